@@ -1,0 +1,113 @@
+#include "frame/command_line.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace calltab {
+
+std::string CommandLineText(std::string_view raw) {
+  std::size_t first = raw.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  raw.remove_prefix(first);
+  raw = raw.substr(0, raw.find_first_of(std::string_view("\r\0", 2)));
+  return UpperCase(raw);
+}
+
+namespace {
+
+struct Today {
+  std::int16_t day;
+  std::int16_t month;
+  std::int16_t year;  // counted from 1900
+};
+
+Today ReadToday(host::Clock& clock) {
+  std::string text = clock.TodayText();
+  auto field = [](std::string_view piece) { return RoundToInteger<std::int16_t>(NumericValue(piece)); };
+  return {field(MidText(text, 4, 2)), field(LeftText(text, 2)),
+          static_cast<std::int16_t>(field(RightText(text, 4)) - 1900)};
+}
+
+/// The DayNumber of the date in the three value words after word j, when it is a valid date.
+std::optional<std::int32_t> ReadDate(const TokenList& words, std::int64_t j) {
+  auto value = [&](std::int64_t k) { return RoundToInteger<std::int16_t>(NumericValue(words[k])); };
+  std::int32_t day = value(j + 1);
+  std::int32_t month = value(j + 2);
+  std::int32_t year = value(j + 3);
+  if (year > 1900) year -= 1900;
+  if (year < 1 || year > 98 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  return RoundToInteger<std::int32_t>(year * 365.25L + month * 30.5L + day);
+}
+
+}  // namespace
+
+void ParseCommandLine(ProgramState& state, std::string_view commandLine, host::Clock& clock) {
+  std::string text = UpperCase(CommandLineText(commandLine));
+  state.FromDay = 0;
+  state.ToDay = kNoUpperBound;
+  std::replace_if(text.begin(), text.end(),
+                  [](char c) { return c == '.' || c == '/' || c == '-' || c == ':'; }, ' ');
+  bool daysBackGiven = false;
+  state.ShowReceived = false;
+  state.ShowSent = false;
+  state.UpdateLog = false;
+  state.CostMode = kFullTable;
+  state.ZoneFilter.clear();
+  const TokenList& words = state.Tokens;
+  const std::int64_t n = SplitWords(text, state.Tokens);
+  // Words up to this number are value words of a date option that was acted on.
+  std::int64_t lastValueWord = 0;
+  for (std::int64_t j = 1; j <= n; ++j) {
+    const std::string& w = words[j];
+    const double v = NumericValue(w);
+    if (j > lastValueWord && (v > 0 || w == "0")) {
+      daysBackGiven = true;
+      Today today = ReadToday(clock);
+      state.FromDay = RoundToInteger<std::int32_t>(today.year * 365.25L + today.month * 30.5L +
+                                                   today.day - static_cast<long double>(v));
+      state.ToDay = kNoUpperBound;
+    }
+    if (w == "R") state.ShowReceived = true;
+    if (w == "S") state.ShowSent = true;
+    if (w == "X0") state.CostMode = kNoCosts;
+    if (w == "X1") state.CostMode = kTotalsOnly;
+    if (w == "H" || w == "HELP" || w == "?") state.HelpWanted = true;
+    if (w == "I") Raise(kInfoRequest);
+    if (w == "U" || w == "UPDATE") state.UpdateLog = true;
+    if ((w == "Z" || w == "ZONE") && j < n) state.ZoneFilter = words[j + 1];
+    // A day count turns the long forms of both date options off, as its help line says.
+    const bool threeFollow = n - j >= 3 && !daysBackGiven;
+    if (w == "T" || (w == "TO" && threeFollow)) {
+      lastValueWord = std::max(lastValueWord, j + 3);
+      if (auto day = ReadDate(words, j)) state.ToDay = *day;
+    }
+    if (w == "F" || (w == "FROM" && threeFollow)) {
+      lastValueWord = std::max(lastValueWord, j + 3);
+      if (auto day = ReadDate(words, j)) state.FromDay = *day;
+    }
+  }
+}
+
+void ConfirmUpdate(const ProgramState& state, host::Console& console, host::Keyboard& keyboard) {
+  if (!state.UpdateLog) return;
+  const bool plainUpdate = state.CostMode == kFullTable && state.ShowReceived && state.ShowSent &&
+                           state.FromDay == 0 && state.ToDay == kNoUpperBound &&
+                           !state.HelpWanted && state.ZoneFilter.empty();
+  if (plainUpdate) return;
+  console.WriteLine("");
+  console.WriteLine("You are going to loose loginfo.");
+  console.WriteLine("To prevent loosing loginfo, start CALLTAB only with the parameters -R -S -U");
+  console.WriteLine("");
+  console.WriteLine("Proceed anyway (Y/N) ?");
+  console.Flush();
+  std::string key;
+  do {
+    std::optional<std::string> pressed = keyboard.ReadKey();
+    if (!pressed) throw InputEnded{};
+    key = UpperCase(*pressed);
+  } while (key != "Y" && key != "N");
+  console.WriteLine("");
+  if (key == "N") Raise(kUserAbort);
+}
+
+}  // namespace calltab

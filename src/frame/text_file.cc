@@ -1,0 +1,146 @@
+#include "frame/text_file.h"
+
+#include <cstring>
+
+#include "frame/errors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace calltab {
+
+namespace {
+constexpr char kCtrlZ = 26;
+}
+
+const char* FindLineStop(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  while (to - from >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, zero)),
+                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+    from += 16;
+  }
+#endif
+  for (; from < to; ++from) {
+    if (*from == '\r' || *from == '\0' || *from == kCtrlZ) return from;
+  }
+  return to;
+}
+
+LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize)
+    : file_(std::move(file)), buffer_(blockSize) {}
+
+bool LineReader::Refill() {
+  if (endOfData_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
+  std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got == 0) {
+    endOfData_ = true;
+    return false;
+  }
+  bytesRead_ += got;
+  end_ += got;
+  return true;
+}
+
+void LineReader::SkipPendingLineFeed() {
+  if (!pendingLineFeed_) return;
+  if (begin_ == end_) Refill();
+  if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+  pendingLineFeed_ = false;
+}
+
+bool LineReader::AtEndOfFile() {
+  if (stoppedAtCtrlZ_) return true;
+  SkipPendingLineFeed();
+  if (begin_ == end_ && !Refill()) return true;
+  if (buffer_[begin_] == kCtrlZ) stoppedAtCtrlZ_ = true;
+  return stoppedAtCtrlZ_;
+}
+
+std::string_view LineReader::ReadLine() {
+  if (AtEndOfFile()) Raise(kReadPastEnd);
+  // The line is gathered in place from begin_; `kept` is where its next byte goes, which
+  // trails the scan only after a zero byte has been dropped.
+  std::size_t kept = begin_;
+  std::size_t scan = begin_;
+  for (;;) {
+    const char* data = buffer_.data();
+    std::size_t stop = static_cast<std::size_t>(FindLineStop(data + scan, data + end_) - data);
+    if (kept != scan) std::memmove(buffer_.data() + kept, data + scan, stop - scan);
+    kept += stop - scan;
+    scan = stop;
+    if (stop == end_) {
+      std::size_t lineStart = begin_;
+      if (!Refill()) {
+        std::string_view line(buffer_.data() + lineStart, kept - lineStart);
+        begin_ = end_;
+        return line;
+      }
+      // Refill moved the bytes down by lineStart.
+      kept -= lineStart;
+      scan -= lineStart;
+      continue;
+    }
+    char byte = buffer_[stop];
+    if (byte == '\0') {
+      ++scan;
+      continue;
+    }
+    bool afterKeptLineFeed = kept > begin_ && buffer_[kept - 1] == '\n';
+    if (byte == '\r' && afterKeptLineFeed) {
+      buffer_[kept++] = '\r';
+      ++scan;
+      continue;
+    }
+    std::string_view line(buffer_.data() + begin_, kept - begin_);
+    if (byte == kCtrlZ) {
+      stoppedAtCtrlZ_ = true;
+      begin_ = stop;
+    } else {
+      begin_ = stop + 1;
+      pendingLineFeed_ = true;
+    }
+    return line;
+  }
+}
+
+std::uint64_t LineReader::EndOffset() {
+  return stoppedAtCtrlZ_ ? file_->Size() : bytesRead_;
+}
+
+void LineWriter::WriteLine(std::string_view text) {
+  WriteBytes(text);
+  WriteBytes("\r\n");
+}
+
+void LineWriter::WriteBytes(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > kBlockSize) {
+    Flush();
+    if (bytes.size() > kBlockSize) {
+      file_.Write(bytes);
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void LineWriter::Flush() {
+  if (buffer_.empty()) return;
+  file_.Write(buffer_);
+  buffer_.clear();
+}
+
+}  // namespace calltab

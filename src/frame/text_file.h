@@ -1,0 +1,64 @@
+#pragma once
+// Text files line by line, as the old DOS runtime read and wrote them: a line ends at CR (an
+// LF right after it belongs to the line end), a lone LF stays in the line, zero bytes are
+// dropped and Ctrl-Z ends the file. Written lines end with CR LF.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace calltab {
+
+/// Reads lines from a file through one buffer of large blocks. Each line is handed out as a
+/// view into the buffer, valid until the next call; nothing is allocated per line.
+class LineReader {
+ public:
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  explicit LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize = kBlockSize);
+
+  /// True when the next byte would be the end of the file or a Ctrl-Z.
+  bool AtEndOfFile();
+  /// The next line without its line end; raises 62 at the end of the file.
+  std::string_view ReadLine();
+  /// Offset just past the bytes of the file that the reader has taken as the file: where
+  /// anything that was added to the file later begins.
+  std::uint64_t EndOffset();
+
+ private:
+  bool Refill();
+  void SkipPendingLineFeed();
+
+  std::unique_ptr<host::InputFile> file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // one past the last byte read from the file
+  std::uint64_t bytesRead_ = 0;
+  bool endOfData_ = false;      // the file has no more bytes
+  bool stoppedAtCtrlZ_ = false;  // a Ctrl-Z was met: nothing after it counts
+  bool pendingLineFeed_ = false;  // the last line ended at a CR whose LF is not yet seen
+};
+
+/// Writes lines ending in CR LF through a large block buffer; every block write is checked
+/// by the host file.
+class LineWriter {
+ public:
+  explicit LineWriter(host::OutputFile& file) : file_(file) { buffer_.reserve(kBlockSize); }
+  void WriteLine(std::string_view text);
+  void WriteBytes(std::string_view bytes);
+  /// Hands the buffered bytes to the file.
+  void Flush();
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  host::OutputFile& file_;
+  std::string buffer_;
+};
+
+/// Finds the first CR, zero byte or Ctrl-Z in [from, to); `to` when there is none.
+const char* FindLineStop(const char* from, const char* to);
+
+}  // namespace calltab

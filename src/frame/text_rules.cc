@@ -1,0 +1,265 @@
+#include "frame/text_rules.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace calltab {
+
+std::int64_t SplitWords(std::string_view line, TokenList& tokens) {
+  tokens.Clear();
+  std::string_view rest = TrimSpaces(line);
+  while (!rest.empty()) {
+    std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos) {
+      tokens.Add(rest);
+      break;
+    }
+    tokens.Add(rest.substr(0, space));
+    rest = TrimSpaces(rest.substr(space + 1));
+  }
+  return tokens.count();
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void UpperCaseInPlace(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  UpperCaseInPlace(result);
+  return result;
+}
+
+std::int64_t FindText(std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  std::size_t at = text.find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+namespace {
+void RequireCount(std::int64_t count) {
+  if (count < 0) Raise(kIllegalArgument);
+}
+std::size_t Clip(std::int64_t count, std::size_t size) {
+  return static_cast<std::uint64_t>(count) < size ? static_cast<std::size_t>(count) : size;
+}
+}  // namespace
+
+std::string_view LeftText(std::string_view text, std::int64_t count) {
+  RequireCount(count);
+  return text.substr(0, Clip(count, text.size()));
+}
+
+std::string_view RightText(std::string_view text, std::int64_t count) {
+  RequireCount(count);
+  std::size_t n = Clip(count, text.size());
+  return text.substr(text.size() - n);
+}
+
+std::string_view MidText(std::string_view text, std::int64_t start, std::int64_t count) {
+  RequireCount(count);
+  if (start < 1) Raise(kIllegalArgument);
+  std::size_t from = Clip(start - 1, text.size());
+  return text.substr(from, Clip(count, text.size() - from));
+}
+
+void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,
+                   std::string_view replacement) {
+  RequireCount(count);
+  if (start < 1 || start > static_cast<std::int64_t>(text.size())) Raise(kIllegalArgument);
+  std::size_t from = static_cast<std::size_t>(start - 1);
+  std::size_t n = Clip(count, replacement.size());
+  n = n < text.size() - from ? n : text.size() - from;
+  text.replace(from, n, replacement.substr(0, n));
+}
+
+std::string RepeatText(std::int64_t count, std::string_view text) {
+  RequireCount(count);
+  if (text.empty()) Raise(kIllegalArgument);
+  if (count > kMaxTextLength) Raise(kIllegalArgument);
+  return std::string(static_cast<std::size_t>(count), text[0]);
+}
+
+std::string SpaceText(std::int64_t count) { return RepeatText(count, " "); }
+
+void AppendText(std::string& text, std::string_view piece) {
+  if (static_cast<std::int64_t>(text.size() + piece.size()) > kMaxTextLength) {
+    Raise(kIllegalArgument);
+  }
+  text.append(piece);
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// Reads the characters of a number while skipping the blanks that the old runtime let stand
+/// anywhere inside one ("1 2" is 12).
+class NumberCursor {
+ public:
+  NumberCursor(std::string_view text, std::size_t begin, std::size_t end)
+      : text_(text), at_(begin), end_(end) {}
+  int Peek() {
+    while (at_ < end_ && IsBlank(text_[at_])) ++at_;
+    return at_ < end_ ? static_cast<unsigned char>(text_[at_]) : -1;
+  }
+  void Take() { ++at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_;
+  std::size_t end_;
+};
+
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsBlank(text[begin])) ++begin;
+  std::size_t end = text.size() - begin > 255 ? begin + 255 : text.size();
+  std::size_t zero = text.find('\0', begin);
+  if (zero != std::string_view::npos && zero < end) end = zero;
+  NumberCursor cursor(text, begin, end);
+
+  bool negative = false;
+  if (cursor.Peek() == '+' || cursor.Peek() == '-') {
+    negative = cursor.Peek() == '-';
+    cursor.Take();
+  }
+  // Up to 18 significant digits, then the power of ten that places them.
+  char digits[40];
+  int significant = 0;
+  std::int64_t exponent = 0;
+  bool anyDigit = false;
+  bool point = false;
+  for (int c = cursor.Peek();; c = cursor.Peek()) {
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (significant == 0 && c == '0') {
+        if (point) --exponent;
+      } else if (significant < 18) {
+        digits[significant++] = static_cast<char>(c);
+        if (point) --exponent;
+      } else if (!point) {
+        ++exponent;
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    cursor.Take();
+  }
+  if (!anyDigit) return 0.0;
+  int letter = cursor.Peek();
+  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+    cursor.Take();
+    bool negativePower = false;
+    if (cursor.Peek() == '+' || cursor.Peek() == '-') {
+      negativePower = cursor.Peek() == '-';
+      cursor.Take();
+    }
+    std::int64_t power = 0;
+    for (int c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
+      if (power < 100000) power = power * 10 + (c - '0');
+      cursor.Take();
+    }
+    exponent += negativePower ? -power : power;
+  }
+  if (significant == 0) return 0.0;
+
+  int length = significant;
+  digits[length++] = 'e';
+  auto written = std::to_chars(digits + length, digits + sizeof digits, exponent);
+  double value = 0.0;
+  auto parsed = std::from_chars(digits, written.ptr, value);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    if (significant + exponent > 0) Raise(kOverflow);
+    return 0.0;  // too small for a double: nearest is zero
+  }
+  return negative ? -value : value;
+}
+
+std::string IntegerText(std::int64_t n) {
+  std::uint64_t magnitude =
+      n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
+  std::string result(1, n < 0 ? '-' : ' ');
+  result.append(buffer, end);
+  return result;
+}
+
+std::string NumberLine(std::int64_t n) { return IntegerText(n) + " "; }
+
+std::string RealText(float x) {
+  if (x == 0.0f) return " 0";
+  std::string result(1, x < 0 ? '-' : ' ');
+  // The exact decimal expansion of a float has at most about 110 significant digits.
+  char expanded[200];
+  std::snprintf(expanded, sizeof expanded, "%.150e", static_cast<double>(std::fabs(x)));
+  std::int64_t mantissa = expanded[0] - '0';
+  for (int i = 2; i <= 7; ++i) mantissa = mantissa * 10 + (expanded[i] - '0');
+  int power = std::atoi(std::strchr(expanded, 'e') + 1);
+  if (expanded[8] >= '5') ++mantissa;
+  if (mantissa == 10000000) {
+    mantissa = 1000000;
+    ++power;
+  }
+  std::string d = std::to_string(mantissa);
+  while (d.size() > 1 && d.back() == '0') d.pop_back();
+  const int n = static_cast<int>(d.size());
+  const int e = power - (n - 1);
+  if (e > 7 || e < -7 || e + n > 7) {
+    result.push_back(d[0]);
+    if (n > 1) {
+      result.push_back('.');
+      result.append(d, 1);
+    }
+    int shown = e + n - 1;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", shown < 0 ? '-' : '+', std::abs(shown));
+    result.append(tail);
+  } else if (e >= 0) {
+    result.append(d).append(static_cast<std::size_t>(e), '0');
+  } else if (e + n <= 0) {
+    result.push_back('.');
+    result.append(static_cast<std::size_t>(-(e + n)), '0').append(d);
+  } else {
+    result.append(d, 0, static_cast<std::size_t>(e + n)).push_back('.');
+    result.append(d, static_cast<std::size_t>(e + n));
+  }
+  return result;
+}
+
+template <typename Int>
+Int RoundToInteger(long double x) {
+  if (std::isnan(x)) Raise(kOverflow);
+  long double rounded = std::nearbyintl(x);  // the default mode rounds halves to even
+  if (rounded < static_cast<long double>(std::numeric_limits<Int>::min()) ||
+      rounded > static_cast<long double>(std::numeric_limits<Int>::max())) {
+    Raise(kOverflow);
+  }
+  return static_cast<Int>(rounded);
+}
+
+template std::int16_t RoundToInteger<std::int16_t>(long double);
+template std::int32_t RoundToInteger<std::int32_t>(long double);
+template std::int64_t RoundToInteger<std::int64_t>(long double);
+
+long double FloorValue(long double x) { return std::floor(x); }
+
+}  // namespace calltab

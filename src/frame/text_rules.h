@@ -1,0 +1,106 @@
+#pragma once
+// The text and number rules that every part of CALLTAB relies on: splitting a line into words,
+// trimming, upper-casing, searching and cutting texts, reading a word as a number, writing
+// numbers as text, rounding reals to integers and keeping texts in fixed-width record fields.
+// Texts are bytes, one byte per character, with no character-set conversion; positions are
+// counted from 1. Operations that the old runtime refused raise ProgramError 5 or 6.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/errors.h"
+
+namespace calltab {
+
+/// Longest text that joining may build.
+inline constexpr std::int64_t kMaxTextLength = 32767;
+
+/// The words of the last line split by SplitWords, numbered from 1. A word number past the
+/// last word reads as the empty text, so callers may look at word 5 of a two-word line.
+class TokenList {
+ public:
+  const std::string& operator[](std::int64_t j) const {
+    static const std::string kEmpty;
+    return j >= 1 && j <= count() ? words_[static_cast<std::size_t>(j - 1)] : kEmpty;
+  }
+  std::int64_t count() const { return static_cast<std::int64_t>(words_.size()); }
+  void Clear() { words_.clear(); }
+  void Add(std::string_view word) { words_.emplace_back(word); }
+
+ private:
+  std::vector<std::string> words_;
+};
+
+/// Splits a line at spaces (only code 32; a run of spaces is one separator) into `tokens`,
+/// which it empties first. Returns the number of words.
+std::int64_t SplitWords(std::string_view line, TokenList& tokens);
+
+/// The text without spaces (code 32 only) at either end.
+std::string_view TrimSpaces(std::string_view text);
+
+/// a to z become A to Z; every other byte stays.
+std::string UpperCase(std::string_view text);
+void UpperCaseInPlace(std::string& text);
+
+/// 1-based position of the first occurrence of `pattern`, 0 when absent; an empty text gives
+/// 0 and an empty pattern in a non-empty text gives 1.
+std::int64_t FindText(std::string_view text, std::string_view pattern);
+
+// Substrings. Each returns a view into `text`; a negative count or a start below 1 raises 5.
+std::string_view LeftText(std::string_view text, std::int64_t count);
+std::string_view RightText(std::string_view text, std::int64_t count);
+std::string_view MidText(std::string_view text, std::int64_t start, std::int64_t count);
+/// Replaces characters of `text` from `start` on by at most `count` characters of
+/// `replacement`, never past the end of `text`.
+void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,
+                   std::string_view replacement);
+std::string RepeatText(std::int64_t count, std::string_view text);
+std::string SpaceText(std::int64_t count);
+/// Joining: appends `piece` to `text`, raising 5 when the result would pass kMaxTextLength.
+void AppendText(std::string& text, std::string_view piece);
+
+/// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
+/// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
+/// double range raises 6.
+double NumericValue(std::string_view text);
+
+/// "-" or a space, then the digits: 5 gives " 5", -12 gives "-12".
+std::string IntegerText(std::int64_t n);
+/// What PrintNumber writes before the line end: the IntegerText and one space.
+std::string NumberLine(std::int64_t n);
+
+/// A single-precision value with 7 significant digits, as the old runtime printed it
+/// (" .05", " 12.3", "-1", " 1.234568E+07").
+std::string RealText(float x);
+
+/// Nearest whole number, halves to even; raises 6 when it does not fit `Int`.
+template <typename Int>
+Int RoundToInteger(long double x);
+
+/// Largest whole number not above x.
+long double FloorValue(long double x);
+
+/// A fixed-width text field of a record: zero bytes until something is stored.
+template <std::size_t W>
+struct FixedField {
+  std::array<char, W> bytes{};
+};
+
+/// Stores the first W bytes of `text`, padded with spaces.
+template <std::size_t W>
+void StoreField(std::string_view text, FixedField<W>& field) {
+  std::size_t n = text.size() < W ? text.size() : W;
+  for (std::size_t i = 0; i < W; ++i) field.bytes[i] = i < n ? text[i] : ' ';
+}
+
+/// All W bytes of the field, padding and never-written zero bytes included.
+template <std::size_t W>
+std::string_view FetchField(const FixedField<W>& field) {
+  return std::string_view(field.bytes.data(), W);
+}
+
+}  // namespace calltab

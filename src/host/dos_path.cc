@@ -1,0 +1,95 @@
+#include "host/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "frame/errors.h"
+
+namespace calltab::host {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  if (directory == "/") return "/" + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+/// The entry of `directory` that is `name` as written, or else the first (in byte order) that
+/// differs from it only in letter case; empty when there is none.
+std::string FindEntry(const std::string& directory, std::string_view name) {
+  std::string written = Join(directory, name);
+  if (name == "." || name == ".." || Exists(written)) return written;
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return {};
+  std::vector<std::string> matches;
+  while (dirent* entry = readdir(listing)) {
+    if (SameIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  if (matches.empty()) return {};
+  return Join(directory, *std::min_element(matches.begin(), matches.end()));
+}
+
+}  // namespace
+
+void CheckDosName(std::string_view name) {
+  static constexpr std::string_view kForbidden = "\"+,;<=>[]|*?";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 32 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos ||
+        (c == ':' && i != 1)) {
+      Raise(kBadFileName);
+    }
+  }
+}
+
+HostPath ResolveDosPath(std::string_view name) {
+  if (name.empty()) Raise(kEmptyFileName);
+  CheckDosName(name);
+  if (name.size() >= 2 && name[1] == ':') {
+    Raise(name.size() > 2 && IsSeparator(name[2]) ? kPathNotFound : kNoSuchDrive);
+  }
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || IsSeparator(name[i])) {
+      if (i > start) parts.push_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  // A name that ends in a separator names a directory: its leaf is the directory itself.
+  if (IsSeparator(name.back())) parts.push_back(".");
+  std::string path = IsSeparator(name.front()) ? "/" : "";
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string found = FindEntry(path, parts[i]);
+    if (found.empty() || !IsDirectory(found)) Raise(kPathNotFound);
+    path = std::move(found);
+  }
+  std::string leaf = FindEntry(path, parts.back());
+  if (leaf.empty()) return {Join(path, parts.back()), false};
+  return {std::move(leaf), true};
+}
+
+}  // namespace calltab::host

@@ -1,0 +1,96 @@
+#pragma once
+// The host layer: everything CALLTAB asks of the machine it runs on, behind small interfaces
+// so that tests can run the whole program in-process with a fixed date, scripted keys and a
+// file system that fails on request. Implementations report failures by throwing
+// ProgramError with the program's own numbers; they never print.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calltab::host {
+
+/// The screen. Lines are buffered; Flush hands them to the device.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void WriteLine(std::string_view line) = 0;
+  virtual void Flush() = 0;
+};
+
+/// The system date.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// "MM-DD-YYYY".
+  virtual std::string TodayText() = 0;
+};
+
+/// The keyboard, or whatever stands in for it on standard input.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  /// Waits for one key: its character, or two characters for a key that types none.
+  /// nullopt when the input has ended.
+  virtual std::optional<std::string> ReadKey() = 0;
+};
+
+/// A file open for reading, from its first byte.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  /// Fills up to `size` bytes; 0 only at the end of the file.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  /// Moves to a byte offset from the start.
+  virtual void SeekTo(std::uint64_t offset) = 0;
+  /// The file's size now.
+  virtual std::uint64_t Size() = 0;
+};
+
+/// A file open for writing. Every call is checked; nothing is buffered here.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  /// Forces the written bytes onto the disk.
+  virtual void Sync() = 0;
+  virtual void Close() = 0;
+};
+
+/// A new file that will take the place of an existing one in one step. Until Commit it lives
+/// under a name of its own beside the target; destroying it uncommitted removes it.
+class ReplacementFile : public OutputFile {
+ public:
+  /// Closes the file, renames it over the target and makes the rename durable.
+  virtual void Commit() = 0;
+};
+
+/// The file system, addressed by DOS-style names (either slash separates directories, and a
+/// name that is not found as written is matched without regard to letter case).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name) = 0;
+  /// Removes whatever entry has the name (a link itself, never what it points to) and creates
+  /// a new empty file exclusively.
+  virtual std::unique_ptr<OutputFile> CreateFresh(std::string_view name) = 0;
+  virtual void DeleteFile(std::string_view name) = 0;
+  /// A replacement for an existing file: created exclusively in the directory of the file
+  /// itself (the file a symbolic link points to), with that file's permission bits.
+  virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) = 0;
+};
+
+/// What one run of the program is given by its host.
+struct Host {
+  Console& console;
+  Clock& clock;
+  Keyboard& keyboard;
+  FileSystem& files;
+  /// The text after the program's name: the arguments joined by single spaces.
+  std::string commandLine;
+};
+
+}  // namespace calltab::host

@@ -1,0 +1,36 @@
+#include "host/host_errors.h"
+
+#include <cerrno>
+
+#include "frame/errors.h"
+
+namespace calltab::host {
+
+int HostErrorNumber(int error, FileStep step) {
+  const bool denied = error == EACCES || error == EPERM || error == EROFS || error == EISDIR ||
+                      error == ETXTBSY || error == EBUSY;
+  const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+  if (error == ENOMEM) return kOutOfMemory;
+  if (error == ENAMETOOLONG) return kBadFileName;
+  switch (step) {
+    case FileStep::kOpen:
+      if (error == ENOTDIR) return kPathNotFound;
+      return denied ? kAccessDenied : kFileNotFound;
+    case FileStep::kCreate:
+      if (error == ENOENT || error == ENOTDIR) return kPathNotFound;
+      return denied ? kAccessDenied : kCannotCreate;
+    case FileStep::kDelete:
+      return denied ? kAccessDenied : kFileNotFound;
+    case FileStep::kRead:
+      return error == EISDIR ? kAccessDenied : kDeviceError;
+    case FileStep::kWrite:
+    case FileStep::kFinish:
+      if (full) return kDiskFull;
+      return denied ? kAccessDenied : kDeviceError;
+  }
+  return kDeviceError;
+}
+
+void RaiseHostError(FileStep step) { throw ProgramError(HostErrorNumber(errno, step)); }
+
+}  // namespace calltab::host

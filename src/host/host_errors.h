@@ -1,0 +1,15 @@
+#pragma once
+// The one place where the host's errno values become the program's error numbers.
+
+namespace calltab::host {
+
+/// The step of a file operation that failed; the same errno means different things in each.
+enum class FileStep { kOpen, kCreate, kDelete, kRead, kWrite, kFinish };
+
+/// The program's error number for a failed host call.
+int HostErrorNumber(int error, FileStep step);
+
+/// Throws the ProgramError for the current errno.
+[[noreturn]] void RaiseHostError(FileStep step);
+
+}  // namespace calltab::host

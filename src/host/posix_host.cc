@@ -1,0 +1,271 @@
+#include "host/posix_host.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "frame/errors.h"
+#include "host/dos_path.h"
+#include "host/host_errors.h"
+#include "host/interrupts.h"
+
+namespace calltab::host {
+
+namespace {
+
+constexpr std::size_t kConsoleBlock = 64 * 1024;
+
+/// Writes all of `bytes`, retrying short writes; false with errno set on failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+StdConsole::~StdConsole() { Flush(); }
+
+void StdConsole::WriteLine(std::string_view line) {
+  buffer_.append(line);
+  buffer_.push_back('\n');
+  if (buffer_.size() >= kConsoleBlock) Flush();
+}
+
+void StdConsole::Flush() {
+  // A console that has gone away (a closed pipe) cannot be told about it; the report is lost
+  // either way and the run goes on to its end.
+  WriteAll(STDOUT_FILENO, buffer_);
+  buffer_.clear();
+}
+
+std::string SystemClock::TodayText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  return text;
+}
+
+namespace {
+
+std::optional<std::string> ReadByte(int fd) {
+  char byte;
+  for (;;) {
+    ssize_t n = ::read(fd, &byte, 1);
+    if (n == 1) return std::string(1, byte);
+    if (n < 0 && errno == EINTR) continue;
+    return std::nullopt;
+  }
+}
+
+/// A key that types no character arrives as an escape sequence; it becomes a zero byte and
+/// the sequence's last byte, the way the old keyboard reported such keys.
+std::string ReadEscapeSequence(int fd, const termios& waiting) {
+  termios brief = waiting;
+  brief.c_cc[VMIN] = 0;
+  brief.c_cc[VTIME] = 1;  // a tenth of a second: the rest of a sequence comes at once
+  tcsetattr(fd, TCSANOW, &brief);
+  char last = '\x1b';
+  char byte;
+  bool first = true;
+  while (::read(fd, &byte, 1) == 1) {
+    last = byte;
+    if (!first && byte >= 0x40 && byte <= 0x7e) break;
+    if (first && byte != '[' && byte != 'O') break;
+    first = false;
+  }
+  tcsetattr(fd, TCSANOW, &waiting);
+  return std::string{'\0', last};
+}
+
+}  // namespace
+
+std::optional<std::string> TerminalKeyboard::ReadKey() {
+  const int fd = STDIN_FILENO;
+  termios original;
+  if (!isatty(fd) || tcgetattr(fd, &original) != 0) return ReadByte(fd);
+  termios raw = original;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  RememberTerminalMode(fd, original);
+  tcsetattr(fd, TCSANOW, &raw);
+  std::optional<std::string> key = ReadByte(fd);
+  if (key && (*key)[0] == '\x1b') key = ReadEscapeSequence(fd, raw);
+  tcsetattr(fd, TCSANOW, &original);
+  ForgetTerminalMode();
+  return key;
+}
+
+namespace {
+
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { ::close(fd_); }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) RaiseHostError(FileStep::kRead);
+    }
+  }
+  void SeekTo(std::uint64_t offset) override {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseHostError(FileStep::kRead);
+  }
+  std::uint64_t Size() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead);
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void Write(std::string_view bytes) override {
+    if (!WriteAll(fd_, bytes)) RaiseHostError(FileStep::kWrite);
+  }
+  void Sync() override {
+    if (::fsync(fd_) != 0) RaiseHostError(FileStep::kFinish);
+  }
+  void Close() override {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish);
+  }
+
+ protected:
+  int fd_;
+};
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+class PosixReplacementFile : public ReplacementFile {
+ public:
+  PosixReplacementFile(int fd, std::string path, std::string target)
+      : file_(fd), path_(std::move(path)), target_(std::move(target)) {
+    RememberFileToRemove(path_);
+  }
+  ~PosixReplacementFile() override {
+    if (committed_) return;
+    try {
+      file_.Close();
+    } catch (const ProgramError&) {
+    }
+    ::unlink(path_.c_str());
+    ForgetFileToRemove();
+  }
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+  void Sync() override { file_.Sync(); }
+  void Close() override { file_.Close(); }
+  void Commit() override {
+    file_.Close();
+    {
+      InterruptsHeld held;
+      if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish);
+      committed_ = true;
+      ForgetFileToRemove();
+    }
+    int directory = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) RaiseHostError(FileStep::kFinish);
+    int synced = ::fsync(directory);
+    int error = errno;
+    ::close(directory);
+    if (synced != 0) {
+      errno = error;
+      RaiseHostError(FileStep::kFinish);
+    }
+  }
+
+ private:
+  PosixOutputFile file_;
+  std::string path_;
+  std::string target_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(std::string_view name) {
+  HostPath found = ResolveDosPath(name);
+  if (!found.exists) Raise(kFileNotFound);
+  int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseHostError(FileStep::kOpen);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    Raise(kAccessDenied);
+  }
+  return std::make_unique<PosixInputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::CreateFresh(std::string_view name) {
+  HostPath found = ResolveDosPath(name);
+  if (found.exists && ::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kCreate);
+  int fd = ::open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseHostError(FileStep::kCreate);
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+void PosixFileSystem::DeleteFile(std::string_view name) {
+  HostPath found = ResolveDosPath(name);
+  if (!found.exists) Raise(kFileNotFound);
+  if (::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kDelete);
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_view target) {
+  HostPath found = ResolveDosPath(target);
+  if (!found.exists) Raise(kFileNotFound);
+  // Replace the file itself, not a symbolic link that leads to it.
+  char real[PATH_MAX];
+  if (::realpath(found.path.c_str(), real) == nullptr) RaiseHostError(FileStep::kOpen);
+  struct stat info;
+  if (::stat(real, &info) != 0) RaiseHostError(FileStep::kOpen);
+  std::string targetPath = real;
+  std::string base = targetPath.substr(targetPath.rfind('/') + 1);
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0;; ++attempt) {
+    std::string path = DirectoryOf(targetPath) + "/." + base + ".calltab-" +
+                       std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST && attempt < 100) continue;
+      RaiseHostError(FileStep::kCreate);
+    }
+    auto file = std::make_unique<PosixReplacementFile>(fd, path, targetPath);
+    // The new log keeps the old one's owner where we may set it, and its permission bits.
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+      // Only the superuser may give a file away; the mode is still carried over.
+    }
+    if (::fchmod(fd, info.st_mode & 07777) != 0) RaiseHostError(FileStep::kCreate);
+    return file;
+  }
+}
+
+}  // namespace calltab::host

@@ -1,0 +1,41 @@
+#pragma once
+// The host layer on a POSIX machine: standard output, the local date, the terminal (or
+// standard input) as keyboard, and the file system with DOS names.
+
+#include <string>
+
+#include "host/host.h"
+
+namespace calltab::host {
+
+/// Standard output, written in large blocks.
+class StdConsole : public Console {
+ public:
+  ~StdConsole() override;
+  void WriteLine(std::string_view line) override;
+  void Flush() override;
+
+ private:
+  std::string buffer_;
+};
+
+class SystemClock : public Clock {
+ public:
+  std::string TodayText() override;
+};
+
+/// One key from the terminal, read without echo; on any other standard input, one byte.
+class TerminalKeyboard : public Keyboard {
+ public:
+  std::optional<std::string> ReadKey() override;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenForReading(std::string_view name) override;
+  std::unique_ptr<OutputFile> CreateFresh(std::string_view name) override;
+  void DeleteFile(std::string_view name) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) override;
+};
+
+}  // namespace calltab::host

@@ -1,0 +1,179 @@
+#include "log/costing.h"
+
+#include <array>
+#include <string>
+
+#include "frame/text_rules.h"
+#include "log/report.h"
+
+namespace calltab {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+
+int MonthNumber(std::string_view text) {
+  for (std::size_t i = 0; i < kMonths.size(); ++i) {
+    if (text == kMonths[i]) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+std::int32_t AddChecked(std::int32_t a, std::int32_t b) {
+  std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum < INT32_MIN || sum > INT32_MAX) Raise(kOverflow);
+  return static_cast<std::int32_t>(sum);
+}
+
+/// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
+std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
+  std::string_view clock = MidText(dialLine, 3, 8);
+  long double hours = NumericValue(LeftText(clock, 2));
+  long double minutes = NumericValue(MidText(clock, 4, 2));
+  long double seconds = NumericValue(RightText(clock, 2));
+  return RoundToInteger<std::int32_t>(hours * 3600.0 + minutes * 60.0 + (seconds - delaySecs));
+}
+
+/// The duration field of a charge line: between its first and second ",", trimmed.
+std::string_view DurationField(std::string_view chargeLine) {
+  std::string_view afterComma =
+      MidText(chargeLine, FindText(chargeLine, ",") + 1, static_cast<std::int64_t>(chargeLine.size()));
+  return TrimSpaces(LeftText(afterComma, FindText(afterComma, ",") - 1));
+}
+
+/// "m:ss", "mm:ss" or "h:mm:ss" as seconds, lengthened by DelaySecs.
+std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
+  const auto length = static_cast<std::int64_t>(d.size());
+  long double seconds = NumericValue(RightText(d, 2));
+  long double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
+  long double total;
+  if (length > 5) {
+    long double minutes = NumericValue(MidText(d, length - 4, 2));
+    total = before * 3600.0 + minutes * 60.0 + seconds;
+  } else {
+    total = before * 60.0 + seconds;
+  }
+  return AddChecked(RoundToInteger<std::int32_t>(total), delaySecs);
+}
+
+/// The number after "Phone" in the dial line, without leading "+".
+std::string_view PhoneNumber(std::string_view dialLine) {
+  const auto length = static_cast<std::int64_t>(dialLine.size());
+  std::string_view number = TrimSpaces(RightText(dialLine, length - FindText(dialLine, "Phone") - 5));
+  while (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  return number;
+}
+
+const ZoneTariff* FindZoneTariff(const ProgramState& state, std::string_view zoneName) {
+  const ZoneTariff* found = nullptr;
+  for (const ZoneTariff& zone : state.Zones) {
+    if (FetchField(zone.ZoneName) == zoneName) found = &zone;
+  }
+  return found;
+}
+
+void AppendPadded(std::string& line, std::string_view text, std::size_t width, bool rightAlign) {
+  std::string piece(text);
+  if (piece.size() < width) piece.insert(rightAlign ? 0 : piece.size(), width - piece.size(), ' ');
+  AppendText(line, piece);
+}
+
+}  // namespace
+
+std::int32_t DateLineDayNumber(std::string_view dateLine) {
+  long double day = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, 16, 4)));
+  long double month = MonthNumber(TrimSpaces(MidText(dateLine, 20, 4)));
+  long double year = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, 23, 3)));
+  return RoundToInteger<std::int32_t>((year * 365.25f + month * 30.5f) + day);
+}
+
+std::string_view DateText(std::string_view dateLine) {
+  return MidText(dateLine, 13, FindText(dateLine, ",") - 13);
+}
+
+std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSecs,
+                                 const DayTariff& tariff, double unitCost) {
+  // The clock runs on past midnight on the scale of the day the call began.
+  const std::int64_t end = static_cast<std::int64_t>(startSecs) + durationSecs;
+  std::int64_t clock = startSecs;
+  double cost = 0.0;
+  do {
+    cost = cost + unitCost;
+    bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
+    std::int16_t unit = inside ? tariff.UnitInside : tariff.UnitOutside;
+    if (unit <= 0) return std::nullopt;
+    clock += unit;
+  } while (clock <= end);
+  return cost;
+}
+
+const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view dialLine) {
+  const PrefixEntry* found = nullptr;
+  for (const PrefixEntry& entry : state.Prefixes) {
+    std::int64_t at = FindText(dialLine, TrimSpaces(FetchField(entry.Prefix)));
+    if (at == 20 || at == 21) found = &entry;
+  }
+  return found;
+}
+
+bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
+  return UpperCase(TrimSpaces(zoneName)) == UpperCase(TrimSpaces(zoneFilter));
+}
+
+void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
+              std::string_view chargeLine) {
+  const std::int32_t day = DateLineDayNumber(dateLine);
+  if (day < state.FromDay || day > state.ToDay) return;
+
+  const std::int32_t startSecs = StartSeconds(dialLine, state.DelaySecs);
+  const std::string_view duration = DurationField(chargeLine);
+  const std::int32_t durationSecs = DurationSeconds(duration, state.DelaySecs);
+
+  std::string line(" ");
+  AppendText(line, DateText(dateLine));
+  AppendText(line, "  ");
+  AppendText(line, MidText(dialLine, 2, 6));
+  AppendText(line, RightText(SpaceText(6) + std::string(duration), 9));
+  AppendText(line, "  ");
+  std::string phone = " " + std::string(PhoneNumber(dialLine));
+  phone.resize(19, ' ');
+
+  const PrefixEntry* candidate = FindPrefixEntry(state, dialLine);
+  if (candidate != nullptr && !state.ZoneFilter.empty() &&
+      !ZoneSelected(FetchField(candidate->ZoneName), state.ZoneFilter)) {
+    candidate = nullptr;
+  }
+  if (candidate == nullptr) return;  // not a call of the analysed zones
+  const std::string_view zoneName = FetchField(candidate->ZoneName);
+  const ZoneTariff* zone = FindZoneTariff(state, zoneName);
+  if (zone == nullptr) Raise(kZoneDatabaseError);
+
+  // The weekday comes from the date line's text, never from the date.
+  const std::string_view weekday = MidText(dateLine, 13, 3);
+  DayTariff tariff{};
+  for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
+    if (weekday == kWeekdays[i]) tariff = zone->Days[i];
+  }
+  std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, state.UnitCost);
+  if (!callCost) {
+    throw ProgramError(kZoneDatabaseError, " No usable tariff for " + std::string(weekday) +
+                                               " in zone " + std::string(TrimSpaces(zoneName)) + ".");
+  }
+  state.TotalCost = state.TotalCost + *callCost;
+  // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
+  // units of 0.15, whose sum falls just short of 0.45.
+  const std::int64_t cents = RoundToInteger<std::int64_t>(
+      FloorValue(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1)));
+
+  AppendText(line, phone);
+  AppendText(line, "   ");
+  AppendText(line, zoneName);
+  AppendPadded(line, AmountText(cents), 7, true);
+  ++state.CallCount;
+  if (state.CostMode == kFullTable) state.ReportLines.push_back(std::move(line));
+}
+
+}  // namespace calltab

@@ -1,0 +1,30 @@
+#pragma once
+// The call table (header, call lines, separator, totals line) and the two file lists, built
+// during the scan and printed once after it, so that a run that fails prints none of it.
+
+#include <cstdint>
+#include <string>
+
+#include "frame/program_state.h"
+#include "host/host.h"
+
+namespace calltab {
+
+inline constexpr std::string_view kReportHeader =
+    " Date            Time     Connect      Phonenumber     Zone           Costs";
+
+/// An amount in hundredths with two decimals: 0 "0.00", 5 "0.05", -5 "-.05", 123456 "1234.56".
+std::string AmountText(std::int64_t hundredths);
+
+/// The totals line: " Calls : " and the count in 20 columns, 35 blanks, then "Total : " and
+/// the amount ending in column 75; either side widens only when its text needs more room.
+std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
+
+/// Puts the header and the empty line below it into the table.
+void StartReport(ProgramState& state);
+/// Appends the separator and the totals line.
+void CompleteReport(ProgramState& state);
+/// Prints what CostMode, ShowReceived and ShowSent ask for.
+void PrintReport(const ProgramState& state, host::Console& console);
+
+}  // namespace calltab

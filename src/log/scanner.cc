@@ -1,0 +1,100 @@
+#include "log/scanner.h"
+
+#include "frame/text_file.h"
+#include "log/costing.h"
+#include "log/line_classes.h"
+#include "log/report.h"
+#include "log/update.h"
+
+namespace calltab {
+
+namespace {
+
+/// What the scan remembers from line to line. The lines are copies into buffers that keep
+/// their capacity, so a new date or dial line costs no allocation once they are large enough.
+class Scan {
+ public:
+  explicit Scan(ProgramState& state) : state_(state) {}
+
+  void Line(std::string_view line) {
+    const bool dated = IsDateLine(line);
+    if (dated) {
+      dateLine_.assign(line);
+      haveDateLine_ = true;
+      dateLineKept_ = false;
+    }
+    if (IsDialLine(line)) {
+      dialLine_.assign(line);
+      KeepLine(state_, dateLine_);
+      KeepLine(state_, line);
+      dateLineKept_ = true;
+    }
+    if (IsChargeLine(line)) {
+      KeepDated(line, dated);
+      CostCall(state_, dateLine_, dialLine_, line);
+    }
+    if (IsFileLine(line, "Sent")) FileLine(line, dated, state_.SentList, state_.ShowSent);
+    if (IsFileLine(line, "Rcvd")) FileLine(line, dated, state_.ReceivedList, state_.ShowReceived);
+  }
+
+ private:
+  /// Keeps a charge or file line, with the date line it stands under when that has not been
+  /// kept yet: the rewritten log then dates every kept line as the log did.
+  void KeepDated(std::string_view line, bool lineIsTheDateLine) {
+    if (haveDateLine_ && !dateLineKept_) {
+      if (!lineIsTheDateLine) KeepLine(state_, dateLine_);
+      dateLineKept_ = true;
+    }
+    KeepLine(state_, line);
+  }
+
+  bool PassesFilters(std::string_view line) {
+    bool zoneSelected = true;
+    if (!state_.ZoneFilter.empty()) {
+      const PrefixEntry* zone = FindPrefixEntry(state_, dialLine_);
+      zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), state_.ZoneFilter);
+    }
+    const std::int32_t day = DateLineDayNumber(dateLine_);
+    if (!zoneSelected || day < state_.FromDay || day > state_.ToDay) return false;
+    for (const std::string& excluded : state_.ExcludeList) {
+      if (FindText(line, excluded) != 0) return false;
+    }
+    return true;
+  }
+
+  void FileLine(std::string_view line, bool dated, std::vector<std::string>& list, bool shown) {
+    if (!PassesFilters(line)) return;
+    KeepDated(line, dated);
+    entry_.assign(" ");
+    AppendText(entry_, DateText(dateLine_));
+    AppendText(entry_, "  ");
+    AppendText(entry_, RightText(line, static_cast<std::int64_t>(line.size()) - 17));
+    // A list that will not be printed is not kept: its memory would grow with the log.
+    if (shown) list.push_back(entry_);
+  }
+
+  ProgramState& state_;
+  std::string dateLine_;
+  std::string dialLine_;
+  std::string entry_;
+  bool haveDateLine_ = false;
+  bool dateLineKept_ = false;
+};
+
+}  // namespace
+
+void ScanLog(ProgramState& state, host::FileSystem& files) {
+  state.TotalCost = 0.0;
+  std::uint64_t scannedEnd = 0;
+  {
+    LineReader log(files.OpenForReading(state.LogFileName));
+    StartReport(state);
+    Scan scan(state);
+    while (!log.AtEndOfFile()) scan.Line(log.ReadLine());
+    scannedEnd = log.EndOffset();
+  }  // the log is closed here, before it is replaced
+  if (state.UpdateLog) FinishUpdate(state, files, scannedEnd);
+  CompleteReport(state);
+}
+
+}  // namespace calltab

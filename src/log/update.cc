@@ -1,0 +1,47 @@
+#include "log/update.h"
+
+#include <vector>
+
+namespace calltab {
+
+void OpenUpdateFile(ProgramState& state, host::FileSystem& files) {
+  if (!state.UpdateLog) return;
+  state.Update = std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
+}
+
+void KeepLine(ProgramState& state, std::string_view line) {
+  if (state.Update) state.Update->WriteLine(line);
+}
+
+namespace {
+void CopyRest(host::InputFile& from, host::OutputFile& to) {
+  std::vector<char> block(LineReader::kBlockSize);
+  while (std::size_t got = from.Read(block.data(), block.size())) {
+    to.Write(std::string_view(block.data(), got));
+  }
+}
+}  // namespace
+
+void CopyBack(host::FileSystem& files, std::string_view source, std::string_view target,
+              std::uint64_t targetFrom) {
+  // FDLOG.TMP holds only lines this program wrote, each ending in CR LF: copying its bytes
+  // gives exactly the lines that reading and rewriting them one by one would.
+  std::unique_ptr<host::InputFile> kept = files.OpenForReading(source);
+  std::unique_ptr<host::ReplacementFile> replacement = files.CreateReplacement(target);
+  CopyRest(*kept, *replacement);
+  // What the mailer wrote to its log while the scan ran was not analysed: it stays whole.
+  std::unique_ptr<host::InputFile> log = files.OpenForReading(target);
+  log->SeekTo(targetFrom);
+  CopyRest(*log, *replacement);
+  replacement->Sync();
+  replacement->Commit();
+}
+
+void FinishUpdate(ProgramState& state, host::FileSystem& files, std::uint64_t scannedEnd) {
+  state.Update->Close();
+  state.Update.reset();
+  CopyBack(files, kUpdateFileName, state.LogFileName, scannedEnd);
+  files.DeleteFile(kUpdateFileName);
+}
+
+}  // namespace calltab

@@ -1,0 +1,51 @@
+#pragma once
+// The log update: during the scan the lines that the analysis uses are collected in
+// FDLOG.TMP in the current directory; after the scan they replace the log in one step, so
+// that the log is at every moment either as it was or completely rewritten.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "frame/program_state.h"
+#include "frame/text_file.h"
+#include "host/host.h"
+
+namespace calltab {
+
+inline constexpr std::string_view kUpdateFileName = "FDLOG.TMP";
+
+/// FDLOG.TMP, open for writing while the log is scanned.
+class UpdateFile {
+ public:
+  explicit UpdateFile(std::unique_ptr<host::OutputFile> file)
+      : file_(std::move(file)), writer_(*file_) {}
+  void WriteLine(std::string_view line) { writer_.WriteLine(line); }
+  /// Writes what is buffered and closes the file; every step is checked.
+  void Close() {
+    writer_.Flush();
+    file_->Close();
+  }
+
+ private:
+  std::unique_ptr<host::OutputFile> file_;
+  LineWriter writer_;
+};
+
+/// In an update run, creates FDLOG.TMP afresh (an entry of that name, a link included, is
+/// removed first and never followed).
+void OpenUpdateFile(ProgramState& state, host::FileSystem& files);
+
+/// In an update run, appends the line to FDLOG.TMP; otherwise nothing.
+void KeepLine(ProgramState& state, std::string_view line);
+
+/// Replaces the log by the lines of FDLOG.TMP, then deletes FDLOG.TMP. `scannedEnd` is the
+/// offset up to which the scan read the log: bytes that the mailer added after it are kept.
+void FinishUpdate(ProgramState& state, host::FileSystem& files, std::uint64_t scannedEnd);
+
+/// Writes the bytes of `source` and then those of `target` from `targetFrom` on into a new
+/// file that replaces `target`. A failure before the replacement leaves `target` untouched.
+void CopyBack(host::FileSystem& files, std::string_view source, std::string_view target,
+              std::uint64_t targetFrom);
+
+}  // namespace calltab

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the calltab binary once for each case folder and compares what it did with what the
+# case expects. A case folder holds:
+#   args             the arguments, one per line (absent: none)
+#   stdin            the standard input (absent: empty)
+#   files/           laid down in a fresh temporary folder, which is the current directory
+#   expected_stdout  the exact console output
+#   expected_status  the exit status
+#   expected_files/  files that must exist afterwards, byte for byte
+#   absent           names, one per line, that must not exist afterwards
+# Usage: run_cases.sh CALLTAB CASES_DIR [CASE_NAME...]
+set -u
+binary=$(realpath "$1")
+cases=$(realpath "$2")
+shift 2
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for dir in "$cases"/*/; do names+=("$(basename "$dir")"); done
+fi
+
+passed=0
+failed=0
+for name in "${names[@]}"; do
+  case_dir="$cases/$name"
+  work=$(mktemp -d)
+  [ -d "$case_dir/files" ] && cp -a "$case_dir/files/." "$work/"
+  args=()
+  if [ -f "$case_dir/args" ]; then
+    while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done < "$case_dir/args"
+  fi
+  input=/dev/null
+  [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
+  (cd "$work" && "$binary" "${args[@]}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
+  status=$?
+  problems=()
+  if ! cmp -s "$work/.stdout" "$case_dir/expected_stdout"; then
+    problems+=("console output differs:"$'\n'"$(diff "$case_dir/expected_stdout" "$work/.stdout" | head -20)")
+  fi
+  expected_status=$(cat "$case_dir/expected_status" 2>/dev/null || echo 0)
+  [ "$status" = "$expected_status" ] || problems+=("exit status $status, expected $expected_status")
+  [ -s "$work/.stderr" ] && problems+=("wrote to standard error: $(head -c 300 "$work/.stderr")")
+  if [ -d "$case_dir/expected_files" ]; then
+    while IFS= read -r -d '' file; do
+      rel=${file#"$case_dir/expected_files/"}
+      if [ ! -f "$work/$rel" ]; then
+        problems+=("missing file $rel")
+      elif ! cmp -s "$file" "$work/$rel"; then
+        problems+=("file $rel differs:"$'\n'"$(diff <(od -c "$file") <(od -c "$work/$rel") | head -10)")
+      fi
+    done < <(find "$case_dir/expected_files" -type f -print0)
+  fi
+  if [ -f "$case_dir/absent" ]; then
+    while IFS= read -r rel || [ -n "$rel" ]; do
+      [ -e "$work/$rel" ] && problems+=("file $rel should not exist")
+    done < "$case_dir/absent"
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "ok      $name"
+  else
+    failed=$((failed + 1))
+    echo "FAILED  $name"
+    printf '  %s\n' "${problems[@]}"
+  fi
+  rm -rf "$work"
+done
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

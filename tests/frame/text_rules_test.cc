@@ -1,0 +1,206 @@
+#include "frame/text_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace calltab {
+namespace {
+
+int ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(SplitWords, SplitsAtRunsOfSpacesOnly) {
+  TokenList tokens;
+  EXPECT_EQ(SplitWords("  ZONE   LOCAL  ", tokens), 2);
+  EXPECT_EQ(tokens[1], "ZONE");
+  EXPECT_EQ(tokens[2], "LOCAL");
+  EXPECT_EQ(SplitWords("A\tB", tokens), 1);
+  EXPECT_EQ(tokens[1], "A\tB");
+  EXPECT_EQ(SplitWords("   ", tokens), 0);
+  EXPECT_EQ(SplitWords("", tokens), 0);
+}
+
+TEST(SplitWords, EntriesPastTheLastWordAreEmptyAfterALongerSplit) {
+  TokenList tokens;
+  SplitWords("ONE TWO THREE FOUR FIVE", tokens);
+  EXPECT_EQ(SplitWords("ONE", tokens), 1);
+  for (int j = 2; j <= 100; ++j) EXPECT_EQ(tokens[j], "") << j;
+}
+
+TEST(SplitWords, KeepsEveryWordOfAVeryLongLine) {
+  std::string line;
+  for (int i = 0; i < 250; ++i) line += "W" + std::to_string(i) + " ";
+  TokenList tokens;
+  EXPECT_EQ(SplitWords(line, tokens), 250);
+  EXPECT_EQ(tokens[250], "W249");
+}
+
+TEST(TextRules, TrimAndUpperCase) {
+  EXPECT_EQ(TrimSpaces("  a b  "), "a b");
+  EXPECT_EQ(TrimSpaces("\t x "), "\t x");
+  EXPECT_EQ(TrimSpaces("    "), "");
+  EXPECT_EQ(UpperCase("abz{AZ\xe4"), "ABZ{AZ\xe4");
+}
+
+TEST(TextRules, FindText) {
+  struct Case {
+    std::string_view text, pattern;
+    std::int64_t position;
+  } cases[] = {{"ABC", "", 1}, {"", "", 0}, {"", "A", 0}, {"ABCABC", "C", 3}, {"ABC", "D", 0},
+               {"ABC", "ABCD", 0}};
+  for (const Case& c : cases) EXPECT_EQ(FindText(c.text, c.pattern), c.position) << c.text;
+}
+
+TEST(TextRules, SubstringsCutAtTheEnds) {
+  EXPECT_EQ(LeftText("ABCDE", 2), "AB");
+  EXPECT_EQ(LeftText("ABC", 9), "ABC");
+  EXPECT_EQ(LeftText("ABC", 0), "");
+  EXPECT_EQ(RightText("ABCDE", 2), "DE");
+  EXPECT_EQ(RightText("ABC", 9), "ABC");
+  EXPECT_EQ(MidText("ABCDE", 2, 3), "BCD");
+  EXPECT_EQ(MidText("ABCDE", 4, 9), "DE");
+  EXPECT_EQ(MidText("ABCDE", 9, 2), "");
+  EXPECT_EQ(RepeatText(3, "xy"), "xxx");
+  EXPECT_EQ(SpaceText(0), "");
+  std::string text = "ABCDE";
+  OverwriteText(text, 4, 5, "xyz");
+  EXPECT_EQ(text, "ABCxy");
+  OverwriteText(text, 1, 1, "qrs");
+  EXPECT_EQ(text, "qBCxy");
+}
+
+TEST(TextRules, BadCountsAndStartsRaiseFive) {
+  std::string text = "ABC";
+  std::string big(kMaxTextLength, 'x');
+  std::function<void()> cases[] = {
+      [] { LeftText("ABC", -1); },
+      [] { RightText("ABC", -1); },
+      [] { MidText("ABC", 0, 1); },
+      [] { MidText("ABC", 1, -1); },
+      [&] { OverwriteText(text, 4, 1, "x"); },
+      [&] { OverwriteText(text, 0, 1, "x"); },
+      [] { RepeatText(2, ""); },
+      [] { SpaceText(-1); },
+      [&] { AppendText(big, "y"); },
+  };
+  for (auto& action : cases) EXPECT_EQ(ErrorOf(action), 5);
+  std::string almost(kMaxTextLength - 1, 'x');
+  AppendText(almost, "y");
+  EXPECT_EQ(almost.size(), static_cast<std::size_t>(kMaxTextLength));
+}
+
+TEST(NumericValue, ReadsTheLeadingNumber) {
+  struct Case {
+    std::string_view text;
+    double value;
+  } cases[] = {
+      {"28800", 28800}, {"0.23", 0.23},   {".5", 0.5},      {"-4", -4},       {"1E3", 1000},
+      {"12:30", 12},    {"10.", 10},      {"", 0},          {"X", 0},         {"ABC", 0},
+      {"-", 0},         {".", 0},         {"0", 0},         {"1 2", 12},      {"- 5", -5},
+      {"1E", 1},        {"2e2", 200},     {"3.5.1", 3.5},   {"12:34:56", 12}, {"1D2", 100},
+      {"  \t\r\n7", 7}, {"+8", 8},        {"1e-2", 0.01},   {"5X", 5},        {"1 E 3", 1000},
+      {"00012", 12},    {"0.000123", 0.000123},             {"1E-400", 0},    {"7\0" "9", 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumericValue, KeepsEighteenSignificantDigits) {
+  EXPECT_EQ(NumericValue("123456789012345678999"), 123456789012345678000.0);
+  EXPECT_EQ(NumericValue("0.00123456789012345678999"), 0.00123456789012345678);
+  // Only 255 characters are examined: the digit after them does not count.
+  std::string longNumber = "1" + std::string(254, '0') + "5";
+  EXPECT_EQ(NumericValue(longNumber), 1e254);
+}
+
+TEST(NumericValue, MagnitudeBeyondTheDoubleRangeRaisesSix) {
+  EXPECT_EQ(ErrorOf([] { NumericValue("1E309"); }), 6);
+  EXPECT_EQ(ErrorOf([] { NumericValue("-2E308"); }), 6);
+  EXPECT_EQ(NumericValue("1.7E308"), 1.7e308);
+}
+
+TEST(IntegerText, SignPositionAndDigits) {
+  EXPECT_EQ(IntegerText(5), " 5");
+  EXPECT_EQ(IntegerText(0), " 0");
+  EXPECT_EQ(IntegerText(-12), "-12");
+  EXPECT_EQ(IntegerText(-32768), "-32768");
+  EXPECT_EQ(NumberLine(76), " 76 ");
+}
+
+TEST(RealText, SevenSignificantDigits) {
+  struct Case {
+    float value;
+    std::string_view text;
+  } cases[] = {
+      {0.0f, " 0"},           {0.05f, " .05"},      {1.0f, " 1"},
+      {12.3f, " 12.3"},       {100.5f, " 100.5"},   {327.67f, " 327.67"},
+      {-1.0f, "-1"},          {1234567.0f, " 1234567"}, {12345678.0f, " 1.234568E+07"},
+      {0.0000001f, " .0000001"}, {0.00000012f, " 1.2E-07"}, {2.0f / 3.0f, " .6666667"},
+      {0.1f, " .1"},          {100.0f, " 100"},     {-0.05f, "-.05"},
+      {1e20f, " 1E+20"},      {9999999.0f, " 9999999"}, {9999999.5f, " 1E+07"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RealText(c.value), c.text) << c.value;
+}
+
+TEST(RealText, HundredthsAlwaysShowTheirDecimals) {
+  for (int k = -32768; k <= 32767; ++k) {
+    std::string text = RealText(static_cast<float>(k) / 100.0f);
+    std::string expected = k < 0 ? "-" : " ";
+    int magnitude = std::abs(k);
+    if (magnitude >= 100) expected += std::to_string(magnitude / 100);
+    if (magnitude % 100 != 0) {
+      std::string cents = std::to_string(magnitude % 100);
+      if (cents.size() == 1) cents = "0" + cents;
+      if (cents.back() == '0') cents.pop_back();
+      expected += "." + cents;
+    }
+    if (k == 0) expected = " 0";
+    ASSERT_EQ(text, expected) << k;
+  }
+}
+
+TEST(RoundToInteger, HalvesGoToEven) {
+  struct Case {
+    long double value;
+    std::int32_t result;
+  } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {32767.4L, 32767},
+               {-32768.5L, -32768}, {2.7L, 3}, {-0.4L, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundToInteger<std::int16_t>(c.value), c.result) << static_cast<double>(c.value);
+  }
+  EXPECT_EQ(RoundToInteger<std::int32_t>(2147483647.4L), 2147483647);
+  EXPECT_EQ(RoundToInteger<std::int32_t>(32934.5L), 32934);
+}
+
+TEST(RoundToInteger, OutOfRangeRaisesSix) {
+  EXPECT_EQ(ErrorOf([] { RoundToInteger<std::int16_t>(32767.5L); }), 6);
+  EXPECT_EQ(ErrorOf([] { RoundToInteger<std::int16_t>(-32769.0L); }), 6);
+  EXPECT_EQ(ErrorOf([] { RoundToInteger<std::int32_t>(2147483647.5L); }), 6);
+  EXPECT_EQ(ErrorOf([] { RoundToInteger<std::int32_t>(NAN); }), 6);
+}
+
+TEST(FloorValue, GoesDown) {
+  EXPECT_EQ(FloorValue(2.7L), 2.0L);
+  EXPECT_EQ(FloorValue(-0.5L), -1.0L);
+  EXPECT_EQ(FloorValue(22.999L), 22.0L);
+  EXPECT_EQ(FloorValue(-0.001L), -1.0L);
+}
+
+TEST(FixedField, CutsPadsAndStartsAsZeroBytes) {
+  FixedField<13> field;
+  EXPECT_EQ(FetchField(field), std::string(13, '\0'));
+  StoreField("ABCDEFGHIJKLMNOP", field);
+  EXPECT_EQ(FetchField(field), "ABCDEFGHIJKLM");
+  StoreField("AB", field);
+  EXPECT_EQ(FetchField(field), "AB" + std::string(11, ' '));
+  EXPECT_EQ(TrimSpaces(FetchField(FixedField<3>{})), std::string(3, '\0'));
+}
+
+}  // namespace
+}  // namespace calltab

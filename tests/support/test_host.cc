@@ -1,0 +1,180 @@
+#include "support/test_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "frame/driver.h"
+#include "frame/errors.h"
+
+namespace calltab::testing {
+
+ScopedTempDir::ScopedTempDir() {
+  previous_ = std::filesystem::current_path();
+  std::random_device seed;
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("calltab-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(path_)) break;
+  }
+  std::filesystem::current_path(path_);
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(path_);
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> ListFolder(const std::filesystem::path& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+class WatchedInput : public host::InputFile {
+ public:
+  WatchedInput(FaultyFileSystem& owner, std::string name, std::unique_ptr<host::InputFile> real)
+      : owner_(owner), name_(std::move(name)), real_(std::move(real)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    owner_.Enter(FileCall::kRead, name_);
+    return real_->Read(buffer, size);
+  }
+  void SeekTo(std::uint64_t offset) override { real_->SeekTo(offset); }
+  std::uint64_t Size() override { return real_->Size(); }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::string name_;
+  std::unique_ptr<host::InputFile> real_;
+};
+
+class WatchedOutput : public host::OutputFile {
+ public:
+  WatchedOutput(FaultyFileSystem& owner, std::string name, std::unique_ptr<host::OutputFile> real)
+      : owner_(owner), name_(std::move(name)), real_(std::move(real)) {}
+  void Write(std::string_view bytes) override {
+    owner_.Enter(FileCall::kFreshWrite, name_);
+    real_->Write(bytes);
+  }
+  void Sync() override { real_->Sync(); }
+  void Close() override {
+    owner_.Enter(FileCall::kFreshClose, name_);
+    real_->Close();
+  }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::string name_;
+  std::unique_ptr<host::OutputFile> real_;
+};
+
+class WatchedReplacement : public host::ReplacementFile {
+ public:
+  WatchedReplacement(FaultyFileSystem& owner, std::string name,
+                     std::unique_ptr<host::ReplacementFile> real)
+      : owner_(owner), name_(std::move(name)), real_(std::move(real)) {}
+  void Write(std::string_view bytes) override {
+    owner_.Enter(FileCall::kReplacementWrite, name_);
+    real_->Write(bytes);
+  }
+  void Sync() override {
+    owner_.Enter(FileCall::kReplacementSync, name_);
+    real_->Sync();
+  }
+  void Close() override { real_->Close(); }
+  void Commit() override {
+    owner_.Enter(FileCall::kCommit, name_);
+    real_->Commit();
+  }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::string name_;
+  std::unique_ptr<host::ReplacementFile> real_;
+};
+
+}  // namespace
+
+void FaultyFileSystem::FailAt(FileCall call, std::string name, int nth, int number) {
+  failCall_ = call;
+  failName_ = std::move(name);
+  failNth_ = nth;
+  failNumber_ = number;
+}
+
+int FaultyFileSystem::Count(FileCall call, const std::string& name) const {
+  auto found = counts_.find({call, name});
+  return found == counts_.end() ? 0 : found->second;
+}
+
+void FaultyFileSystem::Enter(FileCall call, std::string_view name) {
+  if (beforeCall) beforeCall(call, name);
+  int count = ++counts_[{call, std::string(name)}];
+  if (failNth_ > 0 && call == failCall_ && name == failName_ && count == failNth_) {
+    throw ProgramError(failNumber_);
+  }
+}
+
+std::unique_ptr<host::InputFile> FaultyFileSystem::OpenForReading(std::string_view name) {
+  Enter(FileCall::kOpenForReading, name);
+  return std::make_unique<WatchedInput>(*this, std::string(name), real_.OpenForReading(name));
+}
+
+std::unique_ptr<host::OutputFile> FaultyFileSystem::CreateFresh(std::string_view name) {
+  Enter(FileCall::kCreateFresh, name);
+  return std::make_unique<WatchedOutput>(*this, std::string(name), real_.CreateFresh(name));
+}
+
+void FaultyFileSystem::DeleteFile(std::string_view name) {
+  Enter(FileCall::kDelete, name);
+  real_.DeleteFile(name);
+}
+
+std::unique_ptr<host::ReplacementFile> FaultyFileSystem::CreateReplacement(std::string_view target) {
+  Enter(FileCall::kCreateReplacement, target);
+  return std::make_unique<WatchedReplacement>(*this, std::string(target),
+                                              real_.CreateReplacement(target));
+}
+
+RunResult RunCalltab(const std::string& commandLine, host::FileSystem& files,
+                     std::vector<std::string> keys, std::string today) {
+  RecordingConsole console;
+  FixedClock clock(std::move(today));
+  ScriptedKeyboard keyboard(std::move(keys));
+  host::Host host{console, clock, keyboard, files, commandLine};
+  int status = RunProgram(host);
+  return {status, console.lines};
+}
+
+RunResult RunCalltab(const std::string& commandLine, std::vector<std::string> keys,
+                     std::string today) {
+  host::PosixFileSystem files;
+  return RunCalltab(commandLine, files, std::move(keys), std::move(today));
+}
+
+std::vector<std::string> AfterBanner(const RunResult& result) {
+  if (result.lines.size() < 4) return {};
+  return std::vector<std::string>(result.lines.begin() + 4, result.lines.end());
+}
+
+}  // namespace calltab::testing

@@ -1,0 +1,124 @@
+#pragma once
+// Stand-ins for the host that let a test run CALLTAB in-process: a console that records its
+// lines, a fixed date, scripted keys, a fresh temporary folder, and a file system that fails
+// a chosen call.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/posix_host.h"
+
+namespace calltab::testing {
+
+class RecordingConsole : public host::Console {
+ public:
+  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  void Flush() override { ++flushes; }
+  std::vector<std::string> lines;
+  int flushes = 0;
+};
+
+class FixedClock : public host::Clock {
+ public:
+  explicit FixedClock(std::string today = "02-02-1990") : today_(std::move(today)) {}
+  std::string TodayText() override { return today_; }
+
+ private:
+  std::string today_;
+};
+
+/// Gives the keys of a script one by one, then reports the end of the input.
+class ScriptedKeyboard : public host::Keyboard {
+ public:
+  explicit ScriptedKeyboard(std::vector<std::string> keys = {}) : keys_(std::move(keys)) {}
+  std::optional<std::string> ReadKey() override {
+    if (next_ == keys_.size()) return std::nullopt;
+    return keys_[next_++];
+  }
+  std::size_t keysRead() const { return next_; }
+
+ private:
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+};
+
+/// A fresh folder that is the current directory for the test's lifetime.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& path);
+/// The names in the folder, sorted.
+std::vector<std::string> ListFolder(const std::filesystem::path& path);
+
+/// The calls of the file system that a test can make fail or watch.
+enum class FileCall {
+  kOpenForReading,
+  kRead,
+  kCreateFresh,
+  kFreshWrite,
+  kFreshClose,
+  kDelete,
+  kCreateReplacement,
+  kReplacementWrite,
+  kReplacementSync,
+  kCommit,
+};
+
+/// Passes every call to the real file system, except the one it was told to fail, which
+/// raises the given error number instead of happening. Calls are counted per kind and file
+/// name (as the program wrote it).
+class FaultyFileSystem : public host::FileSystem {
+ public:
+  FaultyFileSystem() = default;
+  /// The `nth` call (from 1) of `call` on the file `name` raises `number`.
+  void FailAt(FileCall call, std::string name, int nth, int number);
+  /// Runs before every call, with the file's name.
+  std::function<void(FileCall, std::string_view)> beforeCall;
+  int Count(FileCall call, const std::string& name) const;
+
+  /// Counts the call and raises the planned failure when it is this one.
+  void Enter(FileCall call, std::string_view name);
+
+  std::unique_ptr<host::InputFile> OpenForReading(std::string_view name) override;
+  std::unique_ptr<host::OutputFile> CreateFresh(std::string_view name) override;
+  void DeleteFile(std::string_view name) override;
+  std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target) override;
+
+ private:
+  host::PosixFileSystem real_;
+  std::map<std::pair<FileCall, std::string>, int> counts_;
+  FileCall failCall_{};
+  std::string failName_;
+  int failNth_ = 0;
+  int failNumber_ = 0;
+};
+
+/// The result of one in-process run.
+struct RunResult {
+  int status = 0;
+  std::vector<std::string> lines;
+};
+
+/// Runs CALLTAB with the given command line in the current directory.
+RunResult RunCalltab(const std::string& commandLine, host::FileSystem& files,
+                     std::vector<std::string> keys = {}, std::string today = "02-02-1990");
+RunResult RunCalltab(const std::string& commandLine, std::vector<std::string> keys = {},
+                     std::string today = "02-02-1990");
+
+/// The lines printed after the four banner lines.
+std::vector<std::string> AfterBanner(const RunResult& result);
+
+}  // namespace calltab::testing
