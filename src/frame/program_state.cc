@@ -6,5 +6,7 @@ namespace calltab {
 
 ProgramState::ProgramState() = default;
 ProgramState::~ProgramState() = default;
+ProgramState::ProgramState(ProgramState&&) noexcept = default;
+ProgramState& ProgramState::operator=(ProgramState&&) noexcept = default;
 
 }  // namespace calltab

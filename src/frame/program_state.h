@@ -46,6 +46,8 @@ enum CostModes : std::int16_t { kNoCosts = 0, kTotalsOnly = 1, kFullTable = 2 };
 struct ProgramState {
   ProgramState();
   ~ProgramState();
+  ProgramState(ProgramState&&) noexcept;
+  ProgramState& operator=(ProgramState&&) noexcept;
 
   TokenList Tokens;
 

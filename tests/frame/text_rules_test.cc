@@ -4,17 +4,12 @@
 
 #include <cmath>
 
+#include "support/test_host.h"
+
 namespace calltab {
 namespace {
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(SplitWords, SplitsAtRunsOfSpacesOnly) {
   TokenList tokens;

@@ -178,3 +178,16 @@ std::vector<std::string> AfterBanner(const RunResult& result) {
 }
 
 }  // namespace calltab::testing
+
+namespace calltab::testing {
+
+int ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+}  // namespace calltab::testing

@@ -3,6 +3,7 @@
 // lines, a fixed date, scripted keys, a fresh temporary folder, and a file system that fails
 // a chosen call.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -120,5 +121,36 @@ RunResult RunCalltab(const std::string& commandLine, std::vector<std::string> ke
 
 /// The lines printed after the four banner lines.
 std::vector<std::string> AfterBanner(const RunResult& result);
+
+}  // namespace calltab::testing
+
+namespace calltab::testing {
+
+/// A file in memory that hands out its bytes in reads of at most `chunk` bytes.
+class StringInput : public host::InputFile {
+ public:
+  explicit StringInput(std::string bytes, std::size_t chunk = 1 << 20)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+  void SeekTo(std::uint64_t offset) override { at_ = std::min<std::size_t>(offset, bytes_.size()); }
+  std::uint64_t Size() override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace calltab::testing
+
+namespace calltab::testing {
+
+/// The number of the ProgramError that `action` raises; 0 when it raises none.
+int ErrorOf(const std::function<void()>& action);
 
 }  // namespace calltab::testing

@@ -1,0 +1,160 @@
+#include "config/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::ErrorOf;
+
+/// Writes the lines as CALLTAB.CFG (CR LF line ends) and reads it into a fresh state.
+ProgramState Configured(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  testing::WriteFile("CALLTAB.CFG", bytes);
+  ProgramState state;
+  host::PosixFileSystem files;
+  ReadConfiguration(state, files);
+  return state;
+}
+
+std::string Name13(std::string_view name) {
+  std::string field(name);
+  field.resize(13, ' ');
+  return field;
+}
+
+class ConfigurationTest : public ::testing::Test {
+  testing::ScopedTempDir dir_;
+};
+
+TEST_F(ConfigurationTest, ReadsTheExampleTariff) {
+  ProgramState state = Configured({"logfile c:\\fd\\fd.log", "TIC 0.25", "DELAY 4", "EXCLUDE .PKT",
+                                   "ZONE REGION", "NUM 99-555", "NUM 99-556",
+                                   "TUE 28800 64800 240 60", "SUN 0 0 240 240", "; day rates", "END"});
+  EXPECT_TRUE(state.ConfigOpened);
+  EXPECT_EQ(state.LogFileName, "C:\\FD\\FD.LOG");
+  EXPECT_EQ(state.UnitCost, 0.25);
+  EXPECT_EQ(state.DelaySecs, 4);
+  EXPECT_EQ(state.ExcludeList, std::vector<std::string>{".PKT"});
+  ASSERT_EQ(state.Prefixes.size(), 2u);
+  EXPECT_EQ(FetchField(state.Prefixes[0].Prefix), "99-555" + std::string(11, ' '));
+  EXPECT_EQ(FetchField(state.Prefixes[1].ZoneName), Name13("REGION"));
+  ASSERT_EQ(state.Zones.size(), 1u);
+  const ZoneTariff& zone = state.Zones[0];
+  EXPECT_EQ(FetchField(zone.ZoneName), Name13("REGION"));
+  EXPECT_EQ(zone.Days[2].WindowStart, 28800);
+  EXPECT_EQ(zone.Days[2].WindowEnd, 64800);
+  EXPECT_EQ(zone.Days[2].UnitOutside, 240);
+  EXPECT_EQ(zone.Days[2].UnitInside, 60);
+  EXPECT_EQ(zone.Days[0].UnitInside, 240);
+  EXPECT_EQ(zone.Days[1].UnitOutside, 0);  // Monday has no line
+}
+
+TEST_F(ConfigurationTest, LowerCaseLinesBuildTheSameTables) {
+  ProgramState state = Configured({"zone region", "num 99-555", "mon 1 2 3 4", "end"});
+  EXPECT_EQ(FetchField(state.Zones.at(0).ZoneName), Name13("REGION"));
+  EXPECT_EQ(FetchField(state.Prefixes.at(0).ZoneName), Name13("REGION"));
+  EXPECT_EQ(state.Zones[0].Days[1].UnitInside, 4);
+}
+
+TEST_F(ConfigurationTest, KeysWithoutValuesAndExtraWords) {
+  ProgramState state = Configured({"TIC 9", "TIC", "LOGFILE C:\\MY LOGS\\FD.LOG", "EXCLUDE TWO WORDS",
+                                   "EXCLUDE", "ZONE", "MON 100 200", "END"});
+  EXPECT_EQ(state.UnitCost, 0.0);
+  EXPECT_EQ(state.LogFileName, "C:\\MY");
+  EXPECT_EQ(state.ExcludeList, (std::vector<std::string>{"TWO", ""}));
+  EXPECT_EQ(FetchField(state.Zones.at(0).ZoneName), std::string(13, ' '));
+  EXPECT_EQ(state.Zones[0].Days[1].WindowEnd, 200);
+  EXPECT_EQ(state.Zones[0].Days[1].UnitOutside, 0);
+}
+
+TEST_F(ConfigurationTest, DelayRoundsHalvesToEven) {
+  struct Case {
+    std::string value;
+    std::int16_t delay;
+  } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-1", -1}, {"X", 0}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(Configured({"DELAY " + c.value}).DelaySecs, c.delay) << c.value;
+}
+
+TEST_F(ConfigurationTest, ValuesTooLargeRaiseSixAfterTheFileIsOpen) {
+  for (std::vector<std::string> lines :
+       {std::vector<std::string>{"DELAY 40000"}, {"ZONE A", "MON 0 0 32768 1"},
+        {"ZONE A", "MON 3000000000 0 1 1"}}) {
+    ProgramState state;
+    testing::WriteFile("CALLTAB.CFG", lines[0] + "\r\n" + (lines.size() > 1 ? lines[1] + "\r\n" : ""));
+    host::PosixFileSystem files;
+    EXPECT_EQ(ErrorOf([&] { ReadConfiguration(state, files); }), 6) << lines.back();
+    EXPECT_TRUE(state.ConfigOpened);
+  }
+}
+
+TEST_F(ConfigurationTest, NamesAndPrefixesAreCutToTheirFields) {
+  ProgramState state = Configured({"ZONE ABCDEFGHIJKLMNOP", "NUM 123456789012345678901", "END"});
+  EXPECT_EQ(FetchField(state.Zones.at(0).ZoneName), "ABCDEFGHIJKLM");
+  EXPECT_EQ(FetchField(state.Prefixes.at(0).ZoneName), "ABCDEFGHIJKLM");
+  EXPECT_EQ(FetchField(state.Prefixes.at(0).Prefix), "12345678901234567");
+}
+
+TEST_F(ConfigurationTest, KeysCountOnlyInTheirOwnState) {
+  ProgramState state = Configured({"NUM 11", "END", "MON 1 2 3 4", "ZONE A", "TIC 5", "LOGFILE X",
+                                   "ZONE B", "NUM 22", "END", "ZONE\tC", "DELAY\t3"});
+  EXPECT_EQ(state.UnitCost, 0.0);
+  EXPECT_EQ(state.LogFileName, "");
+  EXPECT_EQ(state.DelaySecs, 0);
+  ASSERT_EQ(state.Zones.size(), 1u);
+  EXPECT_EQ(FetchField(state.Zones[0].ZoneName), Name13("A"));
+  ASSERT_EQ(state.Prefixes.size(), 1u);  // NUM 22 fell into the open block of A
+  EXPECT_EQ(FetchField(state.Prefixes[0].ZoneName), Name13("A"));
+  EXPECT_EQ(state.Zones[0].Days[1].UnitInside, 0);
+}
+
+TEST_F(ConfigurationTest, ABlockOpenAtTheEndStoresNoZone) {
+  ProgramState state = Configured({"ZONE A", "NUM 11", "MON 1 2 3 4", "END", "ZONE B", "NUM 22",
+                                   "MON 5 6 7 8"});
+  ASSERT_EQ(state.Zones.size(), 1u);
+  ASSERT_EQ(state.Prefixes.size(), 2u);
+  EXPECT_EQ(FetchField(state.Prefixes[1].ZoneName), Name13("B"));
+  // A later block's record starts from zeros, not from the previous block's values.
+  ProgramState second = Configured({"ZONE A", "MON 1 2 3 4", "END", "ZONE B", "TUE 1 2 3 4", "END"});
+  EXPECT_EQ(second.Zones.at(1).Days[1].UnitInside, 0);
+}
+
+TEST_F(ConfigurationTest, LaterKeysOverrideAndTablesGrowWithoutLimit) {
+  std::vector<std::string> lines = {"TIC 1", "TIC 2", "LOGFILE A", "LOGFILE B"};
+  for (int i = 0; i < 120; ++i) {
+    lines.push_back("ZONE Z" + std::to_string(i));
+    for (int j = 0; j < 3; ++j) lines.push_back("NUM " + std::to_string(i * 10 + j));
+    lines.push_back("MON 1 2 3 4");
+    lines.push_back("MON 5 6 7 8");
+    lines.push_back("END");
+    lines.push_back("EXCLUDE X" + std::to_string(i));
+  }
+  ProgramState state = Configured(lines);
+  EXPECT_EQ(state.UnitCost, 2.0);
+  EXPECT_EQ(state.LogFileName, "B");
+  EXPECT_EQ(state.Zones.size(), 120u);
+  EXPECT_EQ(state.Prefixes.size(), 360u);
+  EXPECT_EQ(state.ExcludeList.size(), 120u);
+  EXPECT_EQ(FetchField(state.Zones[119].ZoneName), Name13("Z119"));
+  EXPECT_EQ(state.Zones[119].Days[1].UnitInside, 8);
+}
+
+TEST_F(ConfigurationTest, EmptyFileOnlyMarksTheFileOpen) {
+  ProgramState state = Configured({});
+  EXPECT_TRUE(state.ConfigOpened);
+  EXPECT_TRUE(state.Zones.empty());
+  EXPECT_EQ(state.LogFileName, "");
+}
+
+TEST_F(ConfigurationTest, MissingFileRaises53BeforeItCountsAsOpen) {
+  ProgramState state;
+  host::PosixFileSystem files;
+  EXPECT_EQ(ErrorOf([&] { ReadConfiguration(state, files); }), 53);
+  EXPECT_FALSE(state.ConfigOpened);
+}
+
+}  // namespace
+}  // namespace calltab

@@ -1,0 +1,164 @@
+#include "frame/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::ErrorOf;
+using testing::FixedClock;
+
+struct Expected {
+  std::string line;
+  std::int32_t fromDay = 0;
+  std::int32_t toDay = kNoUpperBound;
+  std::int16_t costMode = kFullTable;
+  bool received = false;
+  bool sent = false;
+  std::string zone{};
+  bool update = false;
+  bool help = false;
+};
+
+// Today is 2 February 1990 throughout: 90 * 365.25 + 2 * 30.5 + 2 = 32935.5.
+class ParseCommandLineCases : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(ParseCommandLineCases, SetsRangeFlagsAndZone) {
+  const Expected& e = GetParam();
+  ProgramState state;
+  FixedClock clock("02-02-1990");
+  ParseCommandLine(state, e.line, clock);
+  EXPECT_EQ(state.FromDay, e.fromDay);
+  EXPECT_EQ(state.ToDay, e.toDay);
+  EXPECT_EQ(state.CostMode, e.costMode);
+  EXPECT_EQ(state.ShowReceived, e.received);
+  EXPECT_EQ(state.ShowSent, e.sent);
+  EXPECT_EQ(state.ZoneFilter, e.zone);
+  EXPECT_EQ(state.UpdateLog, e.update);
+  EXPECT_EQ(state.HelpWanted, e.help);
+}
+
+constexpr std::int32_t kNone = kNoUpperBound;
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ParseCommandLineCases,
+    ::testing::Values(
+        Expected{""},
+        Expected{"-F:26/1/91 -T:02/02/1992 -X1 -R -S", 33294, 33666, kTotalsOnly, true, true},
+        Expected{"-7", 32928},
+        Expected{"-1", 32934},           // 32934.5 goes to the even neighbour
+        Expected{"-0", 32936},           // today is the first day
+        Expected{"-00"},                 // "00" is no day count
+        Expected{"-7 -F:1/1/91", 33269},  // F is acted on after a day count
+        Expected{"-F:1/1/91 -7", 32928},
+        Expected{"-7 -TO:1/2/91", 32844},  // TO is not: its words are day counts, 91 last
+        Expected{"-7 -FROM 1 1 91", 32844},  // nor is FROM
+        Expected{"-FROM 1 1 91", 33269},
+        Expected{"-7 -T:1/2/91", 32928, 33300},
+        Expected{"-T 5"},                // invalid date; 5 is its value word
+        Expected{"-TO 5", 32930},        // too few words: 5 is a day count
+        Expected{"-F:1/2/90", 32934},
+        Expected{"-F:2/2/90", 32936},
+        Expected{"-F:31/2/91", 33330},
+        Expected{"-F:1/13/91"}, Expected{"-F:1/1/99"}, Expected{"-F:1/1/1999"},
+        Expected{"-F:1/1/2001"}, Expected{"-F:0/1/91"},
+        Expected{"-F:1/1/1998", 35826},
+        Expected{"-F -F 1 1 91", 33269},  // the second F is a value word and acts as well
+        Expected{"-T:1.2.91 -F 26-1-91", 33294, 33300},
+        Expected{"/r/s", 0, kNone, kFullTable, true, true},
+        Expected{"r s", 0, kNone, kFullTable, true, true},
+        Expected{"-R -S", 0, kNone, kFullTable, true, true},
+        Expected{"-RS"},
+        Expected{"-X0", 0, kNone, kNoCosts},
+        Expected{"-Z"},
+        Expected{"-Z LOCAL", 0, kNone, kFullTable, false, false, "LOCAL"},
+        Expected{"-z local", 0, kNone, kFullTable, false, false, "LOCAL"},
+        Expected{"-Z LONG-DIST", 0, kNone, kFullTable, false, false, "LONG"},
+        Expected{"-Z R", 0, kNone, kFullTable, true, false, "R"},
+        Expected{"-ZONE:EAST", 0, kNone, kFullTable, false, false, "EAST"},
+        Expected{"-U", 0, kNone, kFullTable, false, false, "", true},
+        Expected{"-update", 0, kNone, kFullTable, false, false, "", true},
+        Expected{"-H", 0, kNone, kFullTable, false, false, "", false, true},
+        Expected{"-help", 0, kNone, kFullTable, false, false, "", false, true},
+        Expected{"-?", 0, kNone, kFullTable, false, false, "", false, true}));
+
+TEST(ParseCommandLine, ValuesTooLargeRaiseSix) {
+  for (std::string line : {"-F:40000/1/91", "-T 1 1 99999", "-99999999999"}) {
+    ProgramState state;
+    FixedClock clock;
+    EXPECT_EQ(ErrorOf([&] { ParseCommandLine(state, line, clock); }), 6) << line;
+  }
+}
+
+TEST(ParseCommandLine, InfoStopsAtOnce) {
+  ProgramState state;
+  FixedClock clock;
+  EXPECT_EQ(ErrorOf([&] { ParseCommandLine(state, "-R -I -F:40000/1/91", clock); }), 102);
+  EXPECT_TRUE(state.ShowReceived);
+}
+
+TEST(CommandLineText, DropsLeadingSpacesAndStopsAtCrOrZero) {
+  EXPECT_EQ(CommandLineText("  -r x "), "-R X ");
+  EXPECT_EQ(CommandLineText("-r\rs"), "-R");
+  EXPECT_EQ(CommandLineText(std::string_view("-r\0s", 4)), "-R");
+}
+
+struct Confirmation {
+  std::string line;
+  std::vector<std::string> keys;
+  bool asks;
+  int error;  // 0: goes on, 103: aborted, -1: input ended
+  std::size_t keysRead;
+};
+
+class ConfirmUpdateCases : public ::testing::TestWithParam<Confirmation> {};
+
+TEST_P(ConfirmUpdateCases, AsksUnlessThePlainUpdate) {
+  const Confirmation& c = GetParam();
+  ProgramState state;
+  FixedClock clock;
+  ParseCommandLine(state, c.line, clock);
+  testing::RecordingConsole console;
+  testing::ScriptedKeyboard keyboard(c.keys);
+  int error = 0;
+  try {
+    ConfirmUpdate(state, console, keyboard);
+  } catch (const ProgramError& e) {
+    error = e.number();
+  } catch (const InputEnded&) {
+    error = -1;
+  }
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(keyboard.keysRead(), c.keysRead);
+  std::vector<std::string> question = {
+      "", "You are going to loose loginfo.",
+      "To prevent loosing loginfo, start CALLTAB only with the parameters -R -S -U", "",
+      "Proceed anyway (Y/N) ?"};
+  if (!c.asks) {
+    EXPECT_TRUE(console.lines.empty());
+    return;
+  }
+  if (c.error != -1) question.push_back("");
+  EXPECT_EQ(console.lines, question);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ConfirmUpdateCases,
+    ::testing::Values(
+        Confirmation{"-U -R -S", {}, false, 0, 0},
+        Confirmation{"/s/update/r", {}, false, 0, 0},
+        Confirmation{"-R -S", {}, false, 0, 0},
+        Confirmation{"-U -R -S -F:1/1/99", {}, false, 0, 0},  // an invalid date changes nothing
+        Confirmation{"-U -R -S -X1", {"y"}, true, 0, 1},
+        Confirmation{"-U -R", {"N"}, true, 103, 1},
+        Confirmation{"-U -R", {"a", "", std::string{'\0', 'H'}, "n"}, true, 103, 4},
+        Confirmation{"-U -R -S -Z LOCAL", {"Y"}, true, 0, 1},
+        Confirmation{"-U -R -S -H", {"Y"}, true, 0, 1},
+        Confirmation{"-U -R -S 0", {"Y"}, true, 0, 1},
+        Confirmation{"-U -R -S 3", {}, true, -1, 0},
+        Confirmation{"-U -R -S 3", {"x"}, true, -1, 1}));
+
+}  // namespace
+}  // namespace calltab

@@ -1,0 +1,125 @@
+#include "frame/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/dispatcher.h"
+#include "frame/messages.h"
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::AfterBanner;
+using testing::RunCalltab;
+using testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+TEST(Messages, BannerHelpAndNoticeHaveTheirShape) {
+  ASSERT_EQ(BannerLines().size(), 4u);
+  EXPECT_EQ(BannerLines()[0], " CALLTAB v 0.26");
+  EXPECT_EQ(BannerLines()[1].substr(0, 2).front(), ' ');
+  EXPECT_NE(BannerLines()[1][1], ' ');
+  EXPECT_NE(BannerLines()[2][1], ' ');
+  EXPECT_EQ(BannerLines()[3], "");
+  EXPECT_EQ(HelpLines().size(), 17u);
+  ASSERT_EQ(NoticeLines().size(), 22u);
+  for (std::size_t i = 0; i < 22; ++i) {
+    bool empty = i == 0 || i == 5 || i == 13 || i == 15 || i == 20;
+    EXPECT_EQ(NoticeLines()[i].empty(), empty) << "line " << i + 1;
+  }
+}
+
+TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
+  struct Case {
+    int number;
+    bool configOpened;
+    Lines lines;
+    int status;
+  } cases[] = {
+      {53, false, {"Configuration file not found."}, 1},
+      {64, false, {"Configuration file not found."}, 1},
+      {53, true, {"Log file not found."}, 1},
+      {64, true, {"Log file not found."}, 1},
+      {100, true, {"Zone/number database inconsistent."}, 1},
+      {103, true, {"Program manually aborted.", ""}, 1},
+      {76, true, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}, 1},
+      {5, false, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+  };
+  for (const Case& c : cases) {
+    ProgramState state;
+    state.ConfigOpened = c.configOpened;
+    testing::RecordingConsole console;
+    EXPECT_EQ(ErrorDispatcher(ProgramError(c.number), state, console), c.status) << c.number;
+    EXPECT_EQ(console.lines, c.lines) << c.number;
+  }
+  ProgramState state;
+  testing::RecordingConsole console;
+  EXPECT_EQ(ErrorDispatcher(ProgramError(101), state, console), 0);
+  EXPECT_EQ(console.lines.size(), 17u);
+  console.lines.clear();
+  EXPECT_EQ(ErrorDispatcher(ProgramError(102), state, console), 0);
+  EXPECT_EQ(console.lines.size(), 22u);
+  console.lines.clear();
+  ErrorDispatcher(ProgramError(100, " No usable tariff for Mon in zone A."), state, console);
+  EXPECT_EQ(console.lines, (Lines{"Zone/number database inconsistent.", " No usable tariff for Mon in zone A."}));
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  testing::ScopedTempDir dir_;
+};
+
+TEST_F(DriverTest, LogFileFailuresByKind) {
+  struct Case {
+    std::string logfile;
+    Lines lines;
+  } cases[] = {
+      {"LOGFILE MISSING.LOG", {"Log file not found."}},
+      {"LOGFILE BAD<NAME", {"Log file not found."}},
+      {"LOGFILE NODIR\\FD.LOG", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}},
+      {"TIC 1", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  52 "}},
+  };
+  for (const Case& c : cases) {
+    WriteFile("CALLTAB.CFG", c.logfile + "\r\n");
+    auto result = RunCalltab("");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(AfterBanner(result), c.lines) << c.logfile;
+  }
+}
+
+TEST_F(DriverTest, HelpWithUpdateAnsweredYesLeavesAnEmptyTemporaryFile) {
+  WriteFile("CALLTAB.CFG", "LOGFILE FD.LOG\r\n");
+  WriteFile("FD.LOG", "----------  Tue 07 Apr 92, start\r\n");
+  auto result = RunCalltab("-H -U", {"y"});
+  EXPECT_EQ(result.status, 0);
+  Lines after = AfterBanner(result);
+  ASSERT_EQ(after.size(), 6u + 17u);
+  EXPECT_EQ(after[4], "Proceed anyway (Y/N) ?");
+  EXPECT_EQ(after[5], "");
+  EXPECT_EQ(after[6], std::string(HelpLines()[0]));
+  EXPECT_EQ(testing::ReadFile("FDLOG.TMP"), "");
+  EXPECT_EQ(testing::ReadFile("FD.LOG"), "----------  Tue 07 Apr 92, start\r\n");
+}
+
+TEST_F(DriverTest, AbortedUpdateCreatesNoTemporaryFile) {
+  WriteFile("CALLTAB.CFG", "LOGFILE FD.LOG\r\n");
+  WriteFile("FD.LOG", "x\r\n");
+  auto result = RunCalltab("-U -R", {"n"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(AfterBanner(result).back(), "");
+  EXPECT_EQ(testing::ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+}
+
+TEST_F(DriverTest, HelpIsAnsweredOnlyWithAConfiguration) {
+  auto missing = RunCalltab("-H");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(AfterBanner(missing), Lines{"Configuration file not found."});
+  auto info = RunCalltab("-I");
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(AfterBanner(info).size(), 22u);
+}
+
+}  // namespace
+}  // namespace calltab

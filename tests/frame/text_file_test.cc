@@ -1,0 +1,114 @@
+#include "frame/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::StringInput;
+
+std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, std::size_t chunk) {
+  LineReader reader(std::make_unique<StringInput>(bytes, chunk), block);
+  std::vector<std::string> lines;
+  while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadLine());
+  return lines;
+}
+
+struct ReadCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class ReadLineRules : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadLineRules, SameLinesWhateverTheBlockSize) {
+  const ReadCase& c = GetParam();
+  for (std::size_t block : {1, 2, 3, 7, 64 * 1024}) {
+    for (std::size_t chunk : {1, 5, 1 << 20}) {
+      EXPECT_EQ(AllLines(c.bytes, block, chunk), c.lines) << "block " << block << " chunk " << chunk;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ReadLineRules,
+    ::testing::Values(
+        ReadCase{"A\r\nB", {"A", "B"}},
+        ReadCase{"A\r\nB\r\n", {"A", "B"}},
+        ReadCase{"A\r\nB\r\n\x1a", {"A", "B"}},
+        ReadCase{"", {}},
+        ReadCase{"\x1a" "A\r\n", {}},
+        ReadCase{"A\nB\r\n", {"A\nB"}},
+        ReadCase{"A\n\rB\r\n", {"A\n\rB"}},
+        ReadCase{"A\rB\rC", {"A", "B", "C"}},
+        ReadCase{"A\r\r\nB", {"A", "", "B"}},
+        ReadCase{"A\r\n\nB", {"A", "\nB"}},
+        ReadCase{"A\x1a" "B", {"A"}},
+        ReadCase{std::string("A\0B\0\r\n\0", 7), {"AB", ""}},
+        ReadCase{std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
+        ReadCase{" \tA \t\r\n", {" \tA \t"}},
+        ReadCase{"\r\n\r\n", {"", ""}},
+        ReadCase{std::string(100000, 'x') + "\r\ny", {std::string(100000, 'x'), "y"}}));
+
+TEST(LineReader, ReadingPastTheEndRaises62) {
+  LineReader reader(std::make_unique<StringInput>("A\r\n"));
+  EXPECT_EQ(reader.ReadLine(), "A");
+  EXPECT_TRUE(reader.AtEndOfFile());
+  EXPECT_EQ(testing::ErrorOf([&] { reader.ReadLine(); }), 62);
+}
+
+TEST(LineReader, EndOffsetIsWhereTheReadBytesEnd) {
+  LineReader plain(std::make_unique<StringInput>("A\r\nBC\r\n", 2), 3);
+  while (!plain.AtEndOfFile()) plain.ReadLine();
+  EXPECT_EQ(plain.EndOffset(), 7u);
+  // After a Ctrl-Z nothing counts as read: the offset is the whole file as it is now.
+  LineReader stopped(std::make_unique<StringInput>("A\r\n\x1a" "BC"));
+  while (!stopped.AtEndOfFile()) stopped.ReadLine();
+  EXPECT_EQ(stopped.EndOffset(), 6u);
+}
+
+TEST(FindLineStop, FindsTheFirstOfCrZeroAndCtrlZ) {
+  std::string text(40, 'a');
+  for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 31u, 39u}) {
+    for (char stop : {'\r', '\0', '\x1a'}) {
+      std::string bytes = text;
+      bytes[at] = stop;
+      const char* found = FindLineStop(bytes.data(), bytes.data() + bytes.size());
+      EXPECT_EQ(found - bytes.data(), static_cast<std::ptrdiff_t>(at)) << at;
+    }
+  }
+  std::string none(33, '\n');
+  EXPECT_EQ(FindLineStop(none.data(), none.data() + none.size()), none.data() + none.size());
+}
+
+class CollectingOutput : public host::OutputFile {
+ public:
+  void Write(std::string_view bytes) override {
+    writes.emplace_back(bytes);
+  }
+  void Sync() override {}
+  void Close() override {}
+  std::vector<std::string> writes;
+};
+
+TEST(LineWriter, EndsLinesWithCrLfAndWritesInBlocks) {
+  CollectingOutput file;
+  LineWriter writer(file);
+  writer.WriteLine("A");
+  writer.WriteLine("");
+  EXPECT_TRUE(file.writes.empty());
+  writer.Flush();
+  ASSERT_EQ(file.writes.size(), 1u);
+  EXPECT_EQ(file.writes[0], "A\r\n\r\n");
+  std::string big(70000, 'x');
+  writer.WriteLine(big);
+  writer.Flush();
+  std::string all;
+  for (auto& w : file.writes) all += w;
+  EXPECT_EQ(all, "A\r\n\r\n" + big + "\r\n");
+}
+
+}  // namespace
+}  // namespace calltab

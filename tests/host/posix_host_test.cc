@@ -1,0 +1,139 @@
+#include "host/posix_host.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "host/dos_path.h"
+#include "host/host_errors.h"
+#include "support/test_host.h"
+
+namespace calltab::host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ErrorOf;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  testing::ScopedTempDir dir_;
+  PosixFileSystem files_;
+
+  std::string ReadAll(std::string_view name) {
+    auto file = files_.OpenForReading(name);
+    std::string bytes(1024, '\0');
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return bytes;
+  }
+};
+
+TEST_F(PosixFileSystemTest, NamesFollowTheDosRules) {
+  struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {"", 52},          {"A<B", 64},     {"A\"B", 64},      {"A+B", 64},   {"A,B", 64},
+      {"A;B", 64},       {"A=B", 64},     {"A>B", 64},       {"A[B", 64},   {"A]B", 64},
+      {"A|B", 64},       {"A*", 64},      {"A?", 64},        {"A\tB", 64},  {"AB:C", 64},
+      {"C:FD.LOG", 68},  {"C:\\FD\\FD.LOG", 76}, {"C:/FD.LOG", 76},
+      {"NODIR\\X.CFG", 76}, {"NODIR/X.CFG", 76}, {"MISSING.LOG", 53}, {".", 75}, {"SUB\\", 75},
+      {"FILE.TXT\\X", 76},
+  };
+  fs::create_directory("sub");
+  WriteFile("file.txt", "x");
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { files_.OpenForReading(c.name); }), c.error) << c.name;
+  }
+}
+
+TEST_F(PosixFileSystemTest, UpperCasedNamesFindTheirFiles) {
+  fs::create_directories("srv/Fd");
+  WriteFile("srv/Fd/fd.log", "lower");
+  EXPECT_EQ(ReadAll("SRV\\FD\\FD.LOG"), "lower");
+  EXPECT_EQ(ReadAll("srv/Fd/fd.log"), "lower");
+  EXPECT_EQ(ReadAll((fs::current_path() / "srv/fd/FD.log").string()), "lower");
+  // A name that exists as written wins over one that differs in letter case.
+  WriteFile("srv/Fd/FD.LOG", "upper");
+  EXPECT_EQ(ReadAll("SRV/FD/FD.LOG"), "upper");
+  EXPECT_EQ(ReadAll("SRV/FD/fd.log"), "lower");
+  // Several points and long names are the host's business.
+  WriteFile("a.long.name.with.points", "p");
+  EXPECT_EQ(ReadAll("A.LONG.NAME.WITH.POINTS"), "p");
+}
+
+TEST_F(PosixFileSystemTest, CreateFreshTakesTheExistingEntryOrTheNameAsWritten) {
+  files_.CreateFresh("FDLOG.TMP")->Close();
+  EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"FDLOG.TMP"});
+  fs::remove("FDLOG.TMP");
+  WriteFile("fdlog.tmp", "old");
+  auto file = files_.CreateFresh("FDLOG.TMP");
+  file->Write("new");
+  file->Close();
+  EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"fdlog.tmp"});
+  EXPECT_EQ(ReadFile("fdlog.tmp"), "new");
+}
+
+TEST_F(PosixFileSystemTest, CreateFreshNeverWritesThroughALink) {
+  WriteFile("victim", "keep me");
+  fs::create_symlink("victim", "FDLOG.TMP");
+  auto file = files_.CreateFresh("FDLOG.TMP");
+  file->Write("tmp");
+  file->Close();
+  EXPECT_EQ(ReadFile("victim"), "keep me");
+  EXPECT_FALSE(fs::is_symlink("FDLOG.TMP"));
+  EXPECT_EQ(ReadFile("FDLOG.TMP"), "tmp");
+}
+
+TEST_F(PosixFileSystemTest, CreateAndDeleteErrors) {
+  fs::create_directory("dir");
+  EXPECT_EQ(ErrorOf([&] { files_.CreateFresh("NODIR\\X"); }), 76);
+  EXPECT_EQ(ErrorOf([&] { files_.CreateFresh("DIR"); }), 75);
+  EXPECT_EQ(ErrorOf([&] { files_.DeleteFile("MISSING"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { files_.DeleteFile("DIR"); }), 75);
+  WriteFile("gone", "x");
+  files_.DeleteFile("GONE");
+  EXPECT_FALSE(fs::exists("gone"));
+}
+
+TEST_F(PosixFileSystemTest, ReplacementKeepsModeAndReplacesTheLinkedFile) {
+  fs::create_directory("logs");
+  WriteFile("logs/fd.log", "old");
+  ::chmod("logs/fd.log", 0640);
+  fs::create_symlink("logs/fd.log", "link.log");
+  auto replacement = files_.CreateReplacement("LINK.LOG");
+  replacement->Write("new");
+  EXPECT_EQ(testing::ListFolder("logs").size(), 2u);  // the new file lies beside the target
+  replacement->Sync();
+  replacement->Commit();
+  EXPECT_TRUE(fs::is_symlink("link.log"));
+  EXPECT_EQ(ReadFile("logs/fd.log"), "new");
+  EXPECT_EQ(fs::status("logs/fd.log").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(testing::ListFolder("logs"), std::vector<std::string>{"fd.log"});
+}
+
+TEST_F(PosixFileSystemTest, UncommittedReplacementLeavesNothingBehind) {
+  WriteFile("fd.log", "old");
+  {
+    auto replacement = files_.CreateReplacement("FD.LOG");
+    replacement->Write("partial");
+  }
+  EXPECT_EQ(ReadFile("fd.log"), "old");
+  EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"fd.log"});
+}
+
+TEST(HostErrorNumber, MapsErrnoByStep) {
+  EXPECT_EQ(HostErrorNumber(ENOENT, FileStep::kOpen), 53);
+  EXPECT_EQ(HostErrorNumber(EACCES, FileStep::kOpen), 75);
+  EXPECT_EQ(HostErrorNumber(ENOENT, FileStep::kCreate), 76);
+  EXPECT_EQ(HostErrorNumber(EIO, FileStep::kCreate), 67);
+  EXPECT_EQ(HostErrorNumber(ENOSPC, FileStep::kWrite), 61);
+  EXPECT_EQ(HostErrorNumber(EIO, FileStep::kRead), 57);
+  EXPECT_EQ(HostErrorNumber(EPERM, FileStep::kDelete), 75);
+}
+
+}  // namespace
+}  // namespace calltab::host
