@@ -1,0 +1,297 @@
+#include "log/costing.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::ErrorOf;
+
+constexpr std::string_view kDate = "----------  Tue 07 Apr 92, mailer started";
+constexpr std::string_view kDial = "~ 14:02:33  Phone +99-555-0100";
+constexpr std::string_view kCharge = "$ 14:05:12  To 99-555-0100, 2:37, done";
+
+PrefixEntry Prefix(std::string_view prefix, std::string_view zone) {
+  PrefixEntry entry;
+  StoreField(prefix, entry.Prefix);
+  StoreField(zone, entry.ZoneName);
+  return entry;
+}
+
+ZoneTariff Zone(std::string_view name, DayTariff everyDay) {
+  ZoneTariff zone;
+  StoreField(name, zone.ZoneName);
+  zone.Days.fill(everyDay);
+  return zone;
+}
+
+/// The settings and tables of the worked example: REGION, 60-second units from 08:00 to
+/// 18:00 and 240-second units outside, 0.15 a unit, 10 seconds of delay.
+ProgramState Example() {
+  ProgramState state;
+  state.DelaySecs = 10;
+  state.UnitCost = 0.15;
+  state.Prefixes.push_back(Prefix("99-555", "REGION"));
+  state.Zones.push_back(Zone("REGION", {28800, 64800, 240, 60}));
+  return state;
+}
+
+TEST(CostCall, WorkedExample) {
+  ProgramState state = Example();
+  CostCall(state, kDate, kDial, kCharge);
+  ASSERT_EQ(state.ReportLines.size(), 1u);
+  EXPECT_EQ(state.ReportLines[0],
+            " Tue 07 Apr 92   14:02     2:37   99-555-0100          REGION          0.45");
+  EXPECT_EQ(state.ReportLines[0].size(), 75u);
+  EXPECT_EQ(state.CallCount, 1u);
+  EXPECT_DOUBLE_EQ(state.TotalCost, 0.45);
+  EXPECT_LT(state.TotalCost, 0.45);  // the unrounded sum of three units
+}
+
+TEST(CountUnits, OneUnitWhenACallBeginsAndOneMoreAtEachUnitEnd) {
+  const DayTariff minutes{0, 0, 60, 60};
+  struct Case {
+    std::int32_t duration;
+    int units;
+  } cases[] = {{0, 1}, {59, 1}, {60, 2}, {61, 2}, {119, 2}, {120, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountUnits(1000, c.duration, minutes, 1.0), c.units) << c.duration;
+  }
+}
+
+TEST(CountUnits, TheBeginningOfAUnitChoosesItsLength) {
+  const DayTariff window{1000, 2000, 100, 10};
+  // A unit that begins exactly at either bound lies outside the window.
+  EXPECT_EQ(CountUnits(1000, 99, window, 1.0), 1);
+  EXPECT_EQ(CountUnits(1000, 100, window, 1.0), 2);   // second unit at 1100: 10 s
+  EXPECT_EQ(CountUnits(1990, 10, window, 1.0), 2);    // 1990 inside, then 2000 outside
+  EXPECT_EQ(CountUnits(1990, 109, window, 1.0), 2);
+  EXPECT_EQ(CountUnits(1990, 110, window, 1.0), 3);
+}
+
+TEST(CountUnits, ACallAcrossMidnightKeepsItsDayAndLeavesTheWindow) {
+  // 23:58 for 10 minutes under a window running to the end of the day.
+  const DayTariff evening{72000, 86400, 300, 60};
+  // Units at 86280 and 86340 inside, from 86400 on 300 s outside: 86400, 86700.
+  EXPECT_EQ(CountUnits(86280, 600, evening, 1.0), 4);
+  const DayTariff pastMidnight{72000, 90000, 300, 60};
+  EXPECT_EQ(CountUnits(86280, 600, pastMidnight, 1.0), 11);
+}
+
+TEST(CountUnits, ACostIsTheRepeatedSumOfTheUnitCost) {
+  EXPECT_EQ(CountUnits(0, 179, DayTariff{0, 0, 60, 60}, 0.15), 0.15 + 0.15 + 0.15);
+  EXPECT_EQ(CountUnits(0, 0, DayTariff{0, 0, 60, 60}, 0.0), 0.0);
+}
+
+TEST(CountUnits, AUnitLengthOfZeroOrLessGivesNoCost) {
+  EXPECT_EQ(CountUnits(0, 100, DayTariff{}, 1.0), std::nullopt);
+  EXPECT_EQ(CountUnits(0, 100, DayTariff{0, 0, -5, 60}, 1.0), std::nullopt);
+  // The inside length is never used when no unit begins inside.
+  EXPECT_EQ(CountUnits(5000, 100, DayTariff{0, 1000, 60, 0}, 1.0), 2);
+  EXPECT_EQ(CountUnits(500, 100, DayTariff{0, 1000, 60, 0}, 1.0), std::nullopt);
+}
+
+TEST(CostCall, DurationsInTheirThreeForms) {
+  struct Case {
+    std::string duration;
+    int units;  // at one-second units and no delay: the duration plus one
+  } cases[] = {{"2:37", 158}, {"12:34", 755}, {"1:02:03", 3724}, {"01:02:03", 3724},
+               {"123:45", 123 * 3600 + 23 * 60 + 45 + 1}, {" 0:00 ", 1}};
+  for (const Case& c : cases) {
+    ProgramState state = Example();
+    state.DelaySecs = 0;
+    state.UnitCost = 1.0;
+    state.Zones[0] = Zone("REGION", {0, 0, 1, 1});
+    CostCall(state, kDate, kDial, "$ 14:05:12  To 99-555-0100," + c.duration + ", done");
+    EXPECT_EQ(state.TotalCost, c.units) << c.duration;
+  }
+}
+
+TEST(CostCall, DelayMovesTheStartEarlierAndLengthensTheCall) {
+  ProgramState state = Example();
+  state.Zones[0] = Zone("REGION", {50540, 90000, 100, 1});
+  // Start 50553 - 10 = 50543: inside. Without the delay the first unit would begin at 50553.
+  CostCall(state, kDate, "~ 14:02:33  Phone +99-555-0100", "$ x To, 0:00,");
+  EXPECT_DOUBLE_EQ(state.TotalCost, 11 * 0.15);
+  ProgramState before = Example();
+  before.DelaySecs = 15;
+  before.Zones[0] = Zone("REGION", {50540, 90000, 100, 1});
+  // Start 50538: outside, one 100-second unit covers the 15 seconds.
+  CostCall(before, kDate, kDial, "$ x To, 0:00,");
+  EXPECT_DOUBLE_EQ(before.TotalCost, 0.15);
+}
+
+TEST(CostCall, HundredthsAreFlooredWhileTheTotalKeepsTheFullCost) {
+  ProgramState state = Example();
+  state.UnitCost = 0.125;
+  state.Zones[0] = Zone("REGION", {0, 0, 240, 240});
+  for (int i = 0; i < 3; ++i) CostCall(state, kDate, kDial, kCharge);
+  ASSERT_EQ(state.ReportLines.size(), 3u);
+  EXPECT_EQ(state.ReportLines[0].substr(68), "   0.12");
+  EXPECT_EQ(state.TotalCost, 0.375);
+}
+
+TEST(CostCall, CostsOfAnyAmountShowInFull) {
+  ProgramState state = Example();
+  state.UnitCost = 1234.56;
+  state.Zones[0] = Zone("REGION", {0, 0, 240, 240});
+  CostCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.ReportLines.at(0).substr(68), "1234.56");
+  state.UnitCost = 123456.78;
+  CostCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.ReportLines.at(1).substr(68), "123456.78");
+  EXPECT_EQ(state.ReportLines.at(1).size(), 77u);
+}
+
+TEST(CostCall, DateRangeBoundsAreInclusive) {
+  struct Case {
+    std::int32_t from, to;
+    bool costed;
+  } cases[] = {{33732, 33732, true}, {33733, kNoUpperBound, false}, {0, 33731, false}, {0, kNoUpperBound, true}};
+  for (const Case& c : cases) {
+    ProgramState state = Example();
+    state.FromDay = c.from;
+    state.ToDay = c.to;
+    CostCall(state, kDate, kDial, kCharge);
+    EXPECT_EQ(state.CallCount, c.costed ? 1u : 0u) << c.from << " " << c.to;
+    EXPECT_EQ(state.TotalCost > 0, c.costed);
+  }
+}
+
+TEST(CostCall, PrefixMustFirstOccurAtColumnTwentyOrTwentyOne) {
+  struct Case {
+    std::string dial;
+    bool costed;
+  } cases[] = {
+      {"~ 14:02:33  Phone +99-555-0100", true},    // column 20
+      {"~ 14:02:33  Phone ++99-555-0100", true},   // column 21
+      {"~ 14:02:33  Phone 99-555-0100", false},    // column 19
+      {"~ 14:02:33  Phone +++99-555-0100", false},  // column 22
+      {"~ 99-555:33  Phone +99-555-0100", false},   // first at 3, again at 20
+  };
+  for (const Case& c : cases) {
+    ProgramState state = Example();
+    CostCall(state, kDate, c.dial, kCharge);
+    EXPECT_EQ(state.CallCount, c.costed ? 1u : 0u) << c.dial;
+  }
+}
+
+TEST(CostCall, TheLaterMatchingPrefixWinsAndTheFilterTestsOnlyIt) {
+  ProgramState state = Example();
+  state.Prefixes = {Prefix("99-555", "REGION"), Prefix("99", "LOCAL")};
+  state.Zones.push_back(Zone("LOCAL", {0, 0, 60, 60}));
+  CostCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.ReportLines.at(0).substr(55, 13), "LOCAL        ");
+  state.ZoneFilter = "region";
+  CostCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.CallCount, 1u);  // LOCAL won and fails the filter
+  state.ZoneFilter = " local ";
+  CostCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.CallCount, 2u);
+}
+
+TEST(CostCall, TheLastZoneRecordOfANameServes) {
+  ProgramState state = Example();
+  state.Zones.push_back(Zone("REGION", {0, 0, 1, 1}));
+  state.UnitCost = 1.0;
+  CostCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.TotalCost, 168);
+}
+
+TEST(CostCall, NumbersLoseTheirPlusSignsAndAreCut) {
+  ProgramState state = Example();
+  state.Prefixes[0] = Prefix("1234", "REGION");
+  CostCall(state, kDate, "~ 14:02:33  Phone ++1234567890123456789012", kCharge);
+  EXPECT_EQ(state.ReportLines.at(0).substr(33, 19), " 123456789012345678");
+}
+
+TEST(CostCall, FailuresRaiseTheirNumbers) {
+  struct Case {
+    std::string date, dial, charge;
+    int error;
+  } cases[] = {
+      {"", std::string(kDial), std::string(kCharge), 5},                          // no date line yet
+      {"----------  Tue 07 Apr 92 no comma", std::string(kDial), std::string(kCharge), 5},
+      {"----------, Tue 07 Apr 92", std::string(kDial), std::string(kCharge), 5},  // comma before 13
+      {std::string(kDate), "", std::string(kCharge), 5},                          // no dial line yet
+      {std::string(kDate), std::string(kDial), "$ To 99-555-0100, 2:37 done", 5},  // one comma
+      {std::string(kDate), std::string(kDial), "$ To 99-555-0100, 237, done", 5},  // no colon
+      {std::string(kDate), std::string(kDial), "$ To 99-555-0100,, done", 5},      // empty duration
+      {std::string(kDate), "~ 14:02:33  Phone", std::string(kCharge), 5},          // Phone at the end
+      {"----------  Tue 9E9 Apr 92,", std::string(kDial), std::string(kCharge), 6},
+      {"----------  Tue 07 Apr9E9,", std::string(kDial), std::string(kCharge), 6},
+      {std::string(kDate), std::string(kDial), "$ To, 999999:00:00,", 6},
+  };
+  for (const Case& c : cases) {
+    ProgramState state = Example();
+    EXPECT_EQ(ErrorOf([&] { CostCall(state, c.date, c.dial, c.charge); }), c.error)
+        << c.date << " | " << c.dial << " | " << c.charge;
+  }
+}
+
+TEST(CostCall, ADroppedCallStillRaisesTheErrorsOfItsFields) {
+  ProgramState state = Example();
+  state.ZoneFilter = "ELSEWHERE";
+  EXPECT_EQ(ErrorOf([&] { CostCall(state, kDate, kDial, "$ To, 237,"); }), 5);
+  EXPECT_EQ(ErrorOf([&] { CostCall(state, kDate, kDial, kCharge); }), 0);
+  EXPECT_EQ(state.CallCount, 0u);
+}
+
+TEST(CostCall, AZoneWithoutATariffIsAnInconsistentDatabase) {
+  ProgramState state = Example();
+  state.Zones.clear();
+  try {
+    CostCall(state, kDate, kDial, kCharge);
+    FAIL() << "no error";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), 100);
+    EXPECT_EQ(error.detail(), "");
+  }
+}
+
+TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
+  struct Case {
+    std::string date;
+    std::string detail;
+  } cases[] = {
+      {"----------  TUE 07 Apr 92, x", " No usable tariff for TUE in zone REGION."},
+      {"----------  Mon 06 Apr 92, x", " No usable tariff for Mon in zone REGION."},
+  };
+  for (const Case& c : cases) {
+    ProgramState state = Example();
+    state.Zones[0].Days[1] = DayTariff{};  // Monday without a tariff line
+    try {
+      CostCall(state, c.date, kDial, kCharge);
+      ADD_FAILURE() << "no error for " << c.date;
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(error.number(), 100);
+      EXPECT_EQ(error.detail(), c.detail);
+    }
+    EXPECT_EQ(state.TotalCost, 0.0);
+  }
+}
+
+TEST(DateLineDayNumber, ReadsTheFixedColumns) {
+  struct Case {
+    std::string line;
+    std::int32_t day;
+  } cases[] = {
+      {"----------  Tue 07 Apr 92, x", 33732},
+      {"----------  Fri 15 Jun 90, x", 33070},  // 33070.5 to the even neighbour
+      {"----------  Tue 31 Dec 91, x", 33635},
+      {"----------  Wed 01 Jan 92, x", 33634},
+      {"----------  Thu 31 Dec 92, x", 34000},
+      {"----------  Fri 01 Jan 93, x", 34000},
+      {"----------  Tue 07 APR 92, x", 33610},  // no month name: month 0
+      {"", 0},
+      {"----------", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateLineDayNumber(c.line), c.day) << c.line;
+  EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 9E9 Apr 92"); }), 6);
+  EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 07 Apr9E9"); }), 6);
+}
+
+}  // namespace
+}  // namespace calltab

@@ -1,0 +1,108 @@
+#include "log/report.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+/// The amount text as the old program made it, through a single-precision value and its
+/// printed form; it held for hundredths that fit 16 bits.
+std::string SinglePrecisionAmountText(std::int16_t h) {
+  float v = static_cast<float>(h) / 100.0f;
+  std::string t = RealText(v);
+  if (t.find('.') == std::string::npos) t += ".";
+  auto p = static_cast<std::int64_t>(t.find('.')) + 1;
+  t += std::string(static_cast<std::size_t>(p - static_cast<std::int64_t>(t.size()) + 2), '0');
+  t = std::string(TrimSpaces(t));
+  if (t.size() == 3) t = "0" + t;
+  return t;
+}
+
+TEST(AmountText, SameAsTheSinglePrecisionTextForEverySixteenBitAmount) {
+  for (int h = -32768; h <= 32767; ++h) {
+    ASSERT_EQ(AmountText(h), SinglePrecisionAmountText(static_cast<std::int16_t>(h))) << h;
+  }
+}
+
+TEST(AmountText, ContinuesBeyondSixteenBits) {
+  struct Case {
+    std::int64_t h;
+    std::string text;
+  } cases[] = {{0, "0.00"},        {5, "0.05"},          {50, "0.50"},        {-5, "-.05"},
+               {-50, "-.50"},      {-100, "-1.00"},      {32767, "327.67"},   {32768, "327.68"},
+               {123456, "1234.56"}, {-123456, "-1234.56"}, {9000000000000, "90000000000.00"}};
+  for (const Case& c : cases) EXPECT_EQ(AmountText(c.h), c.text) << c.h;
+}
+
+TEST(TotalsLine, KeepsItsColumns) {
+  EXPECT_EQ(TotalsLine(0, 0), " Calls :  0" + std::string(9 + 35 + 8, ' ') + "Total : 0.00");
+  EXPECT_EQ(TotalsLine(12, 4550), " Calls :  12" + std::string(8 + 35 + 7, ' ') + "Total : 45.50");
+  EXPECT_EQ(TotalsLine(1234567890, 12345678901).size(), 75u);
+  EXPECT_EQ(TotalsLine(1, 12345678901234), " Calls :  1" + std::string(9 + 35, ' ') +
+                                               "Total : 123456789012.34");
+}
+
+TEST(CompleteReport, CutsTheTotalToHundredthsAfterAddingAThousandth) {
+  struct Case {
+    double total;
+    std::string amount;
+  } cases[] = {{12.345, "12.34"}, {12.349, "12.35"}, {0.999, "1.00"}, {0.009, "0.01"},
+               {0.0049, "0.00"},  {327.67, "327.67"}, {327.68, "327.68"}, {5000.5, "5000.50"}};
+  for (const Case& c : cases) {
+    ProgramState state;
+    StartReport(state);
+    state.TotalCost = c.total;
+    CompleteReport(state);
+    ASSERT_EQ(state.ReportLines.size(), 4u);
+    EXPECT_EQ(state.ReportLines[2], " " + std::string(74, '-'));
+    const std::string& totals = state.ReportLines[3];
+    EXPECT_EQ(totals.substr(totals.size() - c.amount.size()), c.amount) << c.total;
+    EXPECT_EQ(totals.size(), 75u);
+  }
+}
+
+class PrintReportTest : public ::testing::Test {
+ protected:
+  PrintReportTest() {
+    StartReport(state_);
+    state_.ReportLines.push_back("call");
+    state_.CallCount = 1;
+    CompleteReport(state_);
+    state_.ReceivedList = {" r1"};
+    state_.SentList = {};
+  }
+  Lines Print() {
+    testing::RecordingConsole console;
+    PrintReport(state_, console);
+    return console.lines;
+  }
+  ProgramState state_;
+};
+
+TEST_F(PrintReportTest, FullTable) {
+  EXPECT_EQ(Print(), (Lines{std::string(kReportHeader), "", "call", " " + std::string(74, '-'),
+                            TotalsLine(1, 0)}));
+}
+
+TEST_F(PrintReportTest, TotalsOnlyAndListsWithTheirBlocks) {
+  state_.CostMode = kTotalsOnly;
+  state_.ShowReceived = true;
+  state_.ShowSent = true;
+  EXPECT_EQ(Print(), (Lines{TotalsLine(1, 0), "", "", " Received files:", "", " r1", "", "", "",
+                            " Sent files:", "", ""}));
+}
+
+TEST_F(PrintReportTest, NoCostsBeginsWithTheListBlock) {
+  state_.CostMode = kNoCosts;
+  state_.ShowReceived = true;
+  EXPECT_EQ(Print(), (Lines{"", "", " Received files:", "", " r1", ""}));
+  state_.ShowReceived = false;
+  EXPECT_EQ(Print(), Lines{});
+}
+
+}  // namespace
+}  // namespace calltab
