@@ -191,3 +191,27 @@ int ErrorOf(const std::function<void()>& action) {
 }
 
 }  // namespace calltab::testing
+
+namespace calltab::testing {
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string FixtureConfig() {
+  std::vector<std::string> lines = {"LOGFILE FD.LOG", "TIC 0.15", "DELAY 10", "EXCLUDE .PKT",
+                                    "ZONE REGION", "NUM 99-555", "NUM 99-556"};
+  for (const char* day : {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}) {
+    lines.push_back(std::string(day) + " 28800 64800 240 60");
+  }
+  lines.insert(lines.end(), {"END", "ZONE LONGDIST", "NUM 98"});
+  for (const char* day : {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}) {
+    lines.push_back(std::string(day) + " 28800 64800 60 20");
+  }
+  lines.push_back("END");
+  return CrLf(lines);
+}
+
+}  // namespace calltab::testing

@@ -154,3 +154,15 @@ namespace calltab::testing {
 int ErrorOf(const std::function<void()>& action);
 
 }  // namespace calltab::testing
+
+namespace calltab::testing {
+
+/// Joins lines with CR LF after each, as the mailer and CALLTAB write them.
+std::string CrLf(const std::vector<std::string>& lines);
+
+/// A configuration for the log fixtures: log FD.LOG, 0.15 a unit, 10 seconds of delay,
+/// EXCLUDE .PKT, zone REGION (99-555, 99-556: 60 s from 08:00 to 18:00, else 240 s) and zone
+/// LONGDIST (98: 20 s inside, 60 s outside), tariffs for every weekday.
+std::string FixtureConfig();
+
+}  // namespace calltab::testing

@@ -1,0 +1,185 @@
+#include "log/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "log/line_classes.h"
+#include "log/report.h"
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::AfterBanner;
+using testing::CrLf;
+using testing::RunCalltab;
+using testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+const std::string kSeparator = " " + std::string(74, '-');
+
+TEST(LineClasses, FixedTestsOnEachLine) {
+  struct Case {
+    std::string line;
+    bool date, dial, charge, sent, received;
+  } cases[] = {
+      {"----------  Tue 07 Apr 92, x", true, false, false, false, false},
+      {"---------", false, false, false, false, false},
+      {"~ 14:02:33  Phone +99", false, true, false, false, false},
+      {"~ 14:02:33  phone +99", false, false, false, false, false},
+      {" ~ Phone", false, false, false, false, false},
+      {"$ 14:05:12  To 99, 2:37", false, false, true, false, false},
+      {"$ 14:05:12  to 99", false, false, false, false, false},
+      {"$ xTox", false, false, true, false, false},
+      {"* 14:03:01  Sent A.TXT", false, false, false, true, false},
+      {"* 14:03:01  SentA", false, false, false, true, false},
+      {"* 14:03:01  Sen", false, false, false, false, false},
+      {"* Sent 03:01  Sent A.TXT", false, false, false, false, false},
+      {"* 14:03:01 Sent A.TXT", false, false, false, false, false},
+      {"* 14:03:01  Rcvd B.ZIP", false, false, false, false, true},
+      {"~ 14:03:01  Sent Phone", false, true, false, true, false},
+      {"----------  Rcvd, x", true, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsDateLine(c.line), c.date) << c.line;
+    EXPECT_EQ(IsDialLine(c.line), c.dial) << c.line;
+    EXPECT_EQ(IsChargeLine(c.line), c.charge) << c.line;
+    EXPECT_EQ(IsFileLine(c.line, "Sent"), c.sent) << c.line;
+    EXPECT_EQ(IsFileLine(c.line, "Rcvd"), c.received) << c.line;
+  }
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  /// Runs calltab over the log with the fixture configuration (plus extra lines).
+  testing::RunResult Run(const Lines& log, const std::string& args,
+                         const Lines& extraConfig = {}) {
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig() + CrLf(extraConfig));
+    WriteFile("FD.LOG", CrLf(log));
+    return RunCalltab(args);
+  }
+  Lines Report(const Lines& log, const std::string& args, const Lines& extraConfig = {}) {
+    auto result = Run(log, args, extraConfig);
+    EXPECT_EQ(result.status, 0) << ::testing::PrintToString(result.lines);
+    return AfterBanner(result);
+  }
+  testing::ScopedTempDir dir_;
+};
+
+const Lines kDay = {
+    "----------  Tue 07 Apr 92, FD 2.02",
+    "+ 14:00:01  Begin",
+    "~ 14:02:33  Phone +99-555-0100",
+    "* 14:03:01  Sent 0000FF01.PKT",
+    "* 14:03:40  Sent REPORT.TXT",
+    "* 14:04:10  Rcvd NODELIST.A92",
+    "* 14:04:20  Rcvd lower.pkt",
+    "$ 14:05:12  To 99-555-0100, 2:37, done",
+    "~ 19:31:10  Phone +98-4711-2020",
+    "* 19:32:02  Rcvd FILES.ZIP",
+    "$ 19:43:44  To 98-4711-2020, 12:34, done",
+};
+
+TEST_F(ScanTest, EmptyLogGivesAnEmptyTable) {
+  EXPECT_EQ(Report({}, ""), (Lines{std::string(kReportHeader), "", kSeparator, TotalsLine(0, 0)}));
+}
+
+TEST_F(ScanTest, CallsAndFilesOfADay) {
+  EXPECT_EQ(Report(kDay, "-R -S"),
+            (Lines{std::string(kReportHeader), "",
+                   " Tue 07 Apr 92   14:02     2:37   99-555-0100          REGION          0.45",
+                   " Tue 07 Apr 92   19:31    12:34   98-4711-2020         LONGDIST        1.95",
+                   kSeparator, TotalsLine(2, 240), "", "", " Received files:", "",
+                   " Tue 07 Apr 92  NODELIST.A92", " Tue 07 Apr 92  lower.pkt",
+                   " Tue 07 Apr 92  FILES.ZIP", "", "", "", " Sent files:", "",
+                   " Tue 07 Apr 92  REPORT.TXT", ""}));
+}
+
+TEST_F(ScanTest, ZoneFilterSelectsCallsAndFilesByTheirDialLine) {
+  Lines report = Report(kDay, "-X0 -R -S -Z longdist");
+  EXPECT_EQ(report, (Lines{"", "", " Received files:", "", " Tue 07 Apr 92  FILES.ZIP", "", "", "",
+                           " Sent files:", "", ""}));
+  Lines calls = Report(kDay, "-Z LONGDIST");
+  EXPECT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[2].substr(55, 8), "LONGDIST");
+  // A file line whose dial line has no known prefix is dropped when a zone is chosen.
+  Lines unknown = {kDay[0], "~ 10:00:00  Phone +97-1", "* 10:00:01  Rcvd A.ZIP",
+                   "* 10:00:02  Sent B.ZIP"};
+  EXPECT_EQ(Report(unknown, "-X0 -R -S -Z REGION"),
+            (Lines{"", "", " Received files:", "", "", "", "", " Sent files:", "", ""}));
+}
+
+TEST_F(ScanTest, DateRangeFiltersFilesAndCalls) {
+  Lines log = kDay;
+  log.push_back("----------  Wed 08 Apr 92, FD 2.02");
+  log.push_back("* 08:00:00  Rcvd NEXT.ZIP");
+  Lines report = Report(log, "-X1 -R -F:08/04/92");
+  EXPECT_EQ(report, (Lines{TotalsLine(0, 0), "", "", " Received files:", "",
+                           " Wed 08 Apr 92  NEXT.ZIP", ""}));
+  report = Report(log, "-X1 -R -T:07/04/92");
+  EXPECT_EQ(report[0], TotalsLine(2, 240));
+  EXPECT_EQ(report.size(), 1u + 4 + 3 + 1);
+}
+
+TEST_F(ScanTest, EmptyExclusionDropsEveryFileLine) {
+  EXPECT_EQ(Report(kDay, "-X0 -R", {"EXCLUDE"}), (Lines{"", "", " Received files:", "", ""}));
+}
+
+TEST_F(ScanTest, EntryTextOfShortFileLines) {
+  Lines log = {kDay[0], "* 14:03:01  Sent "};
+  EXPECT_EQ(Report(log, "-X0 -S"), (Lines{"", "", " Sent files:", "", " Tue 07 Apr 92  ", ""}));
+  auto result = Run({kDay[0], "* 14:03:01  Sent"}, "-X0 -S");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.lines.back(), " Error number  5 ");
+}
+
+TEST_F(ScanTest, ALineOfSeveralClassesIsHandledByEach) {
+  // A dial line whose first "Sent" begins at column 13 is its own sent-file line.
+  Lines log = {kDay[0], "~ 14:03:01  Sentxyz99-555-1 Phone 1", "$ x To, 1:00,"};
+  Lines report = Report(log, "-S");
+  EXPECT_EQ(report[2].substr(0, 22), " Tue 07 Apr 92   14:03");
+  EXPECT_EQ(report[4], TotalsLine(1, 75));
+  EXPECT_EQ(report.back(), "");
+  EXPECT_EQ(report[report.size() - 2], " Tue 07 Apr 92  yz99-555-1 Phone 1");
+}
+
+TEST_F(ScanTest, LinesBeforeTheFirstDateLine) {
+  // A file line there is dated by the empty date line, which has no comma.
+  auto early = Run({"* 14:03:01  Sent A.TXT", kDay[0]}, "-S");
+  EXPECT_EQ(early.status, 1);
+  EXPECT_EQ(early.lines.back(), " Error number  5 ");
+  // With a start date it is dropped by the date test, and with a zone by the zone test.
+  EXPECT_EQ(Run({"* 14:03:01  Sent A.TXT"}, "-X0 -F:1/1/91").status, 0);
+  EXPECT_EQ(Run({"* 14:03:01  Sent A.TXT"}, "-X0 -Z REGION").status, 0);
+  auto charge = Run({"$ 14:05:12  To 99-555-0100, 2:37, done"}, "");
+  EXPECT_EQ(charge.lines.back(), " Error number  5 ");
+  auto noDial = Run({kDay[0], "$ 14:05:12  To 99-555-0100, 2:37, done"}, "");
+  EXPECT_EQ(noDial.lines.back(), " Error number  5 ");
+}
+
+TEST_F(ScanTest, NothingOfTheReportIsPrintedWhenTheScanFails) {
+  Lines log = kDay;
+  log[0] = "----------  Tue 07 Apr 92 no comma";
+  auto result = Run(log, "-R -S");
+  EXPECT_EQ(AfterBanner(result), (Lines{" Unexpected error has occured.", result.lines[5], " Error number  5 "}));
+}
+
+TEST_F(ScanTest, ManyCallsAndFilesAndALargeTotal) {
+  Lines log = {kDay[0]};
+  for (int i = 0; i < 450; ++i) {
+    log.push_back("~ 10:00:00  Phone +99-555-" + std::to_string(i));
+    log.push_back("* 10:00:01  Sent S" + std::to_string(i) + ".ZIP");
+    log.push_back("* 10:00:02  Rcvd R" + std::to_string(i) + ".ZIP");
+    log.push_back("$ 10:30:00  To 99-555, 30:00, done");  // 31 units of 0.15
+  }
+  Lines report = Report(log, "-R -S");
+  ASSERT_EQ(report.size(), 2u + 450 + 2 + (4 + 450 + 1) * 2);
+  EXPECT_EQ(report[451].substr(68), "   4.65");
+  EXPECT_EQ(report[453], TotalsLine(450, 209250));  // 2092.50
+  EXPECT_EQ(report[453].substr(55), "     Total : 2092.50");
+  EXPECT_EQ(report[458 + 449], " Tue 07 Apr 92  R449.ZIP");
+  EXPECT_EQ(report.back(), "");
+  EXPECT_EQ(report[report.size() - 2], " Tue 07 Apr 92  S449.ZIP");
+}
+
+}  // namespace
+}  // namespace calltab
