@@ -137,7 +137,7 @@ TEST_F(ScanTest, ALineOfSeveralClassesIsHandledByEach) {
   Lines log = {kDay[0], "~ 14:03:01  Sentxyz99-555-1 Phone 1", "$ x To, 1:00,"};
   Lines report = Report(log, "-S");
   EXPECT_EQ(report[2].substr(0, 22), " Tue 07 Apr 92   14:03");
-  EXPECT_EQ(report[4], TotalsLine(1, 75));
+  EXPECT_EQ(report[4], TotalsLine(1, 30));
   EXPECT_EQ(report.back(), "");
   EXPECT_EQ(report[report.size() - 2], " Tue 07 Apr 92  yz99-555-1 Phone 1");
 }
