@@ -139,8 +139,12 @@ void LineWriter::WriteBytes(std::string_view bytes) {
 
 void LineWriter::Flush() {
   if (buffer_.empty()) return;
+  // A block whose write failed is dropped, never written again behind a partial copy.
+  struct ClearAfterwards {
+    std::string& buffer;
+    ~ClearAfterwards() { buffer.clear(); }
+  } clear{buffer_};
   file_.Write(buffer_);
-  buffer_.clear();
 }
 
 }  // namespace calltab

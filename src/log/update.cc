@@ -4,6 +4,15 @@
 
 namespace calltab {
 
+UpdateFile::~UpdateFile() {
+  try {
+    writer_.Flush();
+  } catch (const ProgramError&) {
+    // The run is ending with its own error already; the lines that could not be written are
+    // lost from FDLOG.TMP only, never from the log.
+  }
+}
+
 void OpenUpdateFile(ProgramState& state, host::FileSystem& files) {
   if (!state.UpdateLog) return;
   state.Update = std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));

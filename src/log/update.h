@@ -20,6 +20,8 @@ class UpdateFile {
  public:
   explicit UpdateFile(std::unique_ptr<host::OutputFile> file)
       : file_(std::move(file)), writer_(*file_) {}
+  /// A run that ends before the update still leaves every collected line in the file.
+  ~UpdateFile();
   void WriteLine(std::string_view line) { writer_.WriteLine(line); }
   /// Writes what is buffered and closes the file; every step is checked.
   void Close() {

@@ -1,0 +1,272 @@
+#include "log/update.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::AfterBanner;
+using testing::CrLf;
+using testing::FaultyFileSystem;
+using testing::FileCall;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::RunCalltab;
+using testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+const std::string kD1 = "----------  Tue 07 Apr 92, FD 2.02";
+const std::string kD2 = "----------  Wed 08 Apr 92, FD 2.02";
+const std::string kD3 = "----------  Thu 09 Apr 92, FD 2.02";
+const std::string kDial = "~ 14:02:33  Phone +99-555-0100";
+const std::string kSent = "* 14:03:40  Sent REPORT.TXT";
+const std::string kCharge = "$ 14:05:12  To 99-555-0100, 2:37, done";
+const std::string kLate = "* 00:10:00  Rcvd LATE.ZIP";
+const std::string kCharge2 = "$ 00:20:00  To 99-555-0100, 0:10, done";
+
+const Lines kLog = {"+ 00:00:01  Mailer begins", kD1, kDial, "+ 14:02:50  Connect 2400",
+                    "* 14:03:01  Sent 0000FF01.PKT", kSent, kCharge, kD2, kLate, kCharge2, kD3};
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  void Lay(const Lines& log) {
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", CrLf(log));
+  }
+  testing::ScopedTempDir dir_;
+};
+
+TEST_F(UpdateTest, PlainUpdateKeepsTheUsedLinesEachUnderItsDateLine) {
+  Lay(kLog);
+  auto result = RunCalltab("-R -S -U");
+  EXPECT_EQ(result.status, 0);
+  // The received line stands under the second date line although its dial line is of the
+  // first day: that date line is written before it.
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+}
+
+TEST_F(UpdateTest, DateLinesBeforeDialAndFileLines) {
+  Lay({"~ 10:00:00  Phone +97-1", kD1, "* 09:00:00  Rcvd EARLY.ZIP", kDial, kDial, kDial, kSent});
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  // A dial line before any date line gets the empty line; a file line before the first dial
+  // line of its day gets its date line; every dial line gets its own copy.
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({"", "~ 10:00:00  Phone +97-1", kD1, "* 09:00:00  Rcvd EARLY.ZIP",
+                                      kD1, kDial, kD1, kDial, kD1, kDial, kSent}));
+}
+
+TEST_F(UpdateTest, CallsOutsideTheRangeStayWhileFilesOutsideItGo) {
+  Lay(kLog);
+  auto result = RunCalltab("-R -S -U -F:08/04/92", {"y"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kCharge, kD2, kLate, kCharge2}));
+}
+
+TEST_F(UpdateTest, EmptyLogIsRewrittenEmpty) {
+  Lay({});
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), "");
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+}
+
+TEST_F(UpdateTest, WithoutTheOptionNothingIsWritten) {
+  Lay(kLog);
+  FaultyFileSystem files;
+  EXPECT_EQ(RunCalltab("-R -S", files).status, 0);
+  EXPECT_EQ(files.Count(FileCall::kCreateFresh, "FDLOG.TMP"), 0);
+  EXPECT_EQ(files.Count(FileCall::kCreateReplacement, "FD.LOG"), 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
+}
+
+TEST_F(UpdateTest, AFailedScanLeavesTheLogAndTheCollectedLines) {
+  Lay({kD1, kDial, kSent, "----------  Wed 08 Apr 92 without comma", "* 10:00:00  Rcvd X.ZIP"});
+  auto result = RunCalltab("-R -S -U");
+  EXPECT_EQ(result.lines.back(), " Error number  5 ");
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, "----------  Wed 08 Apr 92 without comma",
+                                      "* 10:00:00  Rcvd X.ZIP"}));
+  EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf({kD1, kDial, kSent, "----------  Wed 08 Apr 92 without comma",
+                                         "* 10:00:00  Rcvd X.ZIP"}));
+}
+
+TEST_F(UpdateTest, LinesTheMailerAddsDuringTheRunAreKeptWhole) {
+  Lay(kLog);
+  FaultyFileSystem files;
+  const std::string added = "+ 23:59:00  Still writing\r\n~ 23:59:30  Phone +99";
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCreateReplacement) {
+      std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << added;
+    }
+  };
+  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + added);
+}
+
+/// A log long enough that FDLOG.TMP is written in several blocks.
+Lines LongLog() {
+  Lines log = {kD1};
+  for (int i = 0; i < 3000; ++i) {
+    log.push_back(kDial);
+    log.push_back("* 14:03:40  Sent FILE" + std::to_string(i) + ".TXT");
+    log.push_back("+ 14:04:00  other");
+    log.push_back(kCharge);
+  }
+  return log;
+}
+
+struct Fault {
+  FileCall call;
+  std::string name;
+  int nth;
+  int number;
+  bool rewritten;  // the failure comes after the new log has replaced the old one
+};
+
+class UpdateFaults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(UpdateFaults, LogIsWholeAndTheCollectedLinesRemain) {
+  const Fault& fault = GetParam();
+  const Lines log = LongLog();
+  std::string kept;
+  {
+    testing::ScopedTempDir reference;
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", CrLf(log));
+    ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+    kept = ReadFile("FD.LOG");
+  }
+  testing::ScopedTempDir dir;
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("FD.LOG", CrLf(log));
+  FaultyFileSystem files;
+  files.FailAt(fault.call, fault.name, fault.nth, fault.number);
+  auto result = RunCalltab("-R -S -U", files);
+  EXPECT_EQ(result.status, 1);
+  Lines expected = fault.number == 53 ? Lines{"Log file not found."}
+                                      : Lines{" Unexpected error has occured.", "",
+                                              " Error number " + NumberLine(fault.number)};
+  Lines after = AfterBanner(result);
+  if (after.size() == 3) after[1] = "";
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(ReadFile("FD.LOG"), fault.rewritten ? kept : CrLf(log));
+  Lines folder = ListFolder(".");
+  if (fault.call == FileCall::kCreateFresh) {
+    EXPECT_EQ(folder, (Lines{"CALLTAB.CFG", "FD.LOG"}));
+    return;
+  }
+  EXPECT_EQ(folder, (Lines{"CALLTAB.CFG", "FD.LOG", "FDLOG.TMP"}));
+  std::string collected = ReadFile("FDLOG.TMP");
+  if (fault.call == FileCall::kFreshWrite) {
+    // A failed block write leaves the blocks before it: whole lines from the start.
+    EXPECT_EQ(kept.substr(0, collected.size()), collected);
+    EXPECT_TRUE(collected.empty() || collected.substr(collected.size() - 2) == "\r\n");
+    EXPECT_EQ(collected.empty(), fault.nth == 1);
+  } else {
+    EXPECT_EQ(collected, kept);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, UpdateFaults,
+    ::testing::Values(Fault{FileCall::kCreateFresh, "FDLOG.TMP", 1, 67, false},
+                      Fault{FileCall::kFreshWrite, "FDLOG.TMP", 1, 61, false},
+                      Fault{FileCall::kFreshWrite, "FDLOG.TMP", 3, 61, false},
+                      Fault{FileCall::kFreshClose, "FDLOG.TMP", 1, 57, false},
+                      Fault{FileCall::kOpenForReading, "FDLOG.TMP", 1, 53, false},
+                      Fault{FileCall::kRead, "FDLOG.TMP", 1, 57, false},
+                      Fault{FileCall::kRead, "FDLOG.TMP", 2, 57, false},
+                      Fault{FileCall::kCreateReplacement, "FD.LOG", 1, 67, false},
+                      Fault{FileCall::kReplacementWrite, "FD.LOG", 1, 61, false},
+                      Fault{FileCall::kReplacementWrite, "FD.LOG", 2, 61, false},
+                      Fault{FileCall::kOpenForReading, "FD.LOG", 2, 53, false},
+                      Fault{FileCall::kReplacementSync, "FD.LOG", 1, 57, false},
+                      Fault{FileCall::kCommit, "FD.LOG", 1, 57, false},
+                      Fault{FileCall::kDelete, "FDLOG.TMP", 1, 53, true}));
+
+/// Random logs of single-class lines: the report over the rewritten log is the report over
+/// the log itself.
+class LogGenerator {
+ public:
+  explicit LogGenerator(unsigned seed) : random_(seed) {}
+
+  Lines Make() {
+    Lines log;
+    int days = Pick(1, 4);
+    // Before the first date line only lines that need no date.
+    for (int i = Pick(0, 2); i > 0; --i) log.push_back(Pick(0, 1) ? Dial() : Other());
+    for (int day = 0; day < days; ++day) {
+      log.push_back(DateLine(day));
+      for (int events = Pick(0, 12); events > 0; --events) {
+        switch (Pick(0, 5)) {
+          case 0: log.push_back(Dial()); break;
+          case 1: if (haveDial_) log.push_back(Charge()); break;
+          case 2: log.push_back(File("Sent")); break;
+          case 3: log.push_back(File("Rcvd")); break;
+          default: log.push_back(Other()); break;
+        }
+      }
+    }
+    return log;
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::string Clock() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", Pick(0, 23), Pick(0, 59), Pick(0, 59));
+    return text;
+  }
+  std::string DateLine(int day) {
+    static const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    char text[64];
+    std::snprintf(text, sizeof text, "----------  %s %02d Apr 92, FD 2.02", kNames[(day + 2) % 7], 7 + day);
+    return text;
+  }
+  std::string Dial() {
+    static const char* kNumbers[] = {"+99-555-0100", "+99-556-12", "+98-4711-2020", "+97-1", "99-555-9"};
+    haveDial_ = true;
+    return "~ " + Clock() + "  Phone " + kNumbers[Pick(0, 4)];
+  }
+  std::string Charge() {
+    char duration[16];
+    if (Pick(0, 1)) {
+      std::snprintf(duration, sizeof duration, "%d:%02d", Pick(0, 30), Pick(0, 59));
+    } else {
+      std::snprintf(duration, sizeof duration, "%d:%02d:%02d", Pick(0, 2), Pick(0, 59), Pick(0, 59));
+    }
+    return "$ " + Clock() + "  To 99, " + duration + ", done";
+  }
+  std::string File(const char* word) {
+    static const char* kNames[] = {"A.ZIP", "0000FF01.PKT", "NODELIST.A92", "MAIL.ARC"};
+    return "* " + Clock() + "  " + word + " " + kNames[Pick(0, 3)];
+  }
+  std::string Other() {
+    static const char* kOthers[] = {"+ 10:00:00  Connect 2400", "  just text", "",
+                                    "- 10:00:00  CPS: 200", "~ 10:00:00  Calling"};
+    return kOthers[Pick(0, 4)];
+  }
+
+  std::mt19937 random_;
+  bool haveDial_ = false;
+};
+
+TEST_F(UpdateTest, RewrittenLogGivesTheSameReport) {
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    Lines log = LogGenerator(seed).Make();
+    WriteFile("FD.LOG", CrLf(log));
+    auto before = RunCalltab("-R -S");
+    ASSERT_EQ(before.status, 0) << "seed " << seed << "\n" << CrLf(log);
+    ASSERT_EQ(RunCalltab("-R -S -U").lines, before.lines) << "seed " << seed;
+    auto after = RunCalltab("-R -S");
+    ASSERT_EQ(after.lines, before.lines) << "seed " << seed << "\n" << CrLf(log) << "\nrewritten:\n"
+                                         << ReadFile("FD.LOG");
+  }
+}
+
+}  // namespace
+}  // namespace calltab
