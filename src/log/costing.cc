@@ -1,6 +1,8 @@
 #include "log/costing.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "frame/text_rules.h"
@@ -94,20 +96,72 @@ std::string_view DateText(std::string_view dateLine) {
   return MidText(dateLine, 13, FindText(dateLine, ",") - 13);
 }
 
+double AddRepeatedly(double sum, double addend, std::int64_t count) {
+  while (count > 0) {
+    // While the sum stays within one binade [top/2, top), every addition moves it by the same
+    // multiple of that binade's ulp (unless the addend falls exactly halfway between two of
+    // them), so those additions can be made at once with the same result.
+    if (addend > 0 && sum > 0) {
+      int exponent;
+      std::frexp(sum, &exponent);
+      const double top = std::ldexp(1.0, exponent);
+      const double ulp = std::ldexp(1.0, exponent - 53);
+      const double units = addend / ulp;
+      const double step = std::nearbyint(units);
+      if (units < 0x1p52 && units - std::floor(units) != 0.5 && step > 0) {
+        // Additions whose exact sum stays below top, less one for safety at the boundary.
+        long double room = (static_cast<long double>(top) - sum - addend) / (step * ulp);
+        std::int64_t jump = room > 2 ? static_cast<std::int64_t>(room) - 1 : 0;
+        if (jump > count) jump = count;
+        if (jump > 0) {
+          sum = sum + static_cast<double>(jump) * step * ulp;
+          count -= jump;
+          continue;
+        }
+      }
+    }
+    sum = sum + addend;
+    --count;
+  }
+  return sum;
+}
+
+namespace {
+
+/// How many units, from the one that begins at `clock`, begin on the same side of the window
+/// (so with the same length) before the call ends.
+std::int64_t UnitsOfOneLength(std::int64_t clock, std::int64_t end, std::int64_t length,
+                              const DayTariff& tariff, bool inside) {
+  std::int64_t units = end >= clock ? (end - clock) / length + 1 : 1;
+  if (inside) {
+    // Units stay inside until one would begin at or after WindowEnd.
+    units = std::min(units, (tariff.WindowEnd - clock + length - 1) / length);
+  } else if (clock <= tariff.WindowStart) {
+    std::int64_t entering = (tariff.WindowStart - clock) / length + 1;
+    if (clock + entering * length < tariff.WindowEnd) units = std::min(units, entering);
+  }
+  return units;
+}
+
+}  // namespace
+
 std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSecs,
                                  const DayTariff& tariff, double unitCost) {
-  // The clock runs on past midnight on the scale of the day the call began.
+  // A unit is charged when it begins; the clock runs on past midnight on the scale of the day
+  // the call began. Units are taken in runs of one length, the side of the window on which a
+  // unit begins choosing its length.
   const std::int64_t end = static_cast<std::int64_t>(startSecs) + durationSecs;
   std::int64_t clock = startSecs;
   double cost = 0.0;
-  do {
-    cost = cost + unitCost;
-    bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
-    std::int16_t unit = inside ? tariff.UnitInside : tariff.UnitOutside;
-    if (unit <= 0) return std::nullopt;
-    clock += unit;
-  } while (clock <= end);
-  return cost;
+  for (;;) {
+    const bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
+    const std::int64_t length = inside ? tariff.UnitInside : tariff.UnitOutside;
+    if (length <= 0) return std::nullopt;
+    const std::int64_t units = UnitsOfOneLength(clock, end, length, tariff, inside);
+    cost = AddRepeatedly(cost, unitCost, units);
+    clock += units * length;
+    if (clock > end) return cost;
+  }
 }
 
 const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view dialLine) {

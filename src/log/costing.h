@@ -20,6 +20,9 @@ std::int32_t DateLineDayNumber(std::string_view dateLine);
 std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSecs,
                                  const DayTariff& tariff, double unitCost);
 
+/// `sum` with `addend` added `count` times, rounded to a double after each addition.
+double AddRepeatedly(double sum, double addend, std::int64_t count);
+
 /// The last prefix entry whose prefix first occurs in the dial line at column 20 or 21; null
 /// when none does.
 const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view dialLine);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/test_host.h"
 
 namespace calltab {
@@ -291,6 +293,63 @@ TEST(DateLineDayNumber, ReadsTheFixedColumns) {
   for (const Case& c : cases) EXPECT_EQ(DateLineDayNumber(c.line), c.day) << c.line;
   EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 9E9 Apr 92"); }), 6);
   EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 07 Apr9E9"); }), 6);
+}
+
+}  // namespace
+}  // namespace calltab
+
+namespace calltab {
+namespace {
+
+/// The unit count one unit at a time: the definition that CountUnits must match.
+std::optional<double> CountUnitsOneByOne(std::int32_t start, std::int32_t duration,
+                                         const DayTariff& tariff, double unitCost) {
+  const std::int64_t end = static_cast<std::int64_t>(start) + duration;
+  std::int64_t clock = start;
+  double cost = 0.0;
+  do {
+    cost = cost + unitCost;
+    bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
+    int unit = inside ? tariff.UnitInside : tariff.UnitOutside;
+    if (unit <= 0) return std::nullopt;
+    clock += unit;
+  } while (clock <= end);
+  return cost;
+}
+
+TEST(CountUnits, RunsOfUnitsGiveTheSameCostAsOneUnitAtATime) {
+  std::mt19937 random(7);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const double costs[] = {0.15, 0.1, 1.0 / 3, 0.125, 7.77, -0.2, 0.0, 1e-7};
+  for (int i = 0; i < 20000; ++i) {
+    DayTariff tariff{pick(-100, 90000), pick(-100, 100000), static_cast<std::int16_t>(pick(-2, 300)),
+                     static_cast<std::int16_t>(pick(-2, 120))};
+    std::int32_t start = pick(-200, 90000);
+    std::int32_t duration = pick(-50, i % 10 == 0 ? 400000 : 20000);
+    double unitCost = costs[pick(0, 7)];
+    ASSERT_EQ(CountUnits(start, duration, tariff, unitCost),
+              CountUnitsOneByOne(start, duration, tariff, unitCost))
+        << tariff.WindowStart << " " << tariff.WindowEnd << " " << tariff.UnitOutside << " "
+        << tariff.UnitInside << " start " << start << " duration " << duration << " cost " << unitCost;
+  }
+}
+
+TEST(AddRepeatedly, MatchesAdditionOneAtATime) {
+  for (double addend : {0.15, 0.1, 1.0 / 3, 3.0, 1e-9, 123.456, 0x1p-20 + 0x1p-60}) {
+    for (std::int64_t count : {0, 1, 2, 1000, 2000003}) {
+      for (double start : {0.0, 0.15, 1e6}) {
+        double expected = start;
+        for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;
+        ASSERT_EQ(AddRepeatedly(start, addend, count), expected) << addend << " " << count << " " << start;
+      }
+    }
+  }
+}
+
+TEST(CountUnits, TheLongestCallEndsAtOnce) {
+  DayTariff seconds{0, 0, 1, 1};
+  std::optional<double> cost = CountUnits(0, INT32_MAX, seconds, 1.0);
+  EXPECT_EQ(cost, static_cast<double>(INT32_MAX) + 1);
 }
 
 }  // namespace
