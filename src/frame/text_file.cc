@@ -83,15 +83,16 @@ std::string_view LineReader::ReadLine() {
     kept += stop - scan;
     scan = stop;
     if (stop == end_) {
-      std::size_t lineStart = begin_;
-      if (!Refill()) {
-        std::string_view line(buffer_.data() + lineStart, kept - lineStart);
+      // Refill may move the unread bytes down to the start of the buffer, the line with them.
+      const std::size_t lineStart = begin_;
+      const bool more = Refill();
+      kept -= lineStart - begin_;
+      scan -= lineStart - begin_;
+      if (!more) {
+        std::string_view line(buffer_.data() + begin_, kept - begin_);
         begin_ = end_;
         return line;
       }
-      // Refill moved the bytes down by lineStart.
-      kept -= lineStart;
-      scan -= lineStart;
       continue;
     }
     char byte = buffer_[stop];

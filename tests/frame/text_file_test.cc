@@ -112,3 +112,16 @@ TEST(LineWriter, EndsLinesWithCrLfAndWritesInBlocks) {
 
 }  // namespace
 }  // namespace calltab
+
+namespace calltab {
+namespace {
+
+// Found by fuzzing: the last line, reached after the buffer had been moved down, was taken
+// from its old place.
+TEST(LineReader, LastLineAfterTheBufferMovedDown) {
+  EXPECT_EQ(AllLines("\r02", 50, 5), (std::vector<std::string>{"", "02"}));
+  EXPECT_EQ(AllLines("AB\r\nCDE", 64, 1 << 20), (std::vector<std::string>{"AB", "CDE"}));
+}
+
+}  // namespace
+}  // namespace calltab

@@ -1,0 +1,43 @@
+// The whole program in-process on an arbitrary command line, configuration and log, in a file
+// system in memory. Input: command line, "\xff\xfe", configuration, "\xff\xfe", log. The
+// configuration is read after a first line that names the log, so that most inputs reach the
+// scan. Every run must end through the dispatcher with status 0 or 1; an update run that
+// ends with status 0 must leave no FDLOG.TMP, and one that fails must leave the log as it was
+// unless the new log had already replaced it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/memory_file_system.h"
+#include "support/test_host.h"
+
+namespace {
+
+std::string_view NextPart(std::string_view& rest) {
+  std::size_t at = rest.find("\xff\xfe");
+  std::string_view part = rest.substr(0, at);
+  rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 2);
+  return part;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::string commandLine(NextPart(rest));
+  std::string config(NextPart(rest));
+  std::string log(rest);
+  calltab::testing::MemoryFileSystem files;
+  files.files["CALLTAB.CFG"] = "LOGFILE FD.LOG\r\n" + config;
+  files.files["FD.LOG"] = log;
+  calltab::testing::RunResult result = calltab::testing::RunCalltab(commandLine, files, {"Y"});
+  if (result.status != 0 && result.status != 1) __builtin_trap();
+  if (result.lines.size() < 4 || result.lines[0] != " CALLTAB v 0.26") __builtin_trap();
+  if (result.status == 0 && files.files.count("FDLOG.TMP") != 0 && files.files["FDLOG.TMP"] != "") {
+    __builtin_trap();  // only the help request leaves FDLOG.TMP behind, and then empty
+  }
+  if (result.status == 1 && files.commits == 0 && files.files["FD.LOG"] != log) __builtin_trap();
+  return 0;
+}
