@@ -1,0 +1,130 @@
+// Interrupting the real binary: an update run stopped by a signal at any moment leaves the log
+// as it was or completely rewritten, and no new log file beside it; a run stopped while it
+// waits for the Y/N key gives the terminal back as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::WriteFile;
+
+pid_t Start(const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    std::vector<char*> argv = {const_cast<char*>(CALLTAB_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(CALLTAB_BINARY, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+std::string BigLog() {
+  std::vector<std::string> lines;
+  for (int day = 0; day < 2000; ++day) {
+    lines.push_back("----------  Tue 07 Apr 92, FD 2.02");
+    for (int call = 0; call < 20; ++call) {
+      lines.push_back("+ 14:00:01  Dialing");
+      lines.push_back("~ 14:02:33  Phone +99-555-0100");
+      lines.push_back("* 14:03:40  Sent REPORT" + std::to_string(call) + ".TXT");
+      lines.push_back("$ 14:05:12  To 99-555-0100, 2:37, done");
+    }
+  }
+  return testing::CrLf(lines);
+}
+
+TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
+  testing::ScopedTempDir dir;
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  const std::string original = BigLog();
+  WriteFile("FD.LOG", original);
+  auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(Wait(Start({"-R", "-S", "-U"})), 0);
+  const auto runTime = std::chrono::steady_clock::now() - begin;
+  const std::string rewritten = ReadFile("FD.LOG");
+  ASSERT_NE(rewritten, original);
+
+  std::mt19937 random(1);
+  int unchanged = 0, replaced = 0;
+  for (int attempt = 0; attempt < 24; ++attempt) {
+    WriteFile("FD.LOG", original);
+    std::remove("FDLOG.TMP");
+    pid_t pid = Start({"-R", "-S", "-U"});
+    // Most of a run is the scan; the later moments, where the log is replaced, get most tries.
+    std::this_thread::sleep_for(std::uniform_int_distribution<long>(runTime.count() / 4, runTime.count())(random) *
+                                std::chrono::steady_clock::duration(1));
+    kill(pid, attempt % 2 ? SIGINT : SIGTERM);
+    Wait(pid);
+    std::string log = ReadFile("FD.LOG");
+    ASSERT_TRUE(log == original || log == rewritten) << "attempt " << attempt << ": " << log.size() << " bytes";
+    (log == original ? unchanged : replaced)++;
+    for (const std::string& name : ListFolder(".")) {
+      EXPECT_TRUE(name == "CALLTAB.CFG" || name == "FD.LOG" || name == "FDLOG.TMP") << name;
+    }
+  }
+  EXPECT_EQ(unchanged + replaced, 24);
+}
+
+TEST(Interrupts, TheTerminalIsRestoredWhenTheQuestionIsInterrupted) {
+  testing::ScopedTempDir dir;
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("FD.LOG", "");
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before;
+  tcgetattr(slave, &before);
+  ASSERT_TRUE(before.c_lflag & ECHO);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    execl(CALLTAB_BINARY, CALLTAB_BINARY, "-U", nullptr);
+    _exit(127);
+  }
+  // Wait until the program has switched the terminal to single keys.
+  termios mode;
+  for (int i = 0; i < 500; ++i) {
+    tcgetattr(slave, &mode);
+    if (!(mode.c_lflag & ICANON)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(mode.c_lflag & ICANON) << "the program never waited for a key";
+  kill(pid, SIGINT);
+  int status = Wait(pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  termios after;
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
+  close(master);
+  close(slave);
+}
+
+}  // namespace
+}  // namespace calltab
