@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/text_list.h"
 #include "frame/text_rules.h"
 
 namespace calltab {
@@ -72,11 +73,11 @@ struct ProgramState {
 
   // Report. The call lines are kept only when the full table will be printed; CallCount
   // counts them in every mode.
-  std::vector<std::string> ReportLines;
+  TextList ReportLines;
   std::uint64_t CallCount = 0;
   double TotalCost = 0.0;
-  std::vector<std::string> ReceivedList;
-  std::vector<std::string> SentList;
+  TextList ReceivedList;
+  TextList SentList;
 
   /// FDLOG.TMP while an update run collects the kept lines.
   std::unique_ptr<UpdateFile> Update;

@@ -181,6 +181,18 @@ double NumericValue(std::string_view text) {
   }
   if (significant == 0) return 0.0;
 
+  // Up to 15 digits times an exact power of ten is one correctly rounded operation.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (significant <= 15 && exponent >= -22 && exponent <= 22) {
+    std::int64_t mantissa = 0;
+    for (int i = 0; i < significant; ++i) mantissa = mantissa * 10 + (digits[i] - '0');
+    double value = static_cast<double>(mantissa);
+    value = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
+    return negative ? -value : value;
+  }
+
   int length = significant;
   digits[length++] = 'e';
   auto written = std::to_chars(digits + length, digits + sizeof digits, exponent);
@@ -247,13 +259,20 @@ std::string RealText(float x) {
 
 template <typename Int>
 Int RoundToInteger(long double x) {
-  if (std::isnan(x)) Raise(kOverflow);
-  long double rounded = std::nearbyintl(x);  // the default mode rounds halves to even
-  if (rounded < static_cast<long double>(std::numeric_limits<Int>::min()) ||
-      rounded > static_cast<long double>(std::numeric_limits<Int>::max())) {
+  // Truncate, then round the remainder to nearest with halves to even; the remainder of an
+  // 80-bit value below 2^63 is exact. (The library's nearbyintl is far slower.)
+  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  std::int64_t whole = static_cast<std::int64_t>(x);
+  const long double remainder = x - static_cast<long double>(whole);
+  if (remainder > 0.5L || (remainder == 0.5L && (whole & 1) != 0)) {
+    ++whole;
+  } else if (remainder < -0.5L || (remainder == -0.5L && (whole & 1) != 0)) {
+    --whole;
+  }
+  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
     Raise(kOverflow);
   }
-  return static_cast<Int>(rounded);
+  return static_cast<Int>(whole);
 }
 
 template std::int16_t RoundToInteger<std::int16_t>(long double);

@@ -77,11 +77,6 @@ const ZoneTariff* FindZoneTariff(const ProgramState& state, std::string_view zon
   return found;
 }
 
-void AppendPadded(std::string& line, std::string_view text, std::size_t width, bool rightAlign) {
-  std::string piece(text);
-  if (piece.size() < width) piece.insert(rightAlign ? 0 : piece.size(), width - piece.size(), ' ');
-  AppendText(line, piece);
-}
 
 }  // namespace
 
@@ -177,25 +172,76 @@ bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
   return UpperCase(TrimSpaces(zoneName)) == UpperCase(TrimSpaces(zoneFilter));
 }
 
-void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
+void CurrentDateLine::Assign(std::string_view line) {
+  text_.assign(line);
+  haveDayNumber_ = false;
+  haveDateText_ = false;
+}
+
+std::int32_t CurrentDateLine::DayNumber() {
+  if (!haveDayNumber_) {
+    dayNumber_ = DateLineDayNumber(text_);
+    haveDayNumber_ = true;
+  }
+  return dayNumber_;
+}
+
+std::string_view CurrentDateLine::DateText() {
+  if (!haveDateText_) {
+    dateText_ = calltab::DateText(text_);
+    haveDateText_ = true;
+  }
+  return dateText_;
+}
+
+void CurrentDialLine::Assign(std::string_view line) {
+  text_.assign(line);
+  havePrefix_ = false;
+}
+
+const PrefixEntry* CurrentDialLine::Prefix(const ProgramState& state) {
+  if (!havePrefix_) {
+    prefix_ = FindPrefixEntry(state, text_);
+    havePrefix_ = true;
+  }
+  return prefix_;
+}
+
+namespace {
+
+/// Up to `width` characters of a text, as a view and the blanks that complete it.
+struct Padded {
+  std::string_view text;
+  std::size_t blanks;
+};
+
+constexpr std::string_view kBlanks = "                                        ";
+
+Padded Fit(std::string_view text, std::size_t width) {
+  return {text, text.size() < width ? width - text.size() : 0};
+}
+
+}  // namespace
+
+void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& dialLine,
               std::string_view chargeLine) {
-  const std::int32_t day = DateLineDayNumber(dateLine);
+  const std::int32_t day = dateLine.DayNumber();
   if (day < state.FromDay || day > state.ToDay) return;
 
-  const std::int32_t startSecs = StartSeconds(dialLine, state.DelaySecs);
+  const std::string_view dial = dialLine.text();
+  const std::int32_t startSecs = StartSeconds(dial, state.DelaySecs);
   const std::string_view duration = DurationField(chargeLine);
   const std::int32_t durationSecs = DurationSeconds(duration, state.DelaySecs);
+  const std::string_view dateText = dateLine.DateText();
+  const std::string_view timeText = MidText(dial, 2, 6);
+  // The duration piece: six blanks and the duration, of which the last nine characters.
+  const Padded durationPiece =
+      duration.size() >= 9 ? Padded{duration.substr(duration.size() - 9), 0}
+                           : Padded{duration, std::min<std::size_t>(6, 9 - duration.size())};
+  // The phone piece: a blank and the number, cut or padded to 19 characters.
+  const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
 
-  std::string line(" ");
-  AppendText(line, DateText(dateLine));
-  AppendText(line, "  ");
-  AppendText(line, MidText(dialLine, 2, 6));
-  AppendText(line, RightText(SpaceText(6) + std::string(duration), 9));
-  AppendText(line, "  ");
-  std::string phone = " " + std::string(PhoneNumber(dialLine));
-  phone.resize(19, ' ');
-
-  const PrefixEntry* candidate = FindPrefixEntry(state, dialLine);
+  const PrefixEntry* candidate = dialLine.Prefix(state);
   if (candidate != nullptr && !state.ZoneFilter.empty() &&
       !ZoneSelected(FetchField(candidate->ZoneName), state.ZoneFilter)) {
     candidate = nullptr;
@@ -206,7 +252,7 @@ void CostCall(ProgramState& state, std::string_view dateLine, std::string_view d
   if (zone == nullptr) Raise(kZoneDatabaseError);
 
   // The weekday comes from the date line's text, never from the date.
-  const std::string_view weekday = MidText(dateLine, 13, 3);
+  const std::string_view weekday = MidText(dateLine.text(), 13, 3);
   DayTariff tariff{};
   for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
     if (weekday == kWeekdays[i]) tariff = zone->Days[i];
@@ -222,12 +268,28 @@ void CostCall(ProgramState& state, std::string_view dateLine, std::string_view d
   const std::int64_t cents = RoundToInteger<std::int64_t>(
       FloorValue(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1)));
 
-  AppendText(line, phone);
-  AppendText(line, "   ");
-  AppendText(line, zoneName);
-  AppendPadded(line, AmountText(cents), 7, true);
+  char amount[32];
+  const std::size_t amountLength = AmountText(cents, amount);
+  const Padded costPiece = Fit(std::string_view(amount, amountLength), 7);
+  const std::size_t length = 1 + dateText.size() + 2 + timeText.size() + durationPiece.blanks +
+                             durationPiece.text.size() + 2 + 1 + 18 + 3 + zoneName.size() +
+                             costPiece.blanks + costPiece.text.size();
+  if (static_cast<std::int64_t>(length) > kMaxTextLength) Raise(kIllegalArgument);
   ++state.CallCount;
-  if (state.CostMode == kFullTable) state.ReportLines.push_back(std::move(line));
+  if (state.CostMode != kFullTable) return;
+  state.ReportLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
+                            durationPiece.text, "  ", " ", phonePiece.text,
+                            kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
+                            kBlanks.substr(0, costPiece.blanks), costPiece.text});
+}
+
+void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
+              std::string_view chargeLine) {
+  CurrentDateLine date;
+  date.Assign(dateLine);
+  CurrentDialLine dial;
+  dial.Assign(dialLine);
+  CostCall(state, date, dial, chargeLine);
 }
 
 }  // namespace calltab

@@ -30,14 +30,47 @@ const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view d
 /// Whether a zone name is the one that ZoneFilter selects: both trimmed, case ignored.
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter);
 
-/// Prices one call and, when it belongs to the analysis, adds it to TotalCost and to the
-/// call table. Raises 100 for a zone without a tariff record or without a usable unit
-/// length, 5 for a line that lacks a field, 6 for a value too large.
-void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
-              std::string_view chargeLine);
-
 /// The date text of a date line: column 13 up to the first ","; raises 5 when that comma
 /// stands before column 13 or is missing.
 std::string_view DateText(std::string_view dateLine);
+
+/// The current date line of a scan, with the values read from it: each is read once, when it
+/// is first needed, however many lines the date line dates. A value that cannot be read
+/// raises its error at every use.
+class CurrentDateLine {
+ public:
+  void Assign(std::string_view line);
+  std::string_view text() const { return text_; }
+  std::int32_t DayNumber();
+  std::string_view DateText();
+
+ private:
+  std::string text_;
+  bool haveDayNumber_ = false;
+  std::int32_t dayNumber_ = 0;
+  bool haveDateText_ = false;
+  std::string_view dateText_;
+};
+
+/// The current dial line of a scan, with the prefix entry found in it (looked up once).
+class CurrentDialLine {
+ public:
+  void Assign(std::string_view line);
+  std::string_view text() const { return text_; }
+  const PrefixEntry* Prefix(const ProgramState& state);
+
+ private:
+  std::string text_;
+  bool havePrefix_ = false;
+  const PrefixEntry* prefix_ = nullptr;
+};
+
+/// Prices one call and, when it belongs to the analysis, adds it to TotalCost and counts it
+/// (and, for the full table, adds its line). Raises 100 for a zone without a tariff record or
+/// without a usable unit length, 5 for a line that lacks a field, 6 for a value too large.
+void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& dialLine,
+              std::string_view chargeLine);
+void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
+              std::string_view chargeLine);
 
 }  // namespace calltab

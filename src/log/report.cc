@@ -1,17 +1,26 @@
 #include "log/report.h"
 
+#include <charconv>
+
 namespace calltab {
 
-std::string AmountText(std::int64_t hundredths) {
+std::size_t AmountText(std::int64_t hundredths, char* out) {
   std::uint64_t magnitude = hundredths < 0 ? ~static_cast<std::uint64_t>(hundredths) + 1
                                            : static_cast<std::uint64_t>(hundredths);
-  std::string whole = std::to_string(magnitude / 100);
-  std::string cents = std::to_string(magnitude % 100);
-  if (cents.size() < 2) cents.insert(0, 1, '0');
+  char* at = out;
+  if (hundredths < 0) *at++ = '-';
   // Negative amounts above -1 have no zero before the point ("-.05"), as the old runtime
   // printed them.
-  if (hundredths < 0) return "-" + (whole == "0" ? std::string() : whole) + "." + cents;
-  return whole + "." + cents;
+  if (hundredths >= 0 || magnitude >= 100) at = std::to_chars(at, at + 21, magnitude / 100).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + magnitude % 100 / 10);
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  return static_cast<std::size_t>(at - out);
+}
+
+std::string AmountText(std::int64_t hundredths) {
+  char text[32];
+  return std::string(text, AmountText(hundredths, text));
 }
 
 std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths) {
@@ -23,8 +32,8 @@ std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths) {
 }
 
 void StartReport(ProgramState& state) {
-  state.ReportLines.emplace_back(kReportHeader);
-  state.ReportLines.emplace_back();
+  state.ReportLines.push_back(kReportHeader);
+  state.ReportLines.push_back("");
 }
 
 void CompleteReport(ProgramState& state) {
@@ -38,20 +47,19 @@ void CompleteReport(ProgramState& state) {
 }
 
 namespace {
-void PrintList(std::string_view heading, const std::vector<std::string>& list,
-               host::Console& console) {
+void PrintList(std::string_view heading, const TextList& list, host::Console& console) {
   console.WriteLine("");
   console.WriteLine("");
   console.WriteLine(heading);
   console.WriteLine("");
-  for (const std::string& entry : list) console.WriteLine(entry);
+  for (std::size_t i = 0; i < list.size(); ++i) console.WriteLine(list[i]);
   console.WriteLine("");
 }
 }  // namespace
 
 void PrintReport(const ProgramState& state, host::Console& console) {
   if (state.CostMode == kFullTable) {
-    for (const std::string& line : state.ReportLines) console.WriteLine(line);
+    for (std::size_t i = 0; i < state.ReportLines.size(); ++i) console.WriteLine(state.ReportLines[i]);
   } else if (state.CostMode == kTotalsOnly) {
     console.WriteLine(state.ReportLines.back());
   }

@@ -15,6 +15,8 @@ inline constexpr std::string_view kReportHeader =
 
 /// An amount in hundredths with two decimals: 0 "0.00", 5 "0.05", -5 "-.05", 123456 "1234.56".
 std::string AmountText(std::int64_t hundredths);
+/// The same into `out` (at least 24 bytes); gives its length.
+std::size_t AmountText(std::int64_t hundredths, char* out);
 
 /// The totals line: " Calls : " and the count in 20 columns, 35 blanks, then "Total : " and
 /// the amount ending in column 75; either side widens only when its text needs more room.

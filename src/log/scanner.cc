@@ -10,8 +10,8 @@ namespace calltab {
 
 namespace {
 
-/// What the scan remembers from line to line. The lines are copies into buffers that keep
-/// their capacity, so a new date or dial line costs no allocation once they are large enough.
+/// What the scan remembers from line to line: the current date line and dial line, in
+/// buffers that keep their capacity, so that a new one costs no allocation.
 class Scan {
  public:
   explicit Scan(ProgramState& state) : state_(state) {}
@@ -19,13 +19,13 @@ class Scan {
   void Line(std::string_view line) {
     const bool dated = IsDateLine(line);
     if (dated) {
-      dateLine_.assign(line);
+      dateLine_.Assign(line);
       haveDateLine_ = true;
       dateLineKept_ = false;
     }
     if (IsDialLine(line)) {
-      dialLine_.assign(line);
-      KeepLine(state_, dateLine_);
+      dialLine_.Assign(line);
+      KeepLine(state_, dateLine_.text());
       KeepLine(state_, line);
       dateLineKept_ = true;
     }
@@ -42,7 +42,7 @@ class Scan {
   /// kept yet: the rewritten log then dates every kept line as the log did.
   void KeepDated(std::string_view line, bool lineIsTheDateLine) {
     if (haveDateLine_ && !dateLineKept_) {
-      if (!lineIsTheDateLine) KeepLine(state_, dateLine_);
+      if (!lineIsTheDateLine) KeepLine(state_, dateLine_.text());
       dateLineKept_ = true;
     }
     KeepLine(state_, line);
@@ -51,10 +51,10 @@ class Scan {
   bool PassesFilters(std::string_view line) {
     bool zoneSelected = true;
     if (!state_.ZoneFilter.empty()) {
-      const PrefixEntry* zone = FindPrefixEntry(state_, dialLine_);
+      const PrefixEntry* zone = dialLine_.Prefix(state_);
       zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), state_.ZoneFilter);
     }
-    const std::int32_t day = DateLineDayNumber(dateLine_);
+    const std::int32_t day = dateLine_.DayNumber();
     if (!zoneSelected || day < state_.FromDay || day > state_.ToDay) return false;
     for (const std::string& excluded : state_.ExcludeList) {
       if (FindText(line, excluded) != 0) return false;
@@ -62,21 +62,21 @@ class Scan {
     return true;
   }
 
-  void FileLine(std::string_view line, bool dated, std::vector<std::string>& list, bool shown) {
+  void FileLine(std::string_view line, bool dated, TextList& list, bool shown) {
     if (!PassesFilters(line)) return;
     KeepDated(line, dated);
-    entry_.assign(" ");
-    AppendText(entry_, DateText(dateLine_));
-    AppendText(entry_, "  ");
-    AppendText(entry_, RightText(line, static_cast<std::int64_t>(line.size()) - 17));
+    const std::string_view dateText = dateLine_.DateText();
+    const std::string_view name = RightText(line, static_cast<std::int64_t>(line.size()) - 17);
+    if (static_cast<std::int64_t>(1 + dateText.size() + 2 + name.size()) > kMaxTextLength) {
+      Raise(kIllegalArgument);
+    }
     // A list that will not be printed is not kept: its memory would grow with the log.
-    if (shown) list.push_back(entry_);
+    if (shown) list.Append({" ", dateText, "  ", name});
   }
 
   ProgramState& state_;
-  std::string dateLine_;
-  std::string dialLine_;
-  std::string entry_;
+  CurrentDateLine dateLine_;
+  CurrentDialLine dialLine_;
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
 };

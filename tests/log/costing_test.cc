@@ -44,7 +44,7 @@ TEST(CostCall, WorkedExample) {
   ProgramState state = Example();
   CostCall(state, kDate, kDial, kCharge);
   ASSERT_EQ(state.ReportLines.size(), 1u);
-  EXPECT_EQ(state.ReportLines[0],
+  EXPECT_EQ(std::string(state.ReportLines[0]),
             " Tue 07 Apr 92   14:02     2:37   99-555-0100          REGION          0.45");
   EXPECT_EQ(state.ReportLines[0].size(), 75u);
   EXPECT_EQ(state.CallCount, 1u);

@@ -59,7 +59,7 @@ TEST(CompleteReport, CutsTheTotalToHundredthsAfterAddingAThousandth) {
     CompleteReport(state);
     ASSERT_EQ(state.ReportLines.size(), 4u);
     EXPECT_EQ(state.ReportLines[2], " " + std::string(74, '-'));
-    const std::string& totals = state.ReportLines[3];
+    const std::string totals(state.ReportLines[3]);
     EXPECT_EQ(totals.substr(totals.size() - c.amount.size()), c.amount) << c.total;
     EXPECT_EQ(totals.size(), 75u);
   }
@@ -73,7 +73,7 @@ class PrintReportTest : public ::testing::Test {
     state_.CallCount = 1;
     CompleteReport(state_);
     state_.ReceivedList = {" r1"};
-    state_.SentList = {};
+    state_.SentList = TextList{};
   }
   Lines Print() {
     testing::RecordingConsole console;
