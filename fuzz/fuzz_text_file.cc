@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calltab::LineReader reader(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block);
   std::vector<std::string> lines;
   while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadLine());
-  if (lines != OneByteAtATime(bytes)) __builtin_trap();
+  const std::vector<std::string> expected = OneByteAtATime(bytes);
+  if (lines != expected) __builtin_trap();
+  calltab::LineReader fast(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block);
+  std::vector<std::string> fastLines;
+  for (std::string_view line; fast.NextLine(line);) fastLines.emplace_back(line);
+  if (fastLines != expected) __builtin_trap();
   return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "frame/errors.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace calltab {
@@ -14,8 +14,17 @@ namespace {
 constexpr char kCtrlZ = 26;
 }
 
-const char* FindLineStop(const char* from, const char* to) {
-#if defined(__SSE2__)
+namespace {
+
+const char* FindLineStopScalar(const char* from, const char* to) {
+  for (; from < to; ++from) {
+    if (*from == '\r' || *from == '\0' || *from == kCtrlZ) return from;
+  }
+  return to;
+}
+
+#if defined(__x86_64__)
+const char* FindLineStopSse2(const char* from, const char* to) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
@@ -27,11 +36,38 @@ const char* FindLineStop(const char* from, const char* to) {
     if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
     from += 16;
   }
-#endif
-  for (; from < to; ++from) {
-    if (*from == '\r' || *from == '\0' || *from == kCtrlZ) return from;
+  return FindLineStopScalar(from, to);
+}
+
+__attribute__((target("avx2"))) const char* FindLineStopAvx2(const char* from, const char* to) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
+  while (to - from >= 32) {
+    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    __m256i hits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, zero)),
+        _mm256_cmpeq_epi8(bytes, ctrlZ));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+    if (mask != 0) return from + __builtin_ctz(mask);
+    from += 32;
   }
-  return to;
+  return FindLineStopSse2(from, to);
+}
+
+using LineStopSearch = const char* (*)(const char*, const char*);
+const LineStopSearch kFindLineStop =
+    __builtin_cpu_supports("avx2") ? FindLineStopAvx2 : FindLineStopSse2;
+#endif
+
+}  // namespace
+
+const char* FindLineStop(const char* from, const char* to) {
+#if defined(__x86_64__)
+  return kFindLineStop(from, to);
+#else
+  return FindLineStopScalar(from, to);
+#endif
 }
 
 LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize)
@@ -116,6 +152,24 @@ std::string_view LineReader::ReadLine() {
     }
     return line;
   }
+}
+
+bool LineReader::NextLine(std::string_view& line) {
+  SkipPendingLineFeed();
+  if (!stoppedAtCtrlZ_) {
+    const char* data = buffer_.data();
+    const char* from = data + begin_;
+    const char* stop = FindLineStop(from, data + end_);
+    if (stop + 1 < data + end_ && *stop == '\r' && (stop == from || stop[-1] != '\n')) {
+      line = std::string_view(from, static_cast<std::size_t>(stop - from));
+      begin_ = static_cast<std::size_t>(stop - data) + 1;
+      if (data[begin_] == '\n') ++begin_;
+      return true;
+    }
+  }
+  if (AtEndOfFile()) return false;
+  line = ReadLine();
+  return true;
 }
 
 std::uint64_t LineReader::EndOffset() {

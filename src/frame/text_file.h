@@ -24,6 +24,9 @@ class LineReader {
   bool AtEndOfFile();
   /// The next line without its line end; raises 62 at the end of the file.
   std::string_view ReadLine();
+  /// AtEndOfFile and ReadLine in one: false at the end, otherwise the next line in `line`.
+  /// The common line, which ends in CR LF inside the buffer, takes one search.
+  bool NextLine(std::string_view& line);
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
   std::uint64_t EndOffset();

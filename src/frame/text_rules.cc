@@ -22,12 +22,6 @@ std::int64_t SplitWords(std::string_view line, TokenList& tokens) {
   return tokens.count();
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 void UpperCaseInPlace(std::string& text) {
   for (char& c : text) {
@@ -41,11 +35,6 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
-std::int64_t FindText(std::string_view text, std::string_view pattern) {
-  if (text.empty()) return 0;
-  std::size_t at = text.find(pattern);
-  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-}
 
 namespace {
 void RequireCount(std::int64_t count) {
@@ -126,9 +115,36 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+namespace {
+
+/// The value of a word that is a plain whole number of up to 15 digits followed by nothing
+/// that could continue a number ("07", "14:02", "92,"), the common case in a log; false for
+/// every other word.
+bool PlainWholeNumber(std::string_view text, std::size_t begin, double& value) {
+  std::int64_t number = 0;
+  std::size_t at = begin;
+  while (at < text.size() && at - begin < 15 && IsDigit(static_cast<unsigned char>(text[at]))) {
+    number = number * 10 + (text[at] - '0');
+    ++at;
+  }
+  if (at == begin) return false;
+  if (at < text.size()) {
+    char next = text[at];
+    if (IsDigit(static_cast<unsigned char>(next)) || next == '.' || IsBlank(next) || next == 'E' ||
+        next == 'e' || next == 'D' || next == 'd') {
+      return false;
+    }
+  }
+  value = static_cast<double>(number);
+  return true;
+}
+
+}  // namespace
+
 double NumericValue(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
+  if (double value; PlainWholeNumber(text, begin, value)) return value;
   std::size_t end = text.size() - begin > 255 ? begin + 255 : text.size();
   std::size_t zero = text.find('\0', begin);
   if (zero != std::string_view::npos && zero < end) end = zero;

@@ -40,15 +40,39 @@ class TokenList {
 std::int64_t SplitWords(std::string_view line, TokenList& tokens);
 
 /// The text without spaces (code 32 only) at either end.
-std::string_view TrimSpaces(std::string_view text);
+inline std::string_view TrimSpaces(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin < end && *begin == ' ') ++begin;
+  while (end > begin && end[-1] == ' ') --end;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
 
 /// a to z become A to Z; every other byte stays.
 std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
 
 /// 1-based position of the first occurrence of `pattern`, 0 when absent; an empty text gives
-/// 0 and an empty pattern in a non-empty text gives 1.
-std::int64_t FindText(std::string_view text, std::string_view pattern);
+/// 0 and an empty pattern in a non-empty text gives 1. Short texts are searched with a plain
+/// loop, which beats the library's search there.
+inline std::int64_t FindText(std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  if (pattern.empty()) return 1;
+  if (pattern.size() > text.size()) return 0;
+  if (text.size() > 24) {
+    std::size_t at = text.find(pattern);
+    return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+  }
+  const char first = pattern[0];
+  const std::size_t last = text.size() - pattern.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    if (text[at] != first) continue;
+    std::size_t k = 1;
+    while (k < pattern.size() && text[at + k] == pattern[k]) ++k;
+    if (k == pattern.size()) return static_cast<std::int64_t>(at) + 1;
+  }
+  return 0;
+}
 
 // Substrings. Each returns a view into `text`; a negative count or a start below 1 raises 5.
 std::string_view LeftText(std::string_view text, std::int64_t count);

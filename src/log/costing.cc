@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "frame/text_rules.h"
@@ -92,6 +93,8 @@ std::string_view DateText(std::string_view dateLine) {
 }
 
 double AddRepeatedly(double sum, double addend, std::int64_t count) {
+  // Short runs, the usual ones, are quicker added one by one.
+  for (; count > 0 && count <= 64; --count) sum = sum + addend;
   while (count > 0) {
     // While the sum stays within one binade [top/2, top), every addition moves it by the same
     // multiple of that binade's ulp (unless the addend falls exactly halfway between two of
@@ -159,11 +162,38 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
   }
 }
 
+namespace {
+
+/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21. Only
+/// an occurrence there can qualify, so that is tested first; an earlier one then spoils it.
+bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view prefix) {
+  if (prefix.empty()) return false;  // found at column 1
+  for (std::size_t at : {19u, 20u}) {
+    if (dialLine.size() < at + prefix.size() || dialLine[at] != prefix[0] ||
+        dialLine.compare(at, prefix.size(), prefix) != 0) {
+      continue;
+    }
+    // Any earlier occurrence begins with the prefix's first character before `at`.
+    const char* line = dialLine.data();
+    const char* earlier = line;
+    while ((earlier = static_cast<const char*>(
+                std::memchr(earlier, prefix[0], static_cast<std::size_t>(line + at - earlier))))) {
+      if (dialLine.compare(static_cast<std::size_t>(earlier - line), prefix.size(), prefix) == 0) {
+        return false;
+      }
+      ++earlier;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view dialLine) {
   const PrefixEntry* found = nullptr;
   for (const PrefixEntry& entry : state.Prefixes) {
-    std::int64_t at = FindText(dialLine, TrimSpaces(FetchField(entry.Prefix)));
-    if (at == 20 || at == 21) found = &entry;
+    if (FirstOccursAtTwentyOrTwentyOne(dialLine, TrimSpaces(FetchField(entry.Prefix)))) found = &entry;
   }
   return found;
 }
@@ -199,9 +229,18 @@ void CurrentDialLine::Assign(std::string_view line) {
   havePrefix_ = false;
 }
 
-const PrefixEntry* CurrentDialLine::Prefix(const ProgramState& state) {
+CurrentDialLine::CurrentDialLine(const ProgramState& state) {
+  for (const PrefixEntry& entry : state.Prefixes) {
+    prefixes_.emplace_back(TrimSpaces(FetchField(entry.Prefix)), &entry);
+  }
+}
+
+const PrefixEntry* CurrentDialLine::Prefix() {
   if (!havePrefix_) {
-    prefix_ = FindPrefixEntry(state, text_);
+    prefix_ = nullptr;
+    for (const auto& [prefix, entry] : prefixes_) {
+      if (FirstOccursAtTwentyOrTwentyOne(text_, prefix)) prefix_ = entry;
+    }
     havePrefix_ = true;
   }
   return prefix_;
@@ -241,7 +280,7 @@ void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& d
   // The phone piece: a blank and the number, cut or padded to 19 characters.
   const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
 
-  const PrefixEntry* candidate = dialLine.Prefix(state);
+  const PrefixEntry* candidate = dialLine.Prefix();
   if (candidate != nullptr && !state.ZoneFilter.empty() &&
       !ZoneSelected(FetchField(candidate->ZoneName), state.ZoneFilter)) {
     candidate = nullptr;
@@ -287,7 +326,7 @@ void CostCall(ProgramState& state, std::string_view dateLine, std::string_view d
               std::string_view chargeLine) {
   CurrentDateLine date;
   date.Assign(dateLine);
-  CurrentDialLine dial;
+  CurrentDialLine dial(state);
   dial.Assign(dialLine);
   CostCall(state, date, dial, chargeLine);
 }

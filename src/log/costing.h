@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "frame/program_state.h"
 
@@ -52,14 +54,18 @@ class CurrentDateLine {
   std::string_view dateText_;
 };
 
-/// The current dial line of a scan, with the prefix entry found in it (looked up once).
+/// The current dial line of a scan, with the prefix entry found in it (looked up once, when
+/// first needed). The prefix table must not change while this object lives.
 class CurrentDialLine {
  public:
+  explicit CurrentDialLine(const ProgramState& state);
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
-  const PrefixEntry* Prefix(const ProgramState& state);
+  const PrefixEntry* Prefix();
 
  private:
+  /// The prefixes trimmed once for the whole scan, with their entries.
+  std::vector<std::pair<std::string_view, const PrefixEntry*>> prefixes_;
   std::string text_;
   bool havePrefix_ = false;
   const PrefixEntry* prefix_ = nullptr;

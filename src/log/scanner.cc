@@ -14,7 +14,7 @@ namespace {
 /// buffers that keep their capacity, so that a new one costs no allocation.
 class Scan {
  public:
-  explicit Scan(ProgramState& state) : state_(state) {}
+  explicit Scan(ProgramState& state) : state_(state), dialLine_(state) {}
 
   void Line(std::string_view line) {
     const bool dated = IsDateLine(line);
@@ -51,7 +51,7 @@ class Scan {
   bool PassesFilters(std::string_view line) {
     bool zoneSelected = true;
     if (!state_.ZoneFilter.empty()) {
-      const PrefixEntry* zone = dialLine_.Prefix(state_);
+      const PrefixEntry* zone = dialLine_.Prefix();
       zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), state_.ZoneFilter);
     }
     const std::int32_t day = dateLine_.DayNumber();
@@ -90,7 +90,8 @@ void ScanLog(ProgramState& state, host::FileSystem& files) {
     LineReader log(files.OpenForReading(state.LogFileName));
     StartReport(state);
     Scan scan(state);
-    while (!log.AtEndOfFile()) scan.Line(log.ReadLine());
+    std::string_view line;
+    while (log.NextLine(line)) scan.Line(line);
     scannedEnd = log.EndOffset();
   }  // the log is closed here, before it is replaced
   if (state.UpdateLog) FinishUpdate(state, files, scannedEnd);

@@ -13,6 +13,11 @@ std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, s
   LineReader reader(std::make_unique<StringInput>(bytes, chunk), block);
   std::vector<std::string> lines;
   while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadLine());
+  // The scan's way of reading must give the same lines.
+  LineReader fast(std::make_unique<StringInput>(bytes, chunk), block);
+  std::vector<std::string> fastLines;
+  for (std::string_view line; fast.NextLine(line);) fastLines.emplace_back(line);
+  EXPECT_EQ(fastLines, lines);
   return lines;
 }
 
