@@ -58,6 +58,39 @@ __attribute__((target("avx2"))) const char* FindLineStopAvx2(const char* from, c
 using LineStopSearch = const char* (*)(const char*, const char*);
 const LineStopSearch kFindLineStop =
     __builtin_cpu_supports("avx2") ? FindLineStopAvx2 : FindLineStopSse2;
+
+std::uint64_t LineStopMaskSse2(const char* from) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, zero)),
+                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+  }
+  return mask;
+}
+
+__attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 2; ++part) {
+    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * part));
+    __m256i hits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, zero)),
+        _mm256_cmpeq_epi8(bytes, ctrlZ));
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (32 * part);
+  }
+  return mask;
+}
+
+using LineStopMasker = std::uint64_t (*)(const char*);
+const LineStopMasker kLineStopMask =
+    __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : LineStopMaskSse2;
 #endif
 
 }  // namespace
@@ -70,6 +103,18 @@ const char* FindLineStop(const char* from, const char* to) {
 #endif
 }
 
+std::uint64_t LineStopMask(const char* from) {
+#if defined(__x86_64__)
+  return kLineStopMask(from);
+#else
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (from[i] == '\r' || from[i] == '\0' || from[i] == kCtrlZ) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+#endif
+}
+
 LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize)
     : file_(std::move(file)), buffer_(blockSize) {}
 
@@ -79,16 +124,17 @@ bool LineReader::Refill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    stops_.clear();
+    nextStop_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
-  std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
-  if (got == 0) {
-    endOfData_ = true;
-    return false;
-  }
+  const std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
   bytesRead_ += got;
   end_ += got;
-  return true;
+  endOfData_ = got == 0;
+  // Offsets fit 32 bits only in a buffer below 4 GiB; a line that long is read without them.
+  if (end_ <= UINT32_MAX) IndexStops();
+  return got != 0;
 }
 
 void LineReader::SkipPendingLineFeed() {
@@ -154,22 +200,27 @@ std::string_view LineReader::ReadLine() {
   }
 }
 
-bool LineReader::NextLine(std::string_view& line) {
-  SkipPendingLineFeed();
-  if (!stoppedAtCtrlZ_) {
-    const char* data = buffer_.data();
-    const char* from = data + begin_;
-    const char* stop = FindLineStop(from, data + end_);
-    if (stop + 1 < data + end_ && *stop == '\r' && (stop == from || stop[-1] != '\n')) {
-      line = std::string_view(from, static_cast<std::size_t>(stop - from));
-      begin_ = static_cast<std::size_t>(stop - data) + 1;
-      if (data[begin_] == '\n') ++begin_;
-      return true;
-    }
-  }
+bool LineReader::NextLineSlowly(std::string_view& line) {
   if (AtEndOfFile()) return false;
   line = ReadLine();
   return true;
+}
+
+void LineReader::IndexStops() {
+  stops_.clear();
+  nextStop_ = 0;
+  const char* data = buffer_.data();
+  std::size_t at = begin_;
+  for (; at + 64 <= end_; at += 64) {
+    for (std::uint64_t mask = LineStopMask(data + at); mask != 0; mask &= mask - 1) {
+      stops_.push_back(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask))));
+    }
+  }
+  for (; at < end_; ++at) {
+    if (data[at] == '\r' || data[at] == '\0' || data[at] == kCtrlZ) {
+      stops_.push_back(static_cast<std::uint32_t>(at));
+    }
+  }
 }
 
 std::uint64_t LineReader::EndOffset() {

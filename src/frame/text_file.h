@@ -26,14 +26,35 @@ class LineReader {
   std::string_view ReadLine();
   /// AtEndOfFile and ReadLine in one: false at the end, otherwise the next line in `line`.
   /// The common line, which ends in CR LF inside the buffer, takes one search.
-  bool NextLine(std::string_view& line);
+  bool NextLine(std::string_view& line) {
+    if (pendingLineFeed_) SkipPendingLineFeed();
+    if (!stoppedAtCtrlZ_) {
+      while (nextStop_ < stops_.size() && stops_[nextStop_] < begin_) ++nextStop_;
+      if (nextStop_ < stops_.size()) {
+        const std::size_t stop = stops_[nextStop_];
+        const char* data = buffer_.data();
+        // The common line: it ends in a CR that no kept LF stands before, with the next byte
+        // already read.
+        if (data[stop] == '\r' && stop + 1 < end_ && (stop == begin_ || data[stop - 1] != '\n')) {
+          line = std::string_view(data + begin_, stop - begin_);
+          begin_ = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
+          ++nextStop_;
+          return true;
+        }
+      }
+    }
+    return NextLineSlowly(line);
+  }
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
   std::uint64_t EndOffset();
 
  private:
+  bool NextLineSlowly(std::string_view& line);
   bool Refill();
   void SkipPendingLineFeed();
+  /// Lists the offsets of every CR, zero byte and Ctrl-Z of the buffered data.
+  void IndexStops();
 
   std::unique_ptr<host::InputFile> file_;
   std::vector<char> buffer_;
@@ -43,6 +64,11 @@ class LineReader {
   bool endOfData_ = false;      // the file has no more bytes
   bool stoppedAtCtrlZ_ = false;  // a Ctrl-Z was met: nothing after it counts
   bool pendingLineFeed_ = false;  // the last line ended at a CR whose LF is not yet seen
+  // The offsets of the stop bytes in [begin_, end_) as of the last refill, in order, and the
+  // first of them that may lie at or after begin_. Found for a whole block at once, so that
+  // the common line takes a lookup instead of a search.
+  std::vector<std::uint32_t> stops_;
+  std::size_t nextStop_ = 0;
 };
 
 /// Writes lines ending in CR LF through a large block buffer; every block write is checked
@@ -63,5 +89,8 @@ class LineWriter {
 
 /// Finds the first CR, zero byte or Ctrl-Z in [from, to); `to` when there is none.
 const char* FindLineStop(const char* from, const char* to);
+
+/// One bit for each CR, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
+std::uint64_t LineStopMask(const char* from);
 
 }  // namespace calltab

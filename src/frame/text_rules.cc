@@ -275,16 +275,10 @@ std::string RealText(float x) {
 
 template <typename Int>
 Int RoundToInteger(long double x) {
-  // Truncate, then round the remainder to nearest with halves to even; the remainder of an
-  // 80-bit value below 2^63 is exact. (The library's nearbyintl is far slower.)
   if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
-  std::int64_t whole = static_cast<std::int64_t>(x);
-  const long double remainder = x - static_cast<long double>(whole);
-  if (remainder > 0.5L || (remainder == 0.5L && (whole & 1) != 0)) {
-    ++whole;
-  } else if (remainder < -0.5L || (remainder == -0.5L && (whole & 1) != 0)) {
-    --whole;
-  }
+  // The floating-point unit rounds to nearest with halves to even unless told otherwise, and
+  // nothing here tells it otherwise; a truncating conversion would switch its mode twice.
+  const long long whole = std::llrint(x);
   if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
     Raise(kOverflow);
   }

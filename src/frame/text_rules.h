@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -53,25 +54,21 @@ std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
 
 /// 1-based position of the first occurrence of `pattern`, 0 when absent; an empty text gives
-/// 0 and an empty pattern in a non-empty text gives 1. Short texts are searched with a plain
-/// loop, which beats the library's search there.
+/// 0 and an empty pattern in a non-empty text gives 1.
 inline std::int64_t FindText(std::string_view text, std::string_view pattern) {
   if (text.empty()) return 0;
   if (pattern.empty()) return 1;
   if (pattern.size() > text.size()) return 0;
-  if (text.size() > 24) {
-    std::size_t at = text.find(pattern);
-    return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-  }
-  const char first = pattern[0];
-  const std::size_t last = text.size() - pattern.size();
-  for (std::size_t at = 0; at <= last; ++at) {
-    if (text[at] != first) continue;
+  const char* begin = text.data();
+  const char* last = begin + (text.size() - pattern.size());
+  for (const char* at = begin;; ++at) {
+    at = static_cast<const char*>(std::memchr(at, pattern[0], static_cast<std::size_t>(last - at) + 1));
+    if (at == nullptr) return 0;
     std::size_t k = 1;
-    while (k < pattern.size() && text[at + k] == pattern[k]) ++k;
-    if (k == pattern.size()) return static_cast<std::int64_t>(at) + 1;
+    while (k < pattern.size() && at[k] == pattern[k]) ++k;
+    if (k == pattern.size()) return at - begin + 1;
+    if (at == last) return 0;
   }
-  return 0;
 }
 
 // Substrings. Each returns a view into `text`; a negative count or a start below 1 raises 5.

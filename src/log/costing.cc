@@ -18,6 +18,25 @@ constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr"
 constexpr std::array<std::string_view, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed",
                                                        "Thu", "Fri", "Sat"};
 
+/// Byte-for-byte equality of short texts, without a library call for each.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+/// 0 for "Sun" to 6 for "Sat", -1 for any other text.
+int WeekdayIndex(std::string_view text) {
+  if (text.size() != 3) return -1;
+  for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
+    const std::string_view name = kWeekdays[i];
+    if (text[0] == name[0] && text[1] == name[1] && text[2] == name[2]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int MonthNumber(std::string_view text) {
   for (std::size_t i = 0; i < kMonths.size(); ++i) {
     if (text == kMonths[i]) return static_cast<int>(i) + 1;
@@ -31,13 +50,33 @@ std::int32_t AddChecked(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(sum);
 }
 
+/// a * 3600 + b * 60 + c, each a double read from the log, formed in extended precision and
+/// rounded to int32. Whole numbers of the log's size are summed exactly in integers instead,
+/// which gives the same result without the floating-point unit.
+std::int32_t ClockSum(double a, double b, double c) {
+  constexpr double kLimit = 0x1p40;
+  if (std::fabs(a) < kLimit && std::fabs(b) < kLimit && std::fabs(c) < kLimit &&
+      a == std::trunc(a) && b == std::trunc(b) && c == std::trunc(c)) {
+    std::int64_t sum = static_cast<std::int64_t>(a) * 3600 + static_cast<std::int64_t>(b) * 60 +
+                       static_cast<std::int64_t>(c);
+    if (sum < INT32_MIN || sum > INT32_MAX) Raise(kOverflow);
+    return static_cast<std::int32_t>(sum);
+  }
+  return RoundToInteger<std::int32_t>(static_cast<long double>(a) * 3600.0 +
+                                      static_cast<long double>(b) * 60.0 + c);
+}
+
 /// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
 std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
   std::string_view clock = MidText(dialLine, 3, 8);
-  long double hours = NumericValue(LeftText(clock, 2));
-  long double minutes = NumericValue(MidText(clock, 4, 2));
-  long double seconds = NumericValue(RightText(clock, 2));
-  return RoundToInteger<std::int32_t>(hours * 3600.0 + minutes * 60.0 + (seconds - delaySecs));
+  double hours = NumericValue(LeftText(clock, 2));
+  double minutes = NumericValue(MidText(clock, 4, 2));
+  double seconds = NumericValue(RightText(clock, 2));
+  // (seconds - DelaySecs) is formed first, in extended precision.
+  long double late = static_cast<long double>(seconds) - delaySecs;
+  if (late == static_cast<double>(late)) return ClockSum(hours, minutes, static_cast<double>(late));
+  return RoundToInteger<std::int32_t>(static_cast<long double>(hours) * 3600.0 +
+                                      static_cast<long double>(minutes) * 60.0 + late);
 }
 
 /// The duration field of a charge line: between its first and second ",", trimmed.
@@ -50,16 +89,15 @@ std::string_view DurationField(std::string_view chargeLine) {
 /// "m:ss", "mm:ss" or "h:mm:ss" as seconds, lengthened by DelaySecs.
 std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
   const auto length = static_cast<std::int64_t>(d.size());
-  long double seconds = NumericValue(RightText(d, 2));
-  long double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
-  long double total;
+  double seconds = NumericValue(RightText(d, 2));
+  double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
+  std::int32_t total;
   if (length > 5) {
-    long double minutes = NumericValue(MidText(d, length - 4, 2));
-    total = before * 3600.0 + minutes * 60.0 + seconds;
+    total = ClockSum(before, NumericValue(MidText(d, length - 4, 2)), seconds);
   } else {
-    total = before * 60.0 + seconds;
+    total = ClockSum(0.0, before, seconds);
   }
-  return AddChecked(RoundToInteger<std::int32_t>(total), delaySecs);
+  return AddChecked(total, delaySecs);
 }
 
 /// The number after "Phone" in the dial line, without leading "+".
@@ -70,10 +108,10 @@ std::string_view PhoneNumber(std::string_view dialLine) {
   return number;
 }
 
-const ZoneTariff* FindZoneTariff(const ProgramState& state, std::string_view zoneName) {
+const ZoneTariff* FindZoneTariff(const ProgramState& state, const FixedField<13>& zoneName) {
   const ZoneTariff* found = nullptr;
   for (const ZoneTariff& zone : state.Zones) {
-    if (FetchField(zone.ZoneName) == zoneName) found = &zone;
+    if (SameBytes(FetchField(zone.ZoneName), FetchField(zoneName))) found = &zone;
   }
   return found;
 }
@@ -169,8 +207,7 @@ namespace {
 bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view prefix) {
   if (prefix.empty()) return false;  // found at column 1
   for (std::size_t at : {19u, 20u}) {
-    if (dialLine.size() < at + prefix.size() || dialLine[at] != prefix[0] ||
-        dialLine.compare(at, prefix.size(), prefix) != 0) {
+    if (dialLine.size() < at + prefix.size() || !SameBytes(dialLine.substr(at, prefix.size()), prefix)) {
       continue;
     }
     // Any earlier occurrence begins with the prefix's first character before `at`.
@@ -178,7 +215,7 @@ bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view 
     const char* earlier = line;
     while ((earlier = static_cast<const char*>(
                 std::memchr(earlier, prefix[0], static_cast<std::size_t>(line + at - earlier))))) {
-      if (dialLine.compare(static_cast<std::size_t>(earlier - line), prefix.size(), prefix) == 0) {
+      if (SameBytes(dialLine.substr(static_cast<std::size_t>(earlier - line), prefix.size()), prefix)) {
         return false;
       }
       ++earlier;
@@ -287,15 +324,13 @@ void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& d
   }
   if (candidate == nullptr) return;  // not a call of the analysed zones
   const std::string_view zoneName = FetchField(candidate->ZoneName);
-  const ZoneTariff* zone = FindZoneTariff(state, zoneName);
+  const ZoneTariff* zone = FindZoneTariff(state, candidate->ZoneName);
   if (zone == nullptr) Raise(kZoneDatabaseError);
 
   // The weekday comes from the date line's text, never from the date.
   const std::string_view weekday = MidText(dateLine.text(), 13, 3);
   DayTariff tariff{};
-  for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
-    if (weekday == kWeekdays[i]) tariff = zone->Days[i];
-  }
+  if (int day = WeekdayIndex(weekday); day >= 0) tariff = zone->Days[static_cast<std::size_t>(day)];
   std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, state.UnitCost);
   if (!callCost) {
     throw ProgramError(kZoneDatabaseError, " No usable tariff for " + std::string(weekday) +
