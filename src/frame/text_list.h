@@ -1,9 +1,12 @@
 #pragma once
-// A growing list of text lines kept in one block of memory: the call table and the file lists,
-// which may hold millions of lines, take one allocation now and then instead of one a line.
+// A growing list of text lines kept in large chunks of memory: the call table and the file
+// lists, which may hold millions of lines, take one allocation per chunk instead of one per
+// line, and what is stored is never copied again as the list grows.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,19 +20,44 @@ class TextList {
   TextList(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) push_back(line);
   }
+  TextList(TextList&&) noexcept = default;
+  TextList& operator=(TextList&&) noexcept = default;
 
-  /// Appends one line made of the pieces, in order.
+  /// Appends one line made of the pieces, in order. A line is at most kMaxLine bytes.
   void Append(std::initializer_list<std::string_view> pieces) {
-    for (std::string_view piece : pieces) bytes_.append(piece);
-    ends_.push_back(bytes_.size());
+    std::size_t length = 0;
+    for (std::string_view piece : pieces) length += piece.size();
+    if (length > kMaxLine) throw std::length_error("TextList line");
+    if (chunks_.empty() || used_ + length > capacity_) {
+      // Chunks grow from a few KiB, so that a short list stays small.
+      capacity_ = chunks_.empty() ? kFirstChunk : std::min(capacity_ * 2, kLastChunk);
+      while (capacity_ < length) capacity_ *= 2;
+      chunks_.push_back(std::make_unique<char[]>(capacity_));
+      used_ = 0;
+    }
+    char* at = chunks_.back().get() + used_;
+    for (std::string_view piece : pieces) {
+      // Most pieces are a few characters, quicker copied in place than through memcpy.
+      if (piece.size() < 16) {
+        for (char c : piece) *at++ = c;
+      } else {
+        piece.copy(at, piece.size());
+        at += piece.size();
+      }
+    }
+    lines_.push_back((static_cast<std::uint64_t>(chunks_.size() - 1) << kOffsetBits | used_) << kLengthBits |
+                     length);
+    used_ += length;
   }
   void push_back(std::string_view line) { Append({line}); }
 
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
+  std::size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
   std::string_view operator[](std::size_t i) const {
-    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    const std::uint64_t line = lines_[i];
+    const std::uint64_t offset = line >> kLengthBits & ((std::uint64_t{1} << kOffsetBits) - 1);
+    return std::string_view(chunks_[line >> (kLengthBits + kOffsetBits)].get() + offset,
+                            line & ((std::uint64_t{1} << kLengthBits) - 1));
   }
   std::string_view at(std::size_t i) const {
     if (i >= size()) throw std::out_of_range("TextList::at");
@@ -37,8 +65,10 @@ class TextList {
   }
   std::string_view back() const { return (*this)[size() - 1]; }
   void clear() {
-    bytes_.clear();
-    ends_.clear();
+    chunks_.clear();
+    lines_.clear();
+    capacity_ = 0;
+    used_ = 0;
   }
 
   bool operator==(const std::vector<std::string>& lines) const {
@@ -49,9 +79,19 @@ class TextList {
     return true;
   }
 
+  static constexpr std::size_t kMaxLine = (std::size_t{1} << 20) - 1;
+
  private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
+  static constexpr std::size_t kFirstChunk = 4096;
+  static constexpr std::size_t kLastChunk = std::size_t{4} << 20;
+  static constexpr int kLengthBits = 20;  // a line is below 1 MiB
+  static constexpr int kOffsetBits = 22;  // a chunk is at most 4 MiB
+
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t capacity_ = 0;  // bytes of the last chunk
+  std::size_t used_ = 0;      // bytes used of the last chunk
+  // For each line its chunk, its offset there and its length, packed.
+  std::vector<std::uint64_t> lines_;
 };
 
 }  // namespace calltab

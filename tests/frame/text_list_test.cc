@@ -1,0 +1,30 @@
+#include "frame/text_list.h"
+
+#include <gtest/gtest.h>
+
+namespace calltab {
+namespace {
+
+TEST(TextList, KeepsEveryLineAcrossChunks) {
+  TextList list;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300000; ++i) {
+    std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), 'x');
+    list.Append({"line ", std::to_string(i), std::string(static_cast<std::size_t>(i % 50), 'x')});
+    expected.push_back(line);
+  }
+  list.push_back("");
+  expected.push_back("");
+  std::string longest(TextList::kMaxLine, 'y');
+  list.push_back(longest);
+  expected.push_back(longest);
+  EXPECT_TRUE(list == expected);
+  EXPECT_EQ(list.back(), longest);
+  EXPECT_EQ(list[299999].substr(0, 11), "line 299999");
+  EXPECT_THROW(list.push_back(std::string(TextList::kMaxLine + 1, 'z')), std::length_error);
+  list.clear();
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace calltab
