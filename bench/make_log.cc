@@ -52,12 +52,13 @@ int main(int argc, char** argv) {
     std::fwrite(line, 1, static_cast<std::size_t>(length), out);
     written += length;
   };
-  for (long long day = 0; written < target; ++day) {
+  long long day = 0;
+  while (written < target) {
     put(std::snprintf(line, sizeof line, "----------  %s %02lld %s %02lld, FrontDoor 2.02; mailer started\r\n",
                       kWeekdays[day % 7], 1 + day % 28, kMonths[(day / 28) % 12], 90 + (day / 336) % 9));
     int calls = pick(5, 40);
     int seconds = pick(0, 3600);
-    for (int call = 0; call < calls && written < target; ++call) {
+    for (int call = 0; call < calls; ++call) {
       seconds += pick(60, 86000 / calls);
       int h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
       const char* number = kNumbers[pick(0, 4)];
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
       put(std::snprintf(line, sizeof line, "$ %02d:%02d:%02d  To %s, %d:%02d, done\r\n", h, m, s, number, minutes, secs));
     }
     put(std::snprintf(line, sizeof line, "+ 23:59:59  Mailer idle\r\n"));
+    ++day;
   }
   std::fclose(out);
   return 0;
