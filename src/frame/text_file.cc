@@ -16,49 +16,9 @@ constexpr char kCtrlZ = 26;
 
 namespace {
 
-const char* FindLineStopScalar(const char* from, const char* to) {
-  for (; from < to; ++from) {
-    if (*from == '\r' || *from == '\0' || *from == kCtrlZ) return from;
-  }
-  return to;
-}
+bool IsLineStop(char c) { return c == '\r' || c == '\0' || c == kCtrlZ; }
 
 #if defined(__x86_64__)
-const char* FindLineStopSse2(const char* from, const char* to) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  while (to - from >= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, zero)),
-                                _mm_cmpeq_epi8(bytes, ctrlZ));
-    int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
-    from += 16;
-  }
-  return FindLineStopScalar(from, to);
-}
-
-__attribute__((target("avx2"))) const char* FindLineStopAvx2(const char* from, const char* to) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
-  while (to - from >= 32) {
-    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    __m256i hits = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, zero)),
-        _mm256_cmpeq_epi8(bytes, ctrlZ));
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
-    if (mask != 0) return from + __builtin_ctz(mask);
-    from += 32;
-  }
-  return FindLineStopSse2(from, to);
-}
-
-using LineStopSearch = const char* (*)(const char*, const char*);
-const LineStopSearch kFindLineStop =
-    __builtin_cpu_supports("avx2") ? FindLineStopAvx2 : FindLineStopSse2;
-
 std::uint64_t LineStopMaskSse2(const char* from) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
@@ -88,20 +48,11 @@ __attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from)
   return mask;
 }
 
-using LineStopMasker = std::uint64_t (*)(const char*);
-const LineStopMasker kLineStopMask =
-    __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : LineStopMaskSse2;
+// Chosen once for the processor the program runs on.
+const auto kLineStopMask = __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : LineStopMaskSse2;
 #endif
 
 }  // namespace
-
-const char* FindLineStop(const char* from, const char* to) {
-#if defined(__x86_64__)
-  return kFindLineStop(from, to);
-#else
-  return FindLineStopScalar(from, to);
-#endif
-}
 
 std::uint64_t LineStopMask(const char* from) {
 #if defined(__x86_64__)
@@ -109,10 +60,20 @@ std::uint64_t LineStopMask(const char* from) {
 #else
   std::uint64_t mask = 0;
   for (int i = 0; i < 64; ++i) {
-    if (from[i] == '\r' || from[i] == '\0' || from[i] == kCtrlZ) mask |= std::uint64_t{1} << i;
+    if (IsLineStop(from[i])) mask |= std::uint64_t{1} << i;
   }
   return mask;
 #endif
+}
+
+const char* FindLineStop(const char* from, const char* to) {
+  for (; to - from >= 64; from += 64) {
+    if (std::uint64_t mask = LineStopMask(from)) return from + __builtin_ctzll(mask);
+  }
+  for (; from < to; ++from) {
+    if (IsLineStop(*from)) return from;
+  }
+  return to;
 }
 
 LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize)
@@ -217,9 +178,7 @@ void LineReader::IndexStops() {
     }
   }
   for (; at < end_; ++at) {
-    if (data[at] == '\r' || data[at] == '\0' || data[at] == kCtrlZ) {
-      stops_.push_back(static_cast<std::uint32_t>(at));
-    }
+    if (IsLineStop(data[at])) stops_.push_back(static_cast<std::uint32_t>(at));
   }
 }
 

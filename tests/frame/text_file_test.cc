@@ -75,8 +75,8 @@ TEST(LineReader, EndOffsetIsWhereTheReadBytesEnd) {
 }
 
 TEST(FindLineStop, FindsTheFirstOfCrZeroAndCtrlZ) {
-  std::string text(40, 'a');
-  for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 31u, 39u}) {
+  std::string text(200, 'a');
+  for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 31u, 39u, 63u, 64u, 100u, 150u, 199u}) {
     for (char stop : {'\r', '\0', '\x1a'}) {
       std::string bytes = text;
       bytes[at] = stop;
@@ -84,8 +84,13 @@ TEST(FindLineStop, FindsTheFirstOfCrZeroAndCtrlZ) {
       EXPECT_EQ(found - bytes.data(), static_cast<std::ptrdiff_t>(at)) << at;
     }
   }
-  std::string none(33, '\n');
+  std::string none(133, '\n');
   EXPECT_EQ(FindLineStop(none.data(), none.data() + none.size()), none.data() + none.size());
+  std::string stops(64, 'a');
+  stops[0] = '\r';
+  stops[13] = '\0';
+  stops[63] = '\x1a';
+  EXPECT_EQ(LineStopMask(stops.data()), (std::uint64_t{1} << 63) | (std::uint64_t{1} << 13) | 1u);
 }
 
 class CollectingOutput : public host::OutputFile {
