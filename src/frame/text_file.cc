@@ -85,7 +85,7 @@ bool LineReader::Refill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    stops_.clear();
+    stopCount_ = 0;
     nextStop_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
@@ -168,18 +168,20 @@ bool LineReader::NextLineSlowly(std::string_view& line) {
 }
 
 void LineReader::IndexStops() {
-  stops_.clear();
-  nextStop_ = 0;
+  if (stops_.size() < end_ - begin_) stops_.resize(buffer_.size());
+  std::uint32_t* out = stops_.data();
   const char* data = buffer_.data();
   std::size_t at = begin_;
   for (; at + 64 <= end_; at += 64) {
     for (std::uint64_t mask = LineStopMask(data + at); mask != 0; mask &= mask - 1) {
-      stops_.push_back(static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask))));
+      *out++ = static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask)));
     }
   }
   for (; at < end_; ++at) {
-    if (IsLineStop(data[at])) stops_.push_back(static_cast<std::uint32_t>(at));
+    if (IsLineStop(data[at])) *out++ = static_cast<std::uint32_t>(at);
   }
+  stopCount_ = static_cast<std::size_t>(out - stops_.data());
+  nextStop_ = 0;
 }
 
 std::uint64_t LineReader::EndOffset() {

@@ -29,8 +29,8 @@ class LineReader {
   bool NextLine(std::string_view& line) {
     if (pendingLineFeed_) SkipPendingLineFeed();
     if (!stoppedAtCtrlZ_) {
-      while (nextStop_ < stops_.size() && stops_[nextStop_] < begin_) ++nextStop_;
-      if (nextStop_ < stops_.size()) {
+      while (nextStop_ < stopCount_ && stops_[nextStop_] < begin_) ++nextStop_;
+      if (nextStop_ < stopCount_) {
         const std::size_t stop = stops_[nextStop_];
         const char* data = buffer_.data();
         // The common line: it ends in a CR that no kept LF stands before, with the next byte
@@ -67,7 +67,8 @@ class LineReader {
   // The offsets of the stop bytes in [begin_, end_) as of the last refill, in order, and the
   // first of them that may lie at or after begin_. Found for a whole block at once, so that
   // the common line takes a lookup instead of a search.
-  std::vector<std::uint32_t> stops_;
+  std::vector<std::uint32_t> stops_;  // room for one a byte; stopCount_ are in use
+  std::size_t stopCount_ = 0;
   std::size_t nextStop_ = 0;
 };
 

@@ -45,23 +45,6 @@ std::size_t Clip(std::int64_t count, std::size_t size) {
 }
 }  // namespace
 
-std::string_view LeftText(std::string_view text, std::int64_t count) {
-  RequireCount(count);
-  return text.substr(0, Clip(count, text.size()));
-}
-
-std::string_view RightText(std::string_view text, std::int64_t count) {
-  RequireCount(count);
-  std::size_t n = Clip(count, text.size());
-  return text.substr(text.size() - n);
-}
-
-std::string_view MidText(std::string_view text, std::int64_t start, std::int64_t count) {
-  RequireCount(count);
-  if (start < 1) Raise(kIllegalArgument);
-  std::size_t from = Clip(start - 1, text.size());
-  return text.substr(from, Clip(count, text.size() - from));
-}
 
 void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,
                    std::string_view replacement) {

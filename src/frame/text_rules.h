@@ -5,6 +5,7 @@
 // Texts are bytes, one byte per character, with no character-set conversion; positions are
 // counted from 1. Operations that the old runtime refused raise ProgramError 5 or 6.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -72,9 +73,25 @@ inline std::int64_t FindText(std::string_view text, std::string_view pattern) {
 }
 
 // Substrings. Each returns a view into `text`; a negative count or a start below 1 raises 5.
-std::string_view LeftText(std::string_view text, std::int64_t count);
-std::string_view RightText(std::string_view text, std::int64_t count);
-std::string_view MidText(std::string_view text, std::int64_t start, std::int64_t count);
+namespace text_detail {
+inline std::size_t Clip(std::int64_t count, std::size_t size) {
+  if (count < 0) Raise(kIllegalArgument);
+  return static_cast<std::uint64_t>(count) < size ? static_cast<std::size_t>(count) : size;
+}
+}  // namespace text_detail
+
+inline std::string_view LeftText(std::string_view text, std::int64_t count) {
+  return text.substr(0, text_detail::Clip(count, text.size()));
+}
+inline std::string_view RightText(std::string_view text, std::int64_t count) {
+  return text.substr(text.size() - text_detail::Clip(count, text.size()));
+}
+inline std::string_view MidText(std::string_view text, std::int64_t start, std::int64_t count) {
+  const std::size_t length = text_detail::Clip(count, text.size());
+  if (start < 1) Raise(kIllegalArgument);
+  const std::size_t from = text_detail::Clip(start - 1, text.size());
+  return text.substr(from, std::min(length, text.size() - from));
+}
 /// Replaces characters of `text` from `start` on by at most `count` characters of
 /// `replacement`, never past the end of `text`.
 void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,

@@ -55,8 +55,10 @@ std::int32_t AddChecked(std::int32_t a, std::int32_t b) {
 /// which gives the same result without the floating-point unit.
 std::int32_t ClockSum(double a, double b, double c) {
   constexpr double kLimit = 0x1p40;
-  if (std::fabs(a) < kLimit && std::fabs(b) < kLimit && std::fabs(c) < kLimit &&
-      a == std::trunc(a) && b == std::trunc(b) && c == std::trunc(c)) {
+  auto whole = [](double x) {
+    return std::fabs(x) < kLimit && x == static_cast<double>(static_cast<std::int64_t>(x));
+  };
+  if (whole(a) && whole(b) && whole(c)) {
     std::int64_t sum = static_cast<std::int64_t>(a) * 3600 + static_cast<std::int64_t>(b) * 60 +
                        static_cast<std::int64_t>(c);
     if (sum < INT32_MIN || sum > INT32_MAX) Raise(kOverflow);
