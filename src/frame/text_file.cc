@@ -168,7 +168,7 @@ bool LineReader::NextLineSlowly(std::string_view& line) {
 }
 
 void LineReader::IndexStops() {
-  if (stops_.size() < end_ - begin_) stops_.resize(buffer_.size());
+  if (stops_.size() < end_ - begin_) stops_.resize(end_ - begin_);
   std::uint32_t* out = stops_.data();
   const char* data = buffer_.data();
   std::size_t at = begin_;
