@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -32,18 +33,13 @@ class TextList {
       // Chunks grow from a few KiB, so that a short list stays small.
       capacity_ = chunks_.empty() ? kFirstChunk : std::min(capacity_ * 2, kLastChunk);
       while (capacity_ < length) capacity_ *= 2;
-      chunks_.push_back(std::make_unique<char[]>(capacity_));
+      chunks_.push_back(std::unique_ptr<char[]>(new char[capacity_]));  // no need to zero it
       used_ = 0;
     }
     char* at = chunks_.back().get() + used_;
     for (std::string_view piece : pieces) {
-      // Most pieces are a few characters, quicker copied in place than through memcpy.
-      if (piece.size() < 16) {
-        for (char c : piece) *at++ = c;
-      } else {
-        piece.copy(at, piece.size());
-        at += piece.size();
-      }
+      CopyPiece(at, piece.data(), piece.size());
+      at += piece.size();
     }
     lines_.push_back((static_cast<std::uint64_t>(chunks_.size() - 1) << kOffsetBits | used_) << kLengthBits |
                      length);
@@ -82,6 +78,30 @@ class TextList {
   static constexpr std::size_t kMaxLine = (std::size_t{1} << 20) - 1;
 
  private:
+  /// Copies n bytes. Most pieces are a few characters: two overlapping moves of a fixed size
+  /// copy them without a call, reading and writing only their own bytes.
+  static void CopyPiece(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    }
+  }
+
   static constexpr std::size_t kFirstChunk = 4096;
   static constexpr std::size_t kLastChunk = std::size_t{4} << 20;
   static constexpr int kLengthBits = 20;  // a line is below 1 MiB

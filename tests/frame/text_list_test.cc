@@ -5,6 +5,14 @@
 namespace calltab {
 namespace {
 
+TEST(TextList, CopiesPiecesOfEveryLength) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source.push_back(static_cast<char>('a' + i % 26));
+  TextList list;
+  for (std::size_t n = 0; n <= 40; ++n) list.Append({"<", std::string_view(source).substr(0, n), ">"});
+  for (std::size_t n = 0; n <= 40; ++n) EXPECT_EQ(list[n], "<" + source.substr(0, n) + ">") << n;
+}
+
 TEST(TextList, KeepsEveryLineAcrossChunks) {
   TextList list;
   std::vector<std::string> expected;
