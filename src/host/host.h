@@ -81,6 +81,8 @@ class FileSystem {
   /// A replacement for an existing file: created exclusively in the directory of the file
   /// itself (the file a symbolic link points to), with that file's permission bits.
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) = 0;
+  /// Whether both names exist and are one file (through links or letter case alike).
+  virtual bool SameFile(std::string_view first, std::string_view second) = 0;
 };
 
 /// What one run of the program is given by its host.

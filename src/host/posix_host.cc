@@ -268,4 +268,13 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
   }
 }
 
+bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {
+  HostPath a = ResolveDosPath(first);
+  HostPath b = ResolveDosPath(second);
+  struct stat infoA, infoB;
+  return a.exists && b.exists && ::stat(a.path.c_str(), &infoA) == 0 &&
+         ::stat(b.path.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
+         infoA.st_ino == infoB.st_ino;
+}
+
 }  // namespace calltab::host

@@ -36,6 +36,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateFresh(std::string_view name) override;
   void DeleteFile(std::string_view name) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) override;
+  bool SameFile(std::string_view first, std::string_view second) override;
 };
 
 }  // namespace calltab::host

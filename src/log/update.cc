@@ -15,6 +15,10 @@ UpdateFile::~UpdateFile() {
 
 void OpenUpdateFile(ProgramState& state, host::FileSystem& files) {
   if (!state.UpdateLog) return;
+  // FDLOG.TMP is emptied when it is created: a log of that name would be lost with it.
+  if (!state.LogFileName.empty() && files.SameFile(state.LogFileName, kUpdateFileName)) {
+    Raise(kAccessDenied);
+  }
   state.Update = std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
 }
 

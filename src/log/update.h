@@ -35,7 +35,7 @@ class UpdateFile {
 };
 
 /// In an update run, creates FDLOG.TMP afresh (an entry of that name, a link included, is
-/// removed first and never followed).
+/// removed first and never followed). Raises 75 when the log itself is FDLOG.TMP.
 void OpenUpdateFile(ProgramState& state, host::FileSystem& files);
 
 /// In an update run, appends the line to FDLOG.TMP; otherwise nothing.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -65,6 +66,19 @@ TEST_F(UpdateTest, CallsOutsideTheRangeStayWhileFilesOutsideItGo) {
   auto result = RunCalltab("-R -S -U -F:08/04/92", {"y"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kCharge, kD2, kLate, kCharge2}));
+}
+
+TEST_F(UpdateTest, ALogThatIsTheTemporaryFileIsNeverEmptied) {
+  for (const char* name : {"FDLOG.TMP", "fdlog.tmp", "LINK.LOG"}) {
+    testing::ScopedTempDir dir;
+    WriteFile("CALLTAB.CFG", "LOGFILE " + std::string(name) + "\r\n");
+    WriteFile("fdlog.tmp", CrLf(kLog));
+    std::filesystem::create_symlink("fdlog.tmp", "link.log");
+    auto result = RunCalltab("-R -S -U");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines.back(), " Error number  75 ") << name;
+    EXPECT_EQ(ReadFile("fdlog.tmp"), CrLf(kLog)) << name;
+  }
 }
 
 TEST_F(UpdateTest, EmptyLogIsRewrittenEmpty) {

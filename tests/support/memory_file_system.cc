@@ -75,4 +75,9 @@ std::unique_ptr<host::ReplacementFile> MemoryFileSystem::CreateReplacement(std::
   return std::make_unique<MemoryOutput>(files, Existing(target), true, &commits);
 }
 
+bool MemoryFileSystem::SameFile(std::string_view first, std::string_view second) {
+  std::string a = Key(first);
+  return a == Key(second) && files.count(a) != 0;
+}
+
 }  // namespace calltab::testing

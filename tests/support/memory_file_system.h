@@ -23,6 +23,7 @@ class MemoryFileSystem : public host::FileSystem {
   std::unique_ptr<host::OutputFile> CreateFresh(std::string_view name) override;
   void DeleteFile(std::string_view name) override;
   std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target) override;
+  bool SameFile(std::string_view first, std::string_view second) override;
 
  private:
   /// The key of an existing file; raises 53, or 76 for a name with a directory part.

@@ -97,6 +97,9 @@ class FaultyFileSystem : public host::FileSystem {
   std::unique_ptr<host::OutputFile> CreateFresh(std::string_view name) override;
   void DeleteFile(std::string_view name) override;
   std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target) override;
+  bool SameFile(std::string_view first, std::string_view second) override {
+    return real_.SameFile(first, second);
+  }
 
  private:
   host::PosixFileSystem real_;
