@@ -24,6 +24,38 @@ class LineReader {
   bool AtEndOfFile();
   /// The next line without its line end; raises 62 at the end of the file.
   std::string_view ReadLine();
+  /// Calls `visit` with every remaining line, in order. The common lines of a block, which
+  /// end in CR inside it, are handed out straight from the block's index of line stops.
+  template <typename Visit>
+  void ForEachLine(Visit&& visit) {
+    std::string_view line;
+    for (;;) {
+      if (pendingLineFeed_) SkipPendingLineFeed();
+      if (!stoppedAtCtrlZ_) {
+        const char* data = buffer_.data();
+        const std::uint32_t* stops = stops_.data();
+        const std::size_t count = stopCount_;
+        const std::size_t end = end_;
+        std::size_t begin = begin_;
+        std::size_t i = nextStop_;
+        for (; i < count; ++i) {
+          const std::size_t stop = stops[i];
+          if (stop < begin) continue;
+          if (data[stop] != '\r' || stop + 1 >= end || (stop != begin && data[stop - 1] == '\n')) break;
+          const std::size_t next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
+          begin_ = next;
+          nextStop_ = i + 1;
+          visit(std::string_view(data + begin, stop - begin));
+          begin = next;
+        }
+        begin_ = begin;
+        nextStop_ = i;
+      }
+      if (!NextLineSlowly(line)) return;
+      visit(line);
+    }
+  }
+
   /// AtEndOfFile and ReadLine in one: false at the end, otherwise the next line in `line`.
   /// The common line, which ends in CR LF inside the buffer, takes one search.
   bool NextLine(std::string_view& line) {

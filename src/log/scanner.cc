@@ -17,24 +17,28 @@ class Scan {
   explicit Scan(ProgramState& state) : state_(state), dialLine_(state) {}
 
   void Line(std::string_view line) {
-    const bool dated = IsDateLine(line);
+    if (line.empty()) return;
+    // The first character rules out all but one of the first three classes.
+    const char first = line[0];
+    const bool dated = first == '-' && IsDateLine(line);
     if (dated) {
       dateLine_.Assign(line);
       haveDateLine_ = true;
       dateLineKept_ = false;
-    }
-    if (IsDialLine(line)) {
+    } else if (first == '~' && IsDialLine(line)) {
       dialLine_.Assign(line);
       KeepLine(state_, dateLine_.text());
       KeepLine(state_, line);
       dateLineKept_ = true;
-    }
-    if (IsChargeLine(line)) {
+    } else if (first == '$' && IsChargeLine(line)) {
       KeepDated(line, dated);
       CostCall(state_, dateLine_, dialLine_, line);
     }
-    if (IsFileLine(line, "Sent")) FileLine(line, dated, state_.SentList, state_.ShowSent);
-    if (IsFileLine(line, "Rcvd")) FileLine(line, dated, state_.ReceivedList, state_.ShowReceived);
+    if (line.size() < 16) return;
+    if (line[12] == 'S' && IsFileLine(line, "Sent")) FileLine(line, dated, state_.SentList, state_.ShowSent);
+    if (line[12] == 'R' && IsFileLine(line, "Rcvd")) {
+      FileLine(line, dated, state_.ReceivedList, state_.ShowReceived);
+    }
   }
 
  private:
@@ -90,8 +94,7 @@ void ScanLog(ProgramState& state, host::FileSystem& files) {
     LineReader log(files.OpenForReading(state.LogFileName));
     StartReport(state);
     Scan scan(state);
-    std::string_view line;
-    while (log.NextLine(line)) scan.Line(line);
+    log.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
     scannedEnd = log.EndOffset();
   }  // the log is closed here, before it is replaced
   if (state.UpdateLog) FinishUpdate(state, files, scannedEnd);
