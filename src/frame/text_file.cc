@@ -50,6 +50,19 @@ __attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from)
 
 // Chosen once for the processor the program runs on.
 const auto kLineStopMask = __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : LineStopMaskSse2;
+
+/// Writes the offsets of the stops among the 64-byte windows in [at, end) to `out`; gives the
+/// end of what it wrote and leaves `at` after the last whole window. The mask is computed in
+/// place rather than through a call for each window.
+__attribute__((target("avx2"))) std::uint32_t* IndexWindowsAvx2(const char* data, std::size_t& at,
+                                                               std::size_t end, std::uint32_t* out) {
+  for (; at + 64 <= end; at += 64) {
+    for (std::uint64_t mask = LineStopMaskAvx2(data + at); mask != 0; mask &= mask - 1) {
+      *out++ = static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask)));
+    }
+  }
+  return out;
+}
 #endif
 
 }  // namespace
@@ -172,6 +185,9 @@ void LineReader::IndexStops() {
   std::uint32_t* out = stops_.data();
   const char* data = buffer_.data();
   std::size_t at = begin_;
+#if defined(__x86_64__)
+  if (kLineStopMask == LineStopMaskAvx2) out = IndexWindowsAvx2(data, at, end_, out);
+#endif
   for (; at + 64 <= end_; at += 64) {
     for (std::uint64_t mask = LineStopMask(data + at); mask != 0; mask &= mask - 1) {
       *out++ = static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask)));

@@ -104,7 +104,14 @@ void AppendText(std::string& text, std::string_view piece);
 /// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
 /// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
 /// double range raises 6.
-double NumericValue(std::string_view text);
+double ReadNumber(std::string_view text);
+inline double NumericValue(std::string_view text) {
+  // The log's own fields, such as "07" or "33", are one or two digits and nothing else.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() == 2 && digit(text[0]) && digit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
+  if (text.size() == 1 && digit(text[0])) return text[0] - '0';
+  return ReadNumber(text);
+}
 
 /// "-" or a space, then the digits: 5 gives " 5", -12 gives "-12".
 std::string IntegerText(std::int64_t n);

@@ -209,7 +209,8 @@ namespace {
 bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view prefix) {
   if (prefix.empty()) return false;  // found at column 1
   for (std::size_t at : {19u, 20u}) {
-    if (dialLine.size() < at + prefix.size() || !SameBytes(dialLine.substr(at, prefix.size()), prefix)) {
+    if (dialLine.size() < at + prefix.size() || dialLine[at] != prefix[0] ||
+        !SameBytes(std::string_view(dialLine.data() + at, prefix.size()), prefix)) {
       continue;
     }
     // Any earlier occurrence begins with the prefix's first character before `at`.

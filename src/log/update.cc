@@ -22,9 +22,6 @@ void OpenUpdateFile(ProgramState& state, host::FileSystem& files) {
   state.Update = std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
 }
 
-void KeepLine(ProgramState& state, std::string_view line) {
-  if (state.Update) state.Update->WriteLine(line);
-}
 
 namespace {
 void CopyRest(host::InputFile& from, host::OutputFile& to) {

@@ -39,7 +39,9 @@ class UpdateFile {
 void OpenUpdateFile(ProgramState& state, host::FileSystem& files);
 
 /// In an update run, appends the line to FDLOG.TMP; otherwise nothing.
-void KeepLine(ProgramState& state, std::string_view line);
+inline void KeepLine(ProgramState& state, std::string_view line) {
+  if (state.Update) state.Update->WriteLine(line);
+}
 
 /// Replaces the log by the lines of FDLOG.TMP, then deletes FDLOG.TMP. `scannedEnd` is the
 /// offset up to which the scan read the log: bytes that the mailer added after it are kept.
