@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines != expected) __builtin_trap();
   calltab::LineReader fast(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block);
   std::vector<std::string> fastLines;
-  for (std::string_view line; fast.NextLine(line);) fastLines.emplace_back(line);
+  fast.ForEachLine([&](std::string_view line) { fastLines.emplace_back(line); });
   if (fastLines != expected) __builtin_trap();
   return 0;
 }

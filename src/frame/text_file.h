@@ -56,27 +56,6 @@ class LineReader {
     }
   }
 
-  /// AtEndOfFile and ReadLine in one: false at the end, otherwise the next line in `line`.
-  /// The common line, which ends in CR LF inside the buffer, takes one search.
-  bool NextLine(std::string_view& line) {
-    if (pendingLineFeed_) SkipPendingLineFeed();
-    if (!stoppedAtCtrlZ_) {
-      while (nextStop_ < stopCount_ && stops_[nextStop_] < begin_) ++nextStop_;
-      if (nextStop_ < stopCount_) {
-        const std::size_t stop = stops_[nextStop_];
-        const char* data = buffer_.data();
-        // The common line: it ends in a CR that no kept LF stands before, with the next byte
-        // already read.
-        if (data[stop] == '\r' && stop + 1 < end_ && (stop == begin_ || data[stop - 1] != '\n')) {
-          line = std::string_view(data + begin_, stop - begin_);
-          begin_ = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
-          ++nextStop_;
-          return true;
-        }
-      }
-    }
-    return NextLineSlowly(line);
-  }
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
   std::uint64_t EndOffset();

@@ -230,14 +230,6 @@ bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view 
 
 }  // namespace
 
-const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view dialLine) {
-  const PrefixEntry* found = nullptr;
-  for (const PrefixEntry& entry : state.Prefixes) {
-    if (FirstOccursAtTwentyOrTwentyOne(dialLine, TrimSpaces(FetchField(entry.Prefix)))) found = &entry;
-  }
-  return found;
-}
-
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
   return UpperCase(TrimSpaces(zoneName)) == UpperCase(TrimSpaces(zoneFilter));
 }

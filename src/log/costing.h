@@ -25,10 +25,6 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
 /// `sum` with `addend` added `count` times, rounded to a double after each addition.
 double AddRepeatedly(double sum, double addend, std::int64_t count);
 
-/// The last prefix entry whose prefix first occurs in the dial line at column 20 or 21; null
-/// when none does.
-const PrefixEntry* FindPrefixEntry(const ProgramState& state, std::string_view dialLine);
-
 /// Whether a zone name is the one that ZoneFilter selects: both trimmed, case ignored.
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter);
 

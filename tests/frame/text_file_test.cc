@@ -16,7 +16,7 @@ std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, s
   // The scan's way of reading must give the same lines.
   LineReader fast(std::make_unique<StringInput>(bytes, chunk), block);
   std::vector<std::string> fastLines;
-  for (std::string_view line; fast.NextLine(line);) fastLines.emplace_back(line);
+  fast.ForEachLine([&](std::string_view line) { fastLines.emplace_back(line); });
   EXPECT_EQ(fastLines, lines);
   return lines;
 }
