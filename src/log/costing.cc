@@ -118,7 +118,6 @@ const ZoneTariff* FindZoneTariff(const ProgramState& state, const FixedField<13>
   return found;
 }
 
-
 }  // namespace
 
 std::int32_t DateLineDayNumber(std::string_view dateLine) {
