@@ -113,7 +113,10 @@ std::string_view PhoneNumber(std::string_view dialLine) {
 const ZoneTariff* FindZoneTariff(const ProgramState& state, const FixedField<13>& zoneName) {
   const ZoneTariff* found = nullptr;
   for (const ZoneTariff& zone : state.Zones) {
-    if (SameBytes(FetchField(zone.ZoneName), FetchField(zoneName))) found = &zone;
+    // A comparison of a fixed size, which the compiler makes without a call.
+    if (std::memcmp(zone.ZoneName.bytes.data(), zoneName.bytes.data(), zoneName.bytes.size()) == 0) {
+      found = &zone;
+    }
   }
   return found;
 }
