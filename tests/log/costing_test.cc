@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "support/test_host.h"
@@ -343,6 +344,23 @@ TEST(AddRepeatedly, MatchesAdditionOneAtATime) {
         ASSERT_EQ(AddRepeatedly(start, addend, count), expected) << addend << " " << count << " " << start;
       }
     }
+  }
+}
+
+TEST(AddRepeatedly, MatchesAdditionOneAtATimeForRandomValues) {
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 4000; ++i) {
+    // Addends of every bit pattern in a wide range, sums that start anywhere, and addends whose
+    // low bits fall halfway between the ulps of the sums they meet.
+    double addend = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52,
+                               static_cast<int>(random() % 80) - 40);
+    if (i % 4 == 0) addend = std::ldexp(static_cast<double>(random() % 64) * 2 + 1, -static_cast<int>(random() % 8));
+    double start = i % 3 == 0 ? 0.0 : std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 70));
+    std::int64_t count = static_cast<std::int64_t>(random() % 3000);
+    double expected = start;
+    for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;
+    ASSERT_EQ(AddRepeatedly(start, addend, count), expected)
+        << std::hexfloat << addend << " " << start << " " << std::dec << count;
   }
 }
 
