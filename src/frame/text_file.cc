@@ -57,9 +57,19 @@ const auto kLineStopMask = __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : L
 __attribute__((target("avx2"))) std::uint32_t* IndexWindowsAvx2(const char* data, std::size_t& at,
                                                                std::size_t end, std::uint32_t* out) {
   for (; at + 64 <= end; at += 64) {
-    for (std::uint64_t mask = LineStopMaskAvx2(data + at); mask != 0; mask &= mask - 1) {
-      *out++ = static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask)));
+    std::uint64_t mask = LineStopMaskAvx2(data + at);
+    // Four offsets are written at a time whether or not the mask holds that many, and the
+    // output then advances by the true count: a window's stops cost no unpredictable branch
+    // until a window holds more than four. The slack needs room for 3 extra entries.
+    const int count = __builtin_popcountll(mask);
+    const auto offset = static_cast<std::uint32_t>(at);
+    for (int written = 0; written < count; written += 4) {
+      for (int k = 0; k < 4; ++k) {
+        out[written + k] = offset + static_cast<std::uint32_t>(__builtin_ctzll(mask | (std::uint64_t{1} << 63)));
+        mask &= mask - 1;
+      }
     }
+    out += count;
   }
   return out;
 }
@@ -181,7 +191,7 @@ bool LineReader::NextLineSlowly(std::string_view& line) {
 }
 
 void LineReader::IndexStops() {
-  if (stops_.size() < end_ - begin_) stops_.resize(end_ - begin_);
+  if (stops_.size() < end_ - begin_ + 4) stops_.resize(end_ - begin_ + 4);
   std::uint32_t* out = stops_.data();
   const char* data = buffer_.data();
   std::size_t at = begin_;

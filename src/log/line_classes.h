@@ -18,14 +18,21 @@ inline bool IsDateLine(std::string_view line) {
   return first == 0x2d2d2d2d2d2d2d2dULL && line[8] == '-' && line[9] == '-';
 }
 
+/// Whether the line holds `word`, looked for first where the mailer writes it (column 13),
+/// so that the usual line needs no search.
+inline bool Contains(std::string_view line, std::string_view word) {
+  if (line.size() >= 12 + word.size() && line.compare(12, word.size(), word) == 0) return true;
+  return FindText(line, word) != 0;
+}
+
 /// "~" in column 1 and "Phone" anywhere: a call that the mailer dials.
 inline bool IsDialLine(std::string_view line) {
-  return !line.empty() && line[0] == '~' && FindText(line, "Phone") != 0;
+  return !line.empty() && line[0] == '~' && Contains(line, "Phone");
 }
 
 /// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
 inline bool IsChargeLine(std::string_view line) {
-  return !line.empty() && line[0] == '$' && FindText(line, "To") != 0;
+  return !line.empty() && line[0] == '$' && Contains(line, "To");
 }
 
 /// The first `word` ("Sent" or "Rcvd") of the line begins in column 13. An earlier one would
