@@ -27,14 +27,23 @@ bool SameBytes(std::string_view a, std::string_view b) {
   return true;
 }
 
-/// 0 for "Sun" to 6 for "Sat", -1 for any other text.
+/// The three characters of a name as one number.
+constexpr std::uint32_t NameKey(std::string_view name) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
+         static_cast<unsigned char>(name[2]);
+}
+
+/// 0 for "Sun" to 6 for "Sat", -1 for any other text. Every name is compared, without an early
+/// exit, so that the day of a call costs no mispredicted branch.
 int WeekdayIndex(std::string_view text) {
   if (text.size() != 3) return -1;
+  const std::uint32_t key = NameKey(text);
+  int day = -1;
   for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
-    const std::string_view name = kWeekdays[i];
-    if (text[0] == name[0] && text[1] == name[1] && text[2] == name[2]) return static_cast<int>(i);
+    day = key == NameKey(kWeekdays[i]) ? static_cast<int>(i) : day;
   }
-  return -1;
+  return day;
 }
 
 int MonthNumber(std::string_view text) {
@@ -113,10 +122,10 @@ std::string_view PhoneNumber(std::string_view dialLine) {
 const ZoneTariff* FindZoneTariff(const ProgramState& state, const FixedField<13>& zoneName) {
   const ZoneTariff* found = nullptr;
   for (const ZoneTariff& zone : state.Zones) {
-    // A comparison of a fixed size, which the compiler makes without a call.
-    if (std::memcmp(zone.ZoneName.bytes.data(), zoneName.bytes.data(), zoneName.bytes.size()) == 0) {
-      found = &zone;
-    }
+    // A comparison of a fixed size, which the compiler makes without a call, and a choice
+    // without a branch: the zone of a call is no more predictable than its number.
+    const bool same = std::memcmp(zone.ZoneName.bytes.data(), zoneName.bytes.data(), zoneName.bytes.size()) == 0;
+    found = same ? &zone : found;
   }
   return found;
 }
