@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/memory.h"
+
 namespace calltab {
 
 class TextList {
@@ -33,7 +35,7 @@ class TextList {
       // Chunks grow from a few KiB, so that a short list stays small.
       capacity_ = chunks_.empty() ? kFirstChunk : std::min(capacity_ * 2, kLastChunk);
       while (capacity_ < length) capacity_ *= 2;
-      chunks_.push_back(std::unique_ptr<char[]>(new char[capacity_]));  // no need to zero it
+      chunks_.push_back(host::AllocateBlock(capacity_));
       used_ = 0;
     }
     char* at = chunks_.back().get() + used_;
@@ -103,11 +105,11 @@ class TextList {
   }
 
   static constexpr std::size_t kFirstChunk = 4096;
-  static constexpr std::size_t kLastChunk = std::size_t{4} << 20;
+  static constexpr std::size_t kLastChunk = std::size_t{4} << 20;  // two huge pages
   static constexpr int kLengthBits = 20;  // a line is below 1 MiB
   static constexpr int kOffsetBits = 22;  // a chunk is at most 4 MiB
 
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<host::MemoryBlock> chunks_;
   std::size_t capacity_ = 0;  // bytes of the last chunk
   std::size_t used_ = 0;      // bytes used of the last chunk
   // For each line its chunk, its offset there and its length, packed.
