@@ -11,10 +11,8 @@
 namespace calltab {
 
 namespace {
-constexpr char kCtrlZ = 26;
-}
 
-namespace {
+constexpr char kCtrlZ = 26;
 
 bool IsLineStop(char c) { return c == '\r' || c == '\0' || c == kCtrlZ; }
 
@@ -50,26 +48,30 @@ __attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from)
 
 // Chosen once for the processor the program runs on.
 const auto kLineStopMask = __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : LineStopMaskSse2;
+#endif
 
-/// Writes the offsets of the stops among the 64-byte windows in [at, end) to `out`; gives the
-/// end of what it wrote and leaves `at` after the last whole window. The mask is computed in
-/// place rather than through a call for each window.
+/// Writes the offset of each stop of one 64-byte window at `offset` to `out` and gives the end of
+/// what it wrote. Four offsets are written at a time whether or not the mask holds that many,
+/// and the output then advances by the true count: a window's stops cost no unpredictable
+/// branch until a window holds more than four. `out` needs room for 3 entries more.
+inline std::uint32_t* AppendStops(std::uint32_t* out, std::uint32_t offset, std::uint64_t mask) {
+  const int count = __builtin_popcountll(mask);
+  for (int written = 0; written < count; written += 4) {
+    for (int k = 0; k < 4; ++k) {
+      out[written + k] = offset + static_cast<std::uint32_t>(__builtin_ctzll(mask | (std::uint64_t{1} << 63)));
+      mask &= mask - 1;
+    }
+  }
+  return out + count;
+}
+
+#if defined(__x86_64__)
+/// The windows of [at, end) through the AVX2 mask, computed in place rather than through a call
+/// for each window; leaves `at` after the last whole window.
 __attribute__((target("avx2"))) std::uint32_t* IndexWindowsAvx2(const char* data, std::size_t& at,
                                                                std::size_t end, std::uint32_t* out) {
   for (; at + 64 <= end; at += 64) {
-    std::uint64_t mask = LineStopMaskAvx2(data + at);
-    // Four offsets are written at a time whether or not the mask holds that many, and the
-    // output then advances by the true count: a window's stops cost no unpredictable branch
-    // until a window holds more than four. The slack needs room for 3 extra entries.
-    const int count = __builtin_popcountll(mask);
-    const auto offset = static_cast<std::uint32_t>(at);
-    for (int written = 0; written < count; written += 4) {
-      for (int k = 0; k < 4; ++k) {
-        out[written + k] = offset + static_cast<std::uint32_t>(__builtin_ctzll(mask | (std::uint64_t{1} << 63)));
-        mask &= mask - 1;
-      }
-    }
-    out += count;
+    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMaskAvx2(data + at));
   }
   return out;
 }
@@ -199,9 +201,7 @@ void LineReader::IndexStops() {
   if (kLineStopMask == LineStopMaskAvx2) out = IndexWindowsAvx2(data, at, end_, out);
 #endif
   for (; at + 64 <= end_; at += 64) {
-    for (std::uint64_t mask = LineStopMask(data + at); mask != 0; mask &= mask - 1) {
-      *out++ = static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask)));
-    }
+    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMask(data + at));
   }
   for (; at < end_; ++at) {
     if (IsLineStop(data[at])) *out++ = static_cast<std::uint32_t>(at);

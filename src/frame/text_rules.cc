@@ -25,7 +25,7 @@ std::int64_t SplitWords(std::string_view line, TokenList& tokens) {
 
 void UpperCaseInPlace(std::string& text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    c = UpperChar(c);
   }
 }
 
@@ -35,31 +35,17 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
-
-namespace {
-void RequireCount(std::int64_t count) {
-  if (count < 0) Raise(kIllegalArgument);
-}
-std::size_t Clip(std::int64_t count, std::size_t size) {
-  return static_cast<std::uint64_t>(count) < size ? static_cast<std::size_t>(count) : size;
-}
-}  // namespace
-
-
 void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,
                    std::string_view replacement) {
-  RequireCount(count);
+  std::size_t n = text_detail::Clip(count, replacement.size());
   if (start < 1 || start > static_cast<std::int64_t>(text.size())) Raise(kIllegalArgument);
   std::size_t from = static_cast<std::size_t>(start - 1);
-  std::size_t n = Clip(count, replacement.size());
   n = n < text.size() - from ? n : text.size() - from;
   text.replace(from, n, replacement.substr(0, n));
 }
 
 std::string RepeatText(std::int64_t count, std::string_view text) {
-  RequireCount(count);
-  if (text.empty()) Raise(kIllegalArgument);
-  if (count > kMaxTextLength) Raise(kIllegalArgument);
+  if (count < 0 || count > kMaxTextLength || text.empty()) Raise(kIllegalArgument);
   return std::string(static_cast<std::size_t>(count), text[0]);
 }
 

@@ -51,6 +51,7 @@ inline std::string_view TrimSpaces(std::string_view text) {
 }
 
 /// a to z become A to Z; every other byte stays.
+inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/errors.h"
+#include "frame/text_rules.h"
 
 namespace calltab::host {
 
@@ -15,9 +16,8 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperChar(x) == UpperChar(y); });
 }
 
 bool Exists(const std::string& path) {

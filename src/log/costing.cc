@@ -242,7 +242,13 @@ bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view 
 }  // namespace
 
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
-  return UpperCase(TrimSpaces(zoneName)) == UpperCase(TrimSpaces(zoneFilter));
+  const std::string_view a = TrimSpaces(zoneName);
+  const std::string_view b = TrimSpaces(zoneFilter);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return true;
 }
 
 void CurrentDateLine::Assign(std::string_view line) {
