@@ -156,6 +156,9 @@ class PosixOutputFile : public OutputFile {
     if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish);
   }
 
+ public:
+  int descriptor() const { return fd_; }
+
  protected:
   int fd_;
 };
@@ -184,6 +187,7 @@ class PosixReplacementFile : public ReplacementFile {
   void Write(std::string_view bytes) override { file_.Write(bytes); }
   void Sync() override { file_.Sync(); }
   void Close() override { file_.Close(); }
+  int descriptor() const { return file_.descriptor(); }
   void Commit() override {
     file_.Close();
     {
@@ -253,12 +257,18 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
   for (int attempt = 0;; ++attempt) {
     std::string path = DirectoryOf(targetPath) + "/." + base + ".calltab-" +
                        std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      RaiseHostError(FileStep::kCreate);
+    std::unique_ptr<PosixReplacementFile> file;
+    {
+      // An interrupt between creating the file and remembering it would leave it behind.
+      InterruptsHeld held;
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST && attempt < 100) continue;
+        RaiseHostError(FileStep::kCreate);
+      }
+      file = std::make_unique<PosixReplacementFile>(fd, path, targetPath);
     }
-    auto file = std::make_unique<PosixReplacementFile>(fd, path, targetPath);
+    const int fd = file->descriptor();
     // The new log keeps the old one's owner where we may set it, and its permission bits.
     if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
       // Only the superuser may give a file away; the mode is still carried over.
