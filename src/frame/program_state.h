@@ -83,4 +83,8 @@ struct ProgramState {
   std::unique_ptr<UpdateFile> Update;
 };
 
+/// The settings and tables of a run without its report: for a thread that scans part of the
+/// log, whose findings are taken from the copy. A new setting belongs here too.
+ProgramState CopyOfSettings(const ProgramState& state);
+
 }  // namespace calltab

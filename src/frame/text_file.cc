@@ -1,5 +1,6 @@
 #include "frame/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/errors.h"
@@ -99,6 +100,53 @@ const char* FindLineStop(const char* from, const char* to) {
     if (IsLineStop(*from)) return from;
   }
   return to;
+}
+
+namespace {
+
+/// Fills `buffer` from `offset` up to `limit` or the end of the file; gives the bytes read.
+std::size_t ReadFully(host::InputFile& file, std::uint64_t offset, std::uint64_t limit,
+                      std::vector<char>& buffer) {
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - offset));
+  std::size_t got = 0;
+  while (got < wanted) {
+    const std::size_t n = file.ReadAt(offset + got, buffer.data() + got, wanted - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
+                                               std::uint64_t limit) {
+  std::vector<char> window(64 * 1024);
+  // A window from `base` on; a CR at `base` + i is judged when the byte before it and the
+  // one after it are in the window, so consecutive windows overlap by two bytes.
+  std::uint64_t base = from >= 3 ? from - 3 : 0;
+  while (base < limit) {
+    const std::size_t got = ReadFully(file, base, limit, window);
+    if (got < 2) return std::nullopt;
+    const char* bytes = window.data();
+    std::size_t i = base == 0 ? 0 : 1;
+    while (i + 1 < got) {
+      const void* cr = std::memchr(bytes + i, '\r', got - 1 - i);
+      if (cr == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+      const bool endsALine = (base == 0 && i == 0) || (bytes[i - 1] != '\n' && bytes[i - 1] != '\0');
+      const std::uint64_t start = base + i + 1 + (bytes[i + 1] == '\n' ? 1 : 0);
+      if (endsALine && start >= from) {
+        if (start >= limit) return std::nullopt;
+        return start;
+      }
+      ++i;
+    }
+    if (got < window.size()) return std::nullopt;  // the end of the file or of the limit
+    base += got - 2;
+  }
+  return std::nullopt;
 }
 
 LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize)

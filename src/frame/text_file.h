@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,8 @@ class LineReader {
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
   std::uint64_t EndOffset();
+  /// Whether reading ended at a Ctrl-Z rather than at the end of the file.
+  bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
 
  private:
   bool NextLineSlowly(std::string_view& line);
@@ -98,6 +101,14 @@ class LineWriter {
   host::OutputFile& file_;
   std::string buffer_;
 };
+
+/// The first offset in [from, limit) at which a line surely begins, judged from the file's
+/// bytes before `limit` alone: just past a CR (and the LF that belongs to it) whose previous
+/// byte is neither LF nor a zero byte. Such a CR ends a line whatever came before it, so a
+/// reader started there hands out the same lines as one that read the file from its start
+/// (up to a Ctrl-Z, after which nothing is a line). nullopt when there is none.
+std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
+                                               std::uint64_t limit);
 
 /// Finds the first CR, zero byte or Ctrl-Z in [from, to); `to` when there is none.
 const char* FindLineStop(const char* from, const char* to);

@@ -49,6 +49,19 @@ class TextList {
   }
   void push_back(std::string_view line) { Append({line}); }
 
+  /// Moves every line of `other` to the end of this list, chunks and all: nothing is copied.
+  void Splice(TextList&& other) {
+    if (other.empty()) return;
+    const std::uint64_t firstChunk = chunks_.size();
+    for (host::MemoryBlock& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
+    lines_.reserve(lines_.size() + other.lines_.size());
+    for (std::uint64_t line : other.lines_) lines_.push_back(line + (firstChunk << (kLengthBits + kOffsetBits)));
+    // Lines appended later go on in the last chunk of `other`.
+    capacity_ = other.capacity_;
+    used_ = other.used_;
+    other.clear();
+  }
+
   std::size_t size() const { return lines_.size(); }
   bool empty() const { return lines_.empty(); }
   std::string_view operator[](std::size_t i) const {

@@ -48,6 +48,9 @@ class InputFile {
   virtual void SeekTo(std::uint64_t offset) = 0;
   /// The file's size now.
   virtual std::uint64_t Size() = 0;
+  /// Fills up to `size` bytes from `offset` on, leaving the read position where it was; 0
+  /// only at the end of the file. Several threads may call it at once.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
 };
 
 /// A file open for writing. Every call is checked; nothing is buffered here.

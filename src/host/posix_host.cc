@@ -133,6 +133,13 @@ class PosixInputFile : public InputFile {
     if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead);
     return static_cast<std::uint64_t>(info.st_size);
   }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) RaiseHostError(FileStep::kRead);
+    }
+  }
 
  private:
   int fd_;

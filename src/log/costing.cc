@@ -311,10 +311,10 @@ Padded Fit(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& dialLine,
-              std::string_view chargeLine) {
+std::optional<double> CostCall(ProgramState& state, CurrentDateLine& dateLine,
+                               CurrentDialLine& dialLine, std::string_view chargeLine) {
   const std::int32_t day = dateLine.DayNumber();
-  if (day < state.FromDay || day > state.ToDay) return;
+  if (day < state.FromDay || day > state.ToDay) return std::nullopt;
 
   const std::string_view dial = dialLine.text();
   const std::int32_t startSecs = StartSeconds(dial, state.DelaySecs);
@@ -334,7 +334,7 @@ void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& d
       !ZoneSelected(FetchField(candidate->ZoneName), state.ZoneFilter)) {
     candidate = nullptr;
   }
-  if (candidate == nullptr) return;  // not a call of the analysed zones
+  if (candidate == nullptr) return std::nullopt;  // not a call of the analysed zones
   const std::string_view zoneName = FetchField(candidate->ZoneName);
   const ZoneTariff* zone = FindZoneTariff(state, candidate->ZoneName);
   if (zone == nullptr) Raise(kZoneDatabaseError);
@@ -348,7 +348,6 @@ void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& d
     throw ProgramError(kZoneDatabaseError, " No usable tariff for " + std::string(weekday) +
                                                " in zone " + std::string(TrimSpaces(zoneName)) + ".");
   }
-  state.TotalCost = state.TotalCost + *callCost;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.
   const std::int64_t cents = RoundToInteger<std::int64_t>(
@@ -362,11 +361,12 @@ void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& d
                              costPiece.blanks + costPiece.text.size();
   if (static_cast<std::int64_t>(length) > kMaxTextLength) Raise(kIllegalArgument);
   ++state.CallCount;
-  if (state.CostMode != kFullTable) return;
+  if (state.CostMode != kFullTable) return callCost;
   state.ReportLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
                             durationPiece.text, "  ", " ", phonePiece.text,
                             kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
                             kBlanks.substr(0, costPiece.blanks), costPiece.text});
+  return callCost;
 }
 
 void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
@@ -375,7 +375,9 @@ void CostCall(ProgramState& state, std::string_view dateLine, std::string_view d
   date.Assign(dateLine);
   CurrentDialLine dial(state);
   dial.Assign(dialLine);
-  CostCall(state, date, dial, chargeLine);
+  if (std::optional<double> cost = CostCall(state, date, dial, chargeLine)) {
+    state.TotalCost = state.TotalCost + *cost;
+  }
 }
 
 }  // namespace calltab

@@ -67,11 +67,13 @@ class CurrentDialLine {
   const PrefixEntry* prefix_ = nullptr;
 };
 
-/// Prices one call and, when it belongs to the analysis, adds it to TotalCost and counts it
-/// (and, for the full table, adds its line). Raises 100 for a zone without a tariff record or
-/// without a usable unit length, 5 for a line that lacks a field, 6 for a value too large.
-void CostCall(ProgramState& state, CurrentDateLine& dateLine, CurrentDialLine& dialLine,
-              std::string_view chargeLine);
+/// Prices one call and, when it belongs to the analysis, counts it (and, for the full table,
+/// adds its line) and gives its cost, which the caller adds to the total. Raises 100 for a
+/// zone without a tariff record or without a usable unit length, 5 for a line that lacks a
+/// field, 6 for a value too large.
+std::optional<double> CostCall(ProgramState& state, CurrentDateLine& dateLine,
+                               CurrentDialLine& dialLine, std::string_view chargeLine);
+/// The same for a call on its own; its cost is added to TotalCost.
 void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
               std::string_view chargeLine);
 

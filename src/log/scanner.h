@@ -5,11 +5,13 @@
 
 #include "frame/program_state.h"
 #include "host/host.h"
+#include "log/stretch_scan.h"
 
 namespace calltab {
 
 /// Reads the log named by LogFileName from its first line to its last, then finishes the
 /// update (in an update run) and completes the call table.
-void ScanLog(ProgramState& state, host::FileSystem& files);
+void ScanLog(ProgramState& state, host::FileSystem& files,
+             const ScanOptions& options = DefaultScanOptions());
 
 }  // namespace calltab

@@ -34,5 +34,24 @@ TEST(TextList, KeepsEveryLineAcrossChunks) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST(TextList, SpliceMovesTheLinesOfAnotherListToTheEnd) {
+  std::vector<std::string> expected;
+  TextList list;
+  for (int part = 0; part < 3; ++part) {
+    TextList other;
+    // The second part fills several chunks; the empty third is spliced as well.
+    for (int i = 0; part < 2 && i < (part == 1 ? 20000 : 3); ++i) {
+      std::string line = std::to_string(part) + "." + std::to_string(i);
+      other.push_back(line);
+      expected.push_back(line);
+    }
+    list.Splice(std::move(other));
+    EXPECT_TRUE(other.empty());
+  }
+  list.push_back("after");  // goes on in the last chunk taken over
+  expected.push_back("after");
+  EXPECT_TRUE(list == expected);
+}
+
 }  // namespace
 }  // namespace calltab

@@ -61,6 +61,10 @@ class WatchedInput : public host::InputFile {
   }
   void SeekTo(std::uint64_t offset) override { real_->SeekTo(offset); }
   std::uint64_t Size() override { return real_->Size(); }
+  // Reads at an offset come from several threads at once and are not counted.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return real_->ReadAt(offset, buffer, size);
+  }
 
  private:
   FaultyFileSystem& owner_;

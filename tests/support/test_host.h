@@ -142,6 +142,10 @@ class StringInput : public host::InputFile {
   }
   void SeekTo(std::uint64_t offset) override { at_ = std::min<std::size_t>(offset, bytes_.size()); }
   std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= bytes_.size()) return 0;
+    return bytes_.copy(buffer, std::min(size, chunk_), static_cast<std::size_t>(offset));
+  }
 
  private:
   std::string bytes_;

@@ -1,0 +1,292 @@
+#include "log/stretch_scan.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "frame/text_file.h"
+#include "host/interrupts.h"
+#include "log/line_classes.h"
+#include "log/log_scan.h"
+#include "log/update.h"
+
+namespace calltab {
+
+namespace {
+
+constexpr std::uint64_t kNoEnd = UINT64_MAX;
+/// The reading block of a stretch's thread: small, since every thread has one.
+constexpr std::size_t kStretchBlock = 128 * 1024;
+
+/// Bytes [begin, end) of a log shared by several threads, read as a file of its own.
+class FileStretch : public host::InputFile {
+ public:
+  FileStretch(host::InputFile& file, std::uint64_t begin, std::uint64_t end)
+      : file_(file), begin_(begin), end_(end) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t got = ReadAt(at_, buffer, size);
+    at_ += got;
+    return got;
+  }
+  void SeekTo(std::uint64_t offset) override { at_ = offset; }
+  std::uint64_t Size() override { return std::min(end_, file_.Size()) - begin_; }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= end_ - begin_) return 0;
+    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - begin_ - offset));
+    return file_.ReadAt(begin_ + offset, buffer, room);
+  }
+
+ private:
+  host::InputFile& file_;
+  std::uint64_t begin_;
+  std::uint64_t end_;
+  std::uint64_t at_ = 0;
+};
+
+/// What the scan of one stretch found, for the joining thread.
+struct StretchResult {
+  // The stretch's lines from its start up to the one its own scan began with; all of them
+  // when it could not begin. The joining thread judges the first `headCount`.
+  LineStore head;
+  std::size_t headCount = 0;
+  bool started = false;
+  ScanPosition position;  // where the stretch's scan ended
+
+  TextList reportLines;
+  TextList sentList;
+  TextList receivedList;
+  std::uint64_t callCount = 0;
+  std::vector<double> costs;
+  LineStore kept;
+
+  bool stoppedAtCtrlZ = false;
+  std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
+  std::exception_ptr error;
+};
+
+/// Scans the lines of one stretch. Its own scan begins at a date line from which no line
+/// needs a dial line before the next dial line comes: from there on nothing depends on the
+/// stretches before. The lines before it are left to the joining thread.
+class StretchScan {
+ public:
+  StretchScan(ProgramState& settings, StretchResult& result)
+      : result_(result), scan_(settings, {&result.costs, &result.kept}), settings_(settings) {}
+
+  void Line(std::string_view line) {
+    if (result_.started) {
+      scan_.Line(line);
+      return;
+    }
+    result_.head.push_back(line);
+    if (IsDateLine(line)) candidate_ = result_.head.size() - 1;
+    if (!candidate_) return;
+    // A dial line is judged by itself; any other line that needs one spoils the candidate.
+    if (IsDialLine(line)) {
+      Start();
+    } else if (NeedsDialLine(settings_, line)) {
+      candidate_.reset();
+    }
+  }
+
+  /// At the end of the stretch a date line with nothing after it that needs the dial line
+  /// before it serves as well.
+  void Finish() {
+    if (!result_.started && candidate_) Start();
+    result_.position = scan_.Position();
+  }
+
+ private:
+  void Start() {
+    result_.started = true;
+    result_.headCount = *candidate_;
+    for (std::size_t i = *candidate_; i < result_.head.size(); ++i) scan_.Line(result_.head[i]);
+  }
+
+  StretchResult& result_;
+  LogScan scan_;
+  const ProgramState& settings_;
+  std::optional<std::size_t> candidate_;
+};
+
+void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t size,
+                 std::uint64_t stretchBytes, std::size_t index, std::size_t count, StretchResult& result) {
+  result.headCount = 0;
+  try {
+    const std::uint64_t nominal = index * stretchBytes;
+    std::uint64_t begin = 0;
+    if (index > 0) {
+      std::optional<std::uint64_t> start = FindSureLineStart(log, nominal, std::min(nominal + stretchBytes, size));
+      if (!start) return;  // no line begins here: the stretch before reads on
+      begin = *start;
+    }
+    std::uint64_t end = kNoEnd;  // the last stretch reads on to whatever the file holds then
+    if (index + 1 < count) {
+      if (std::optional<std::uint64_t> next = FindSureLineStart(log, nominal + stretchBytes, size)) end = *next;
+    }
+    LineReader reader(std::make_unique<FileStretch>(log, begin, end), kStretchBlock);
+    StretchScan scan(settings, result);
+    try {
+      reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
+      scan.Finish();
+    } catch (...) {
+      if (!result.started) result.headCount = result.head.size();
+      throw;
+    }
+    result.headCount = result.started ? result.headCount : result.head.size();
+    result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
+    result.endOffset = begin + reader.EndOffset();
+  } catch (...) {
+    result.error = std::current_exception();
+  }
+}
+
+/// Moves what the thread's settings collected into the result and empties them for the next.
+void CollectOutput(ProgramState& settings, StretchResult& result) {
+  result.reportLines = std::move(settings.ReportLines);
+  result.sentList = std::move(settings.SentList);
+  result.receivedList = std::move(settings.ReceivedList);
+  result.callCount = settings.CallCount;
+  settings.ReportLines.clear();
+  settings.SentList.clear();
+  settings.ReceivedList.clear();
+  settings.CallCount = 0;
+}
+
+/// Adds a stretch to the run in the order of the log: first its head lines, then what its
+/// own scan found. Raises the error that ended its scan.
+void Join(ProgramState& state, LogScan& scan, StretchResult& result) {
+  for (std::size_t i = 0; i < result.headCount; ++i) scan.Line(result.head[i]);
+  state.ReportLines.Splice(std::move(result.reportLines));
+  state.SentList.Splice(std::move(result.sentList));
+  state.ReceivedList.Splice(std::move(result.receivedList));
+  state.CallCount += result.callCount;
+  for (double cost : result.costs) state.TotalCost = state.TotalCost + cost;
+  for (std::size_t i = 0; i < result.kept.size(); ++i) KeepLine(state, result.kept[i]);
+  if (result.error) std::rethrow_exception(result.error);
+  if (result.started) scan.MoveTo(result.position);
+}
+
+/// The threads that scan stretches, each taking the next one not yet taken, never more than a
+/// few ahead of the joining thread, so that results wait in memory only briefly.
+class StretchPool {
+ public:
+  StretchPool(const ProgramState& state, host::InputFile& log, const ScanOptions& options)
+      : log_(log), size_(log.Size()), stretchBytes_(options.stretchBytes),
+        count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
+        window_(4 * std::size_t{options.threads}), results_(count_), done_(count_) {
+    // The threads take interrupts held: only the main thread handles them.
+    host::InterruptsHeld held;
+    settings_.reserve(options.threads);
+    threads_.reserve(options.threads);
+    for (unsigned i = 0; i < options.threads; ++i) {
+      try {
+        auto settings = std::make_unique<ProgramState>(CopyOfSettings(state));
+        threads_.emplace_back([this, copy = settings.get()] { Work(*copy); });
+        settings_.push_back(std::move(settings));
+      } catch (...) {
+        break;  // the threads started so far do the work
+      }
+    }
+  }
+  ~StretchPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  bool Running() const { return !threads_.empty(); }
+  std::size_t Count() const { return count_; }
+
+  /// Waits for stretch `index`, which is then the joining thread's alone.
+  StretchResult& Take(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return done_[index] != 0; });
+    joined_ = index;
+    room_.notify_all();
+    return results_[index];
+  }
+  /// Frees what a joined stretch still holds.
+  void Release(std::size_t index) { results_[index] = StretchResult(); }
+
+ private:
+  void Work(ProgramState& settings) {
+    for (;;) {
+      std::size_t index;
+      {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ <= joined_ + window_; });
+        if (stopping_ || next_ >= count_) return;
+        index = next_++;
+      }
+      ScanStretch(settings, log_, size_, stretchBytes_, index, count_, results_[index]);
+      CollectOutput(settings, results_[index]);
+      {
+        std::lock_guard lock(mutex_);
+        done_[index] = 1;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  host::InputFile& log_;
+  const std::uint64_t size_;
+  const std::uint64_t stretchBytes_;
+  const std::size_t count_;
+  const std::size_t window_;
+  std::vector<std::unique_ptr<ProgramState>> settings_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a result has come
+  std::condition_variable room_;   // a result was taken, or the pool stops
+  // Written by the thread that scans the stretch until done_, then by the joining thread only.
+  std::vector<StretchResult> results_;
+  std::vector<char> done_;
+  std::size_t next_ = 0;
+  std::size_t joined_ = 0;
+  bool stopping_ = false;
+};
+
+std::uint64_t ScanInOnePass(ProgramState& state, std::unique_ptr<host::InputFile> log) {
+  LineReader reader(std::move(log));
+  LogScan scan(state);
+  reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
+  return reader.EndOffset();
+}
+
+}  // namespace
+
+ScanOptions DefaultScanOptions() {
+  ScanOptions options;
+  options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  return options;
+}
+
+std::uint64_t ScanLogFile(ProgramState& state, std::unique_ptr<host::InputFile> log,
+                          const ScanOptions& options) {
+  if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
+    return ScanInOnePass(state, std::move(log));
+  }
+  StretchPool pool(state, *log, options);
+  if (!pool.Running()) return ScanInOnePass(state, std::move(log));
+  LogScan scan(state);
+  std::uint64_t end = 0;
+  for (std::size_t index = 0; index < pool.Count(); ++index) {
+    StretchResult& result = pool.Take(index);
+    Join(state, scan, result);
+    if (result.stoppedAtCtrlZ) return log->Size();
+    end = std::max(end, result.endOffset);
+    pool.Release(index);
+  }
+  return end;
+}
+
+}  // namespace calltab

@@ -1,0 +1,212 @@
+#include "log/stretch_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "frame/driver.h"
+#include "frame/errors.h"
+#include "frame/text_file.h"
+#include "log/scanner.h"
+#include "log/update.h"
+#include "support/memory_file_system.h"
+#include "support/test_host.h"
+
+namespace calltab {
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+Lines ReadAllLines(const std::string& bytes, std::uint64_t from = 0) {
+  LineReader reader(std::make_unique<testing::StringInput>(bytes.substr(from), 3));
+  Lines lines;
+  reader.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+TEST(FindSureLineStart, JustPastACrThatEndsALineWhateverCameBefore) {
+  struct Case {
+    std::string bytes;
+    std::uint64_t from;
+    std::optional<std::uint64_t> start;
+  } cases[] = {
+      {"ab\r\ncd\r\nef", 1, 4},
+      {"ab\r\ncd\r\nef", 5, 8},
+      {"ab\rcd", 0, 3},
+      {"\r\nab", 0, 2},              // a CR at the very start ends an empty line
+      {"ab\r\n", 0, std::nullopt},   // nothing of a next line lies before the end
+      {"ab\rcd", 4, std::nullopt},
+      {"a\n\rb\r\nc", 0, 6},         // a CR after a lone LF may belong to the line
+      {"a\n\0\rb\r\nc"s, 0, 7},     // so may one after a zero byte (the LF before it)
+      {"a\r\rb", 0, 2},              // after a CR, a CR always ends a line
+      {"ab\r\ncd", 3, 4},            // the LF belongs to the line end
+      {"ab\r\ncd", 4, 4},
+  };
+  for (const Case& c : cases) {
+    testing::StringInput file(c.bytes, 2);
+    EXPECT_EQ(FindSureLineStart(file, c.from, c.bytes.size()), c.start) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(FindSureLineStart, ReadingFromThereGivesTheLastLinesOfTheFile) {
+  std::mt19937 random(3);
+  const char kBytes[] = {'a', 'b', '\r', '\r', '\n', '\n', '\0'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(std::uniform_int_distribution<int>(0, 40)(random), 'x');
+    for (char& c : bytes) c = kBytes[std::uniform_int_distribution<int>(0, 6)(random)];
+    const Lines all = ReadAllLines(bytes);
+    for (std::uint64_t from = 0; from <= bytes.size(); ++from) {
+      testing::StringInput file(bytes, 5);
+      const std::optional<std::uint64_t> start = FindSureLineStart(file, from, bytes.size());
+      if (!start) continue;
+      ASSERT_GE(*start, from);
+      ASSERT_LT(*start, bytes.size());
+      const Lines rest = ReadAllLines(bytes, *start);
+      ASSERT_LE(rest.size(), all.size());
+      ASSERT_TRUE(std::equal(rest.begin(), rest.end(), all.end() - static_cast<std::ptrdiff_t>(rest.size())))
+          << ::testing::PrintToString(bytes) << " from " << *start;
+    }
+  }
+}
+
+/// Logs with everything a real one may hold and more: lines ended by CR, CR LF, a lone LF or
+/// a zero byte in between, days without dial lines, long runs without date lines, lines whose
+/// fields raise errors and, now and then, a Ctrl-Z.
+class RawLogGenerator {
+ public:
+  explicit RawLogGenerator(unsigned seed) : random_(seed) {}
+
+  std::string Make() {
+    // Most logs begin with a date line: a file line listed before any date line fails.
+    std::string log = Pick(0, 9) != 0 ? "----------  Tue 07 Apr 92, FD\r\n" : "";
+    for (int lines = Pick(0, 160); lines > 0; --lines) {
+      log += Line();
+      const int end = Pick(0, 40);
+      log += end == 0 ? "\n" : end == 1 ? "\r" : end == 2 ? std::string("\0\r\n", 3) : end == 3 ? "\n\r" : "\r\n";
+      if (Pick(0, 3000) == 0) log += '\x1a';
+    }
+    return log;
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::string Clock() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", Pick(0, 23), Pick(0, 59), Pick(0, 59));
+    return text;
+  }
+  std::string Line() {
+    static const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* kNumbers[] = {"+99-555-0100", "+99-556-12", "+98-4711-2020", "+97-1"};
+    static const char* kFiles[] = {"A.ZIP", "0000FF01.PKT", "NODELIST.A92"};
+    char text[96];
+    switch (Pick(0, 20)) {
+      case 0:
+      case 1:
+        std::snprintf(text, sizeof text, "----------  %s %02d Apr 92, FD", kNames[Pick(0, 6)], Pick(1, 28));
+        return text;
+      case 2:
+      case 3:
+      case 4:
+        haveDial_ = true;
+        return "~ " + Clock() + "  Phone " + kNumbers[Pick(0, 3)];
+      case 5:
+      case 6:
+      case 7:
+        // A charge line before any dial line fails: rarely, then.
+        if (!haveDial_ && Pick(0, 20) != 0) return "  text";
+        return "$ " + Clock() + "  To 99, " + std::to_string(Pick(0, 40)) + ":" + std::to_string(Pick(10, 59)) + ", ok";
+      case 8:
+      case 9:
+      case 10:
+        return "* " + Clock() + (Pick(0, 1) ? "  Sent " : "  Rcvd ") + kFiles[Pick(0, 2)];
+      case 11:
+        return "----------  Sat 11 Apr 92, Rcvd X.ZIP";  // a date line that is a file line
+      case 12:
+        return Pick(0, 1) ? "" : "+ 10:00:00  Connect 2400";
+      case 13:
+        // Lines that end the run with their errors, now and then.
+        if (Pick(0, 100) != 0) return "  text";
+        return Pick(0, 2) == 0 ? "----------  Mon 13 Apr 92 no comma"
+               : Pick(0, 1)    ? "$ 10:00:00  To 99, 99999999999:00, x"
+                               : "$ To, 237,";
+      default:
+        return "- " + Clock() + "  CPS: 200";
+    }
+  }
+
+  std::mt19937 random_;
+  bool haveDial_ = false;
+};
+
+/// Everything a scan leaves in the state and the file system.
+struct Outcome {
+  int error = 0;
+  Lines report, sent, received;
+  std::uint64_t calls = 0;
+  double total = 0;
+  std::map<std::string, std::string> files;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+Lines AsLines(const TextList& list) {
+  Lines lines;
+  for (std::size_t i = 0; i < list.size(); ++i) lines.emplace_back(list[i]);
+  return lines;
+}
+
+Outcome Scan(const std::string& log, const std::string& args, const ScanOptions& options) {
+  testing::MemoryFileSystem files;
+  files.files["CALLTAB.CFG"] = testing::FixtureConfig();
+  files.files["FD.LOG"] = log;
+  testing::RecordingConsole console;
+  testing::FixedClock clock;
+  testing::ScriptedKeyboard keys({"Y"});
+  host::Host host{console, clock, keys, files, args};
+  ProgramState state;
+  Outcome outcome;
+  try {
+    StartUp(state, host);
+    ScanLog(state, files, options);
+  } catch (const ProgramError& error) {
+    outcome.error = error.number();
+  }
+  state.Update.reset();  // what FDLOG.TMP held at a failure is written out
+  outcome.report = AsLines(state.ReportLines);
+  outcome.sent = AsLines(state.SentList);
+  outcome.received = AsLines(state.ReceivedList);
+  outcome.calls = state.CallCount;
+  outcome.total = state.TotalCost;
+  outcome.files = files.files;
+  return outcome;
+}
+
+TEST(StretchScan, GivesWhatOnePassGives) {
+  const char* kArgs[] = {"-R -S", "-X1 -R", "-R -S -Z REGION", "-R -S -U", "-S -Z LONGDIST -U",
+                         "-X0 -R -FROM 9 4 92 -TO 20 4 92"};
+  int stretchedRuns = 0, failedRuns = 0, pricedRuns = 0;
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    const std::string log = RawLogGenerator(seed).Make();
+    const std::string args = kArgs[seed % std::size(kArgs)];
+    const Outcome onePass = Scan(log, args, ScanOptions{1, 0});
+    failedRuns += onePass.error != 0;
+    pricedRuns += onePass.calls > 0;
+    for (std::uint64_t stretch : {16u, 61u, 200u}) {
+      const unsigned threads = 2 + seed % 3;
+      ASSERT_EQ(Scan(log, args, ScanOptions{threads, stretch}), onePass)
+          << "seed " << seed << ", " << args << ", stretch " << stretch << "\n"
+          << ::testing::PrintToString(log);
+      stretchedRuns += log.size() / 2 >= stretch;
+    }
+  }
+  // Most runs did take the stretches, and the logs both priced calls and failed.
+  EXPECT_GT(stretchedRuns, 900);
+  EXPECT_GT(failedRuns, 20);
+  EXPECT_GT(pricedRuns, 200);
+}
+
+}  // namespace
+}  // namespace calltab
