@@ -54,7 +54,10 @@ class TextList {
     if (other.empty()) return;
     const std::uint64_t firstChunk = chunks_.size();
     for (host::MemoryBlock& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
-    lines_.reserve(lines_.size() + other.lines_.size());
+    // Grown as by push_back, never to the exact size: lists are spliced again and again.
+    if (lines_.capacity() < lines_.size() + other.lines_.size()) {
+      lines_.reserve(std::max(2 * lines_.capacity(), lines_.size() + other.lines_.size()));
+    }
     for (std::uint64_t line : other.lines_) lines_.push_back(line + (firstChunk << (kLengthBits + kOffsetBits)));
     // Lines appended later go on in the last chunk of `other`.
     capacity_ = other.capacity_;

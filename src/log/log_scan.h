@@ -26,6 +26,14 @@ class LineStore {
   std::string_view operator[](std::size_t i) const {
     return std::string_view(bytes_).substr(lines_[i].first, lines_[i].second);
   }
+  /// Empties the store; its memory is kept for the next lines unless it grew beyond
+  /// `keepBytes`.
+  void Clear(std::size_t keepBytes = std::size_t{1} << 20) {
+    if (bytes_.capacity() > keepBytes) bytes_ = std::string();
+    if (lines_.capacity() * sizeof(lines_[0]) > keepBytes) lines_ = {};
+    bytes_.clear();
+    lines_.clear();
+  }
 
  private:
   std::string bytes_;

@@ -21,7 +21,10 @@ namespace {
 
 constexpr std::uint64_t kNoEnd = UINT64_MAX;
 /// The reading block of a stretch's thread: small, since every thread has one.
-constexpr std::size_t kStretchBlock = 128 * 1024;
+constexpr std::size_t kStretchBlock = 64 * 1024;
+
+/// A stretch's buffer larger than this is given back after the stretch is joined.
+constexpr std::size_t kLargeBuffer = std::size_t{1} << 20;
 
 /// Bytes [begin, end) of a log shared by several threads, read as a file of its own.
 class FileStretch : public host::InputFile {
@@ -67,6 +70,24 @@ struct StretchResult {
   bool stoppedAtCtrlZ = false;
   std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
   std::exception_ptr error;
+
+  /// Empty again, for the next stretch, with the buffers of usual size kept: a thread then
+  /// allocates nothing for a stretch, and memory stays where it was.
+  void Clear() {
+    head.Clear();
+    headCount = 0;
+    started = false;
+    reportLines.clear();
+    sentList.clear();
+    receivedList.clear();
+    callCount = 0;
+    costs.clear();
+    if (costs.capacity() > kLargeBuffer / sizeof(double)) costs = std::vector<double>();
+    kept.Clear();
+    stoppedAtCtrlZ = false;
+    endOffset = 0;
+    error = nullptr;
+  }
 };
 
 /// Scans the lines of one stretch. Its own scan begins at a date line from which no line
@@ -178,7 +199,7 @@ class StretchPool {
   StretchPool(const ProgramState& state, host::InputFile& log, const ScanOptions& options)
       : log_(log), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
-        window_(4 * std::size_t{options.threads}), results_(count_), done_(count_) {
+        window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     // The threads take interrupts held: only the main thread handles them.
     host::InterruptsHeld held;
     settings_.reserve(options.threads);
@@ -207,14 +228,20 @@ class StretchPool {
 
   /// Waits for stretch `index`, which is then the joining thread's alone.
   StretchResult& Take(std::size_t index) {
+    Slot& slot = SlotOf(index);
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return done_[index] != 0; });
+    ready_.wait(lock, [&] { return slot.done; });
     joined_ = index;
     room_.notify_all();
-    return results_[index];
+    return slot.result;
   }
-  /// Frees what a joined stretch still holds.
-  void Release(std::size_t index) { results_[index] = StretchResult(); }
+  /// Empties the slot of a joined stretch for the stretch that comes to use it next.
+  void Release(std::size_t index) {
+    Slot& slot = SlotOf(index);
+    slot.result.Clear();
+    std::lock_guard lock(mutex_);
+    slot.done = false;
+  }
 
  private:
   void Work(ProgramState& settings) {
@@ -226,11 +253,12 @@ class StretchPool {
         if (stopping_ || next_ >= count_) return;
         index = next_++;
       }
-      ScanStretch(settings, log_, size_, stretchBytes_, index, count_, results_[index]);
-      CollectOutput(settings, results_[index]);
+      Slot& slot = SlotOf(index);
+      ScanStretch(settings, log_, size_, stretchBytes_, index, count_, slot.result);
+      CollectOutput(settings, slot.result);
       {
         std::lock_guard lock(mutex_);
-        done_[index] = 1;
+        slot.done = true;
       }
       ready_.notify_all();
     }
@@ -247,9 +275,15 @@ class StretchPool {
   std::mutex mutex_;
   std::condition_variable ready_;  // a result has come
   std::condition_variable room_;   // a result was taken, or the pool stops
-  // Written by the thread that scans the stretch until done_, then by the joining thread only.
-  std::vector<StretchResult> results_;
-  std::vector<char> done_;
+  /// A stretch's result, written by the thread that scans it until it is done, then by the
+  /// joining thread only. A thread takes stretch n only when n - slots_.size() has been
+  /// joined and released, so that stretches use the slots in turn, and their buffers again.
+  struct Slot {
+    StretchResult result;
+    bool done = false;
+  };
+  Slot& SlotOf(std::size_t index) { return slots_[index % slots_.size()]; }
+  std::vector<Slot> slots_;
   std::size_t next_ = 0;
   std::size_t joined_ = 0;
   bool stopping_ = false;
