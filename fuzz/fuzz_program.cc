@@ -10,19 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "input_parts.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
 
-namespace {
-
-std::string_view NextPart(std::string_view& rest) {
-  std::size_t at = rest.find("\xff\xfe");
-  std::string_view part = rest.substr(0, at);
-  rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 2);
-  return part;
-}
-
-}  // namespace
+using calltab::fuzzing::NextPart;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=fuzz/corpus
 rm -rf "$out"
-mkdir -p "$out"/{text_file,numeric_value,configuration,command_line,program}
+mkdir -p "$out"/{text_file,numeric_value,configuration,command_line,program,stretch_scan}
 n=0
 add_case() {  # args-file config log
   local args=$1 cfg=$2 log=$3
@@ -13,6 +13,7 @@ add_case() {  # args-file config log
   local line=""
   [ -f "$args" ] && line=$(paste -sd' ' "$args")
   { printf '%s' "$line"; printf '\xff\xfe'; [ -f "$cfg" ] && cat "$cfg"; printf '\xff\xfe'; [ -f "$log" ] && cat "$log"; } > "$out/program/case$n"
+  { printf '\x17\x01'; cat "$out/program/case$n"; } > "$out/stretch_scan/case$n"
   [ -f "$cfg" ] && cp "$cfg" "$out/configuration/case$n"
   [ -f "$log" ] && { printf '\x07\x03'; cat "$log"; } > "$out/text_file/case$n"
   { printf '\x02\x02\x0a%s' "$line"; } > "$out/command_line/case$n"

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for target in text_file numeric_value configuration command_line program; do
+for target in text_file numeric_value configuration command_line program stretch_scan; do
   mkdir -p "$work/$target"
   cp "$here/corpus/$target/"* "$work/$target/"
   if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

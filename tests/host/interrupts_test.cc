@@ -44,9 +44,10 @@ int Wait(pid_t pid) {
   return status;
 }
 
+/// A log of about 13 MB: large enough to be scanned in stretches on several threads.
 std::string BigLog() {
   std::vector<std::string> lines;
-  for (int day = 0; day < 2000; ++day) {
+  for (int day = 0; day < 5000; ++day) {
     lines.push_back("----------  Tue 07 Apr 92, FD 2.02");
     for (int call = 0; call < 20; ++call) {
       lines.push_back("+ 14:00:01  Dialing");
@@ -78,8 +79,12 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
     // Most of a run is the scan; the later moments, where the log is replaced, get most tries.
     std::this_thread::sleep_for(std::uniform_int_distribution<long>(runTime.count() / 4, runTime.count())(random) *
                                 std::chrono::steady_clock::duration(1));
-    kill(pid, attempt % 2 ? SIGINT : SIGTERM);
-    Wait(pid);
+    const int signal = attempt % 2 ? SIGINT : SIGTERM;
+    kill(pid, signal);
+    const int status = Wait(pid);
+    // Ended by the signal, or finished before it came.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << "attempt " << attempt << ": status " << status;
     std::string log = ReadFile("FD.LOG");
     ASSERT_TRUE(log == original || log == rewritten) << "attempt " << attempt << ": " << log.size() << " bytes";
     (log == original ? unchanged : replaced)++;

@@ -5,12 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "frame/driver.h"
-#include "frame/errors.h"
 #include "frame/text_file.h"
-#include "log/scanner.h"
-#include "log/update.h"
-#include "support/memory_file_system.h"
+#include "support/scan_outcome.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -141,49 +137,6 @@ class RawLogGenerator {
   bool haveDial_ = false;
 };
 
-/// Everything a scan leaves in the state and the file system.
-struct Outcome {
-  int error = 0;
-  Lines report, sent, received;
-  std::uint64_t calls = 0;
-  double total = 0;
-  std::map<std::string, std::string> files;
-
-  bool operator==(const Outcome&) const = default;
-};
-
-Lines AsLines(const TextList& list) {
-  Lines lines;
-  for (std::size_t i = 0; i < list.size(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
-
-Outcome Scan(const std::string& log, const std::string& args, const ScanOptions& options) {
-  testing::MemoryFileSystem files;
-  files.files["CALLTAB.CFG"] = testing::FixtureConfig();
-  files.files["FD.LOG"] = log;
-  testing::RecordingConsole console;
-  testing::FixedClock clock;
-  testing::ScriptedKeyboard keys({"Y"});
-  host::Host host{console, clock, keys, files, args};
-  ProgramState state;
-  Outcome outcome;
-  try {
-    StartUp(state, host);
-    ScanLog(state, files, options);
-  } catch (const ProgramError& error) {
-    outcome.error = error.number();
-  }
-  state.Update.reset();  // what FDLOG.TMP held at a failure is written out
-  outcome.report = AsLines(state.ReportLines);
-  outcome.sent = AsLines(state.SentList);
-  outcome.received = AsLines(state.ReceivedList);
-  outcome.calls = state.CallCount;
-  outcome.total = state.TotalCost;
-  outcome.files = files.files;
-  return outcome;
-}
-
 TEST(StretchScan, GivesWhatOnePassGives) {
   const char* kArgs[] = {"-R -S", "-X1 -R", "-R -S -Z REGION", "-R -S -U", "-S -Z LONGDIST -U",
                          "-X0 -R -FROM 9 4 92 -TO 20 4 92"};
@@ -191,12 +144,12 @@ TEST(StretchScan, GivesWhatOnePassGives) {
   for (unsigned seed = 0; seed < 400; ++seed) {
     const std::string log = RawLogGenerator(seed).Make();
     const std::string args = kArgs[seed % std::size(kArgs)];
-    const Outcome onePass = Scan(log, args, ScanOptions{1, 0});
+    const testing::ScanOutcome onePass = testing::ScanWith(log, args, ScanOptions{1, 0});
     failedRuns += onePass.error != 0;
     pricedRuns += onePass.calls > 0;
     for (std::uint64_t stretch : {16u, 61u, 200u}) {
       const unsigned threads = 2 + seed % 3;
-      ASSERT_EQ(Scan(log, args, ScanOptions{threads, stretch}), onePass)
+      ASSERT_EQ(testing::ScanWith(log, args, ScanOptions{threads, stretch}), onePass)
           << "seed " << seed << ", " << args << ", stretch " << stretch << "\n"
           << ::testing::PrintToString(log);
       stretchedRuns += log.size() / 2 >= stretch;

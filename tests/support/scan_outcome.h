@@ -1,0 +1,29 @@
+#pragma once
+// A scan of a log in-process, with the fixture configuration and a file system in memory, and
+// everything it leaves behind: for comparing the one-pass scan with the scan in stretches.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "log/stretch_scan.h"
+
+namespace calltab::testing {
+
+struct ScanOutcome {
+  int error = 0;  // the ProgramError's number; -1 for another exception
+  std::vector<std::string> report, sent, received;
+  std::uint64_t calls = 0;
+  std::uint64_t totalBits = 0;  // TotalCost, bit for bit
+  std::map<std::string, std::string> files;
+
+  bool operator==(const ScanOutcome&) const = default;
+};
+
+/// Starts a run on `args` (answering Y if asked) and scans `log` with the options; the
+/// configuration is FixtureConfig() unless `config` is given.
+ScanOutcome ScanWith(const std::string& log, const std::string& args, const ScanOptions& options,
+                     const std::string* config = nullptr);
+
+}  // namespace calltab::testing
