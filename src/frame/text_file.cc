@@ -104,14 +104,14 @@ const char* FindLineStop(const char* from, const char* to) {
 
 namespace {
 
-/// Fills `buffer` from `offset` up to `limit` or the end of the file; gives the bytes read.
-std::size_t ReadFully(host::InputFile& file, std::uint64_t offset, std::uint64_t limit,
-                      std::vector<char>& buffer) {
-  const std::size_t wanted =
-      static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - offset));
+/// Fills `size` bytes of `buffer` from `offset` up to `limit` or the end of the file; gives
+/// the bytes read.
+std::size_t ReadFully(host::InputFile& file, std::uint64_t offset, std::uint64_t limit, char* buffer,
+                      std::size_t size) {
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - offset));
   std::size_t got = 0;
   while (got < wanted) {
-    const std::size_t n = file.ReadAt(offset + got, buffer.data() + got, wanted - got);
+    const std::size_t n = file.ReadAt(offset + got, buffer + got, wanted - got);
     if (n == 0) break;
     got += n;
   }
@@ -122,14 +122,16 @@ std::size_t ReadFully(host::InputFile& file, std::uint64_t offset, std::uint64_t
 
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
                                                std::uint64_t limit) {
-  std::vector<char> window(64 * 1024);
   // A window from `base` on; a CR at `base` + i is judged when the byte before it and the
   // one after it are in the window, so consecutive windows overlap by two bytes.
   std::uint64_t base = from >= 3 ? from - 3 : 0;
+  if (base >= limit) return std::nullopt;
+  const std::size_t windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, limit - base));
+  const auto window = std::make_unique_for_overwrite<char[]>(windowSize);
   while (base < limit) {
-    const std::size_t got = ReadFully(file, base, limit, window);
+    const std::size_t got = ReadFully(file, base, limit, window.get(), windowSize);
     if (got < 2) return std::nullopt;
-    const char* bytes = window.data();
+    const char* bytes = window.get();
     std::size_t i = base == 0 ? 0 : 1;
     while (i + 1 < got) {
       const void* cr = std::memchr(bytes + i, '\r', got - 1 - i);
@@ -143,7 +145,7 @@ std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint6
       }
       ++i;
     }
-    if (got < window.size()) return std::nullopt;  // the end of the file or of the limit
+    if (got < windowSize || base + got >= limit) return std::nullopt;  // the end of the file or of the limit
     base += got - 2;
   }
   return std::nullopt;

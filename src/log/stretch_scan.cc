@@ -11,6 +11,7 @@
 
 #include "frame/text_file.h"
 #include "host/interrupts.h"
+#include "host/processors.h"
 #include "log/line_classes.h"
 #include "log/log_scan.h"
 #include "log/update.h"
@@ -149,7 +150,9 @@ void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t siz
     if (index + 1 < count) {
       if (std::optional<std::uint64_t> next = FindSureLineStart(log, nominal + stretchBytes, size)) end = *next;
     }
-    LineReader reader(std::make_unique<FileStretch>(log, begin, end), kStretchBlock);
+    // A block need not be larger than the stretch it reads.
+    const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
+    LineReader reader(std::make_unique<FileStretch>(log, begin, end), block);
     StretchScan scan(settings, result);
     try {
       reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
@@ -300,7 +303,7 @@ std::uint64_t ScanInOnePass(ProgramState& state, std::unique_ptr<host::InputFile
 
 ScanOptions DefaultScanOptions() {
   ScanOptions options;
-  options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  options.threads = std::clamp(host::UsableProcessors(), 1u, 8u);
   return options;
 }
 

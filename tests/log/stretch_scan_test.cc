@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
 Lines ReadAllLines(const std::string& bytes, std::uint64_t from = 0) {
-  LineReader reader(std::make_unique<testing::StringInput>(bytes.substr(from), 3));
+  LineReader reader(std::make_unique<testing::StringInput>(bytes.substr(from), 3), 16);
   Lines lines;
   reader.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
