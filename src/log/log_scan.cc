@@ -72,30 +72,52 @@ void LogScan::AddCost(double cost) {
   }
 }
 
-bool LogScan::PassesFilters(std::string_view line) {
+bool LogScan::InSelectedZoneAndDays() {
   bool zoneSelected = true;
   if (!state_.ZoneFilter.empty()) {
     const PrefixEntry* zone = dialLine_.Prefix();
     zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), state_.ZoneFilter);
   }
   const std::int32_t day = dateLine_.DayNumber();
-  if (!zoneSelected || day < state_.FromDay || day > state_.ToDay) return false;
-  for (const std::string& excluded : state_.ExcludeList) {
-    if (FindText(line, excluded) != 0) return false;
-  }
-  return true;
+  return zoneSelected && day >= state_.FromDay && day <= state_.ToDay;
 }
 
-void LogScan::FileLine(std::string_view line, bool dated, TextList& list, bool shown) {
-  if (!PassesFilters(line)) return;
-  KeepDated(line, dated);
+bool LogScan::Excluded(std::string_view line) const {
+  for (const std::string& excluded : state_.ExcludeList) {
+    if (FindText(line, excluded) != 0) return true;
+  }
+  return false;
+}
+
+std::string_view LogScan::EntryName(std::string_view line) {
   const std::string_view dateText = dateLine_.DateText();
   const std::string_view name = RightText(line, static_cast<std::int64_t>(line.size()) - 17);
   if (static_cast<std::int64_t>(1 + dateText.size() + 2 + name.size()) > kMaxTextLength) {
     Raise(kIllegalArgument);
   }
+  return name;
+}
+
+bool LogScan::EntryFails(std::string_view line) {
+  try {
+    EntryName(line);
+    return false;
+  } catch (const ProgramError&) {
+    return true;
+  }
+}
+
+void LogScan::FileLine(std::string_view line, bool dated, TextList& list, bool shown) {
+  if (!InSelectedZoneAndDays()) return;
+  // A line that will be neither listed nor kept can only end the run with the error of its
+  // entry; when it has none, whether the line is excluded makes no difference, and the search
+  // for the excluded texts is spared.
+  if (!shown && !state_.UpdateLog && !EntryFails(line)) return;
+  if (Excluded(line)) return;
+  KeepDated(line, dated);
+  const std::string_view name = EntryName(line);
   // A list that will not be printed is not kept: its memory would grow with the log.
-  if (shown) list.Append({" ", dateText, "  ", name});
+  if (shown) list.Append({" ", dateLine_.DateText(), "  ", name});
 }
 
 bool NeedsDialLine(const ProgramState& state, std::string_view line) {

@@ -73,7 +73,11 @@ class LogScan {
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
   void AddCost(double cost);
-  bool PassesFilters(std::string_view line);
+  bool InSelectedZoneAndDays();
+  bool Excluded(std::string_view line) const;
+  /// The file name of the line's list entry; raises 5 when the entry cannot be made.
+  std::string_view EntryName(std::string_view line);
+  bool EntryFails(std::string_view line);
   void FileLine(std::string_view line, bool dated, TextList& list, bool shown);
 
   ProgramState& state_;

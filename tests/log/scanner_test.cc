@@ -156,6 +156,31 @@ TEST_F(ScanTest, LinesBeforeTheFirstDateLine) {
   EXPECT_EQ(noDial.lines.back(), " Error number  5 ");
 }
 
+TEST_F(ScanTest, FileLinesOfListsNotShownStillRaiseTheErrorsOfTheirEntries) {
+  const std::string noComma = "----------  Tue 07 Apr 92 no comma";
+  const std::string longName(kMaxTextLength, 'n');
+  struct Case {
+    Lines log;
+    std::string args;
+    int status;
+  } cases[] = {
+      {{noComma, "* 14:03:01  Sent A.TXT"}, "-X1", 1},
+      {{noComma, "* 14:03:01  Sent A.PKT"}, "-X1", 0},  // excluded: no entry is made
+      {{noComma, "* 14:03:01  Sent A.TXT"}, "-X1 -F:1/1/93", 0},  // before the first day
+      {{kDay[0], "* 14:03:01  Rcvd"}, "-X0", 1},
+      {{kDay[0], "* 14:03:01  Rcvd " + longName}, "-X1", 1},
+      {{kDay[0], "* 14:03:01  Rcvd " + longName + ".PKT"}, "-X1", 0},
+      {{kDay[0], "* 14:03:01  Rcvd A.TXT"}, "-X1", 0},
+  };
+  for (const Case& c : cases) {
+    auto result = Run(c.log, c.args);
+    EXPECT_EQ(result.status, c.status) << c.log[1].substr(0, 30) << " " << c.args;
+    if (c.status == 1) {
+      EXPECT_EQ(result.lines.back(), " Error number  5 ") << c.log[1].substr(0, 30);
+    }
+  }
+}
+
 TEST_F(ScanTest, NothingOfTheReportIsPrintedWhenTheScanFails) {
   Lines log = kDay;
   log[0] = "----------  Tue 07 Apr 92 no comma";
