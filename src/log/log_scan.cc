@@ -48,7 +48,7 @@ void LogScan::MoveTo(const ScanPosition& position) {
 
 void LogScan::Keep(std::string_view line) {
   if (collectors_.kept != nullptr) {
-    if (state_.UpdateLog) collectors_.kept->push_back(line);
+    collectors_.kept->push_back(line);
   } else {
     KeepLine(state_, line);
   }

@@ -28,7 +28,7 @@ class LineStore {
   }
   /// Empties the store; its memory is kept for the next lines unless it grew beyond
   /// `keepBytes`.
-  void Clear(std::size_t keepBytes = std::size_t{1} << 20) {
+  void Clear(std::size_t keepBytes) {
     if (bytes_.capacity() > keepBytes) bytes_ = std::string();
     if (lines_.capacity() * sizeof(lines_[0]) > keepBytes) lines_ = {};
     bytes_.clear();
@@ -41,8 +41,8 @@ class LineStore {
 };
 
 /// Where a scan puts the cost of each call and each line it keeps. Without collectors they go
-/// straight to TotalCost and FDLOG.TMP; a stretch of the log scanned on its own collects them,
-/// so that they can be added in the order of the log afterwards.
+/// straight to TotalCost and FDLOG.TMP (in an update run); a stretch of the log scanned on its
+/// own collects them, so that they can be added in the order of the log afterwards.
 struct ScanCollectors {
   std::vector<double>* costs = nullptr;
   LineStore* kept = nullptr;

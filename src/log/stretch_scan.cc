@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frame/text_file.h"
@@ -54,11 +55,12 @@ class FileStretch : public host::InputFile {
 
 /// What the scan of one stretch found, for the joining thread.
 struct StretchResult {
-  // The stretch's lines from its start up to the one its own scan began with; all of them
-  // when it could not begin. The joining thread judges the first `headCount`.
+  // The stretch's lines from its start up to the one its own scan began with, which is
+  // head[startLine] when it `started`. The joining thread judges the lines before that: all
+  // of them when the stretch's scan could not begin.
   LineStore head;
-  std::size_t headCount = 0;
   bool started = false;
+  std::size_t startLine = 0;
   ScanPosition position;  // where the stretch's scan ended
 
   TextList reportLines;
@@ -75,16 +77,16 @@ struct StretchResult {
   /// Empty again, for the next stretch, with the buffers of usual size kept: a thread then
   /// allocates nothing for a stretch, and memory stays where it was.
   void Clear() {
-    head.Clear();
-    headCount = 0;
+    head.Clear(kLargeBuffer);
     started = false;
+    startLine = 0;
     reportLines.clear();
     sentList.clear();
     receivedList.clear();
     callCount = 0;
     costs.clear();
     if (costs.capacity() > kLargeBuffer / sizeof(double)) costs = std::vector<double>();
-    kept.Clear();
+    kept.Clear(kLargeBuffer);
     stoppedAtCtrlZ = false;
     endOffset = 0;
     error = nullptr;
@@ -97,7 +99,9 @@ struct StretchResult {
 class StretchScan {
  public:
   StretchScan(ProgramState& settings, StretchResult& result)
-      : result_(result), scan_(settings, {&result.costs, &result.kept}), settings_(settings) {}
+      : result_(result),
+        scan_(settings, {&result.costs, settings.UpdateLog ? &result.kept : nullptr}),
+        settings_(settings) {}
 
   void Line(std::string_view line) {
     if (result_.started) {
@@ -125,7 +129,7 @@ class StretchScan {
  private:
   void Start() {
     result_.started = true;
-    result_.headCount = *candidate_;
+    result_.startLine = *candidate_;
     for (std::size_t i = *candidate_; i < result_.head.size(); ++i) scan_.Line(result_.head[i]);
   }
 
@@ -137,7 +141,6 @@ class StretchScan {
 
 void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t size,
                  std::uint64_t stretchBytes, std::size_t index, std::size_t count, StretchResult& result) {
-  result.headCount = 0;
   try {
     const std::uint64_t nominal = index * stretchBytes;
     std::uint64_t begin = 0;
@@ -154,14 +157,8 @@ void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t siz
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
     LineReader reader(std::make_unique<FileStretch>(log, begin, end), block);
     StretchScan scan(settings, result);
-    try {
-      reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
-      scan.Finish();
-    } catch (...) {
-      if (!result.started) result.headCount = result.head.size();
-      throw;
-    }
-    result.headCount = result.started ? result.headCount : result.head.size();
+    reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
+    scan.Finish();
     result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
     result.endOffset = begin + reader.EndOffset();
   } catch (...) {
@@ -171,20 +168,17 @@ void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t siz
 
 /// Moves what the thread's settings collected into the result and empties them for the next.
 void CollectOutput(ProgramState& settings, StretchResult& result) {
-  result.reportLines = std::move(settings.ReportLines);
-  result.sentList = std::move(settings.SentList);
-  result.receivedList = std::move(settings.ReceivedList);
-  result.callCount = settings.CallCount;
-  settings.ReportLines.clear();
-  settings.SentList.clear();
-  settings.ReceivedList.clear();
-  settings.CallCount = 0;
+  result.reportLines = std::exchange(settings.ReportLines, TextList());
+  result.sentList = std::exchange(settings.SentList, TextList());
+  result.receivedList = std::exchange(settings.ReceivedList, TextList());
+  result.callCount = std::exchange(settings.CallCount, 0);
 }
 
 /// Adds a stretch to the run in the order of the log: first its head lines, then what its
 /// own scan found. Raises the error that ended its scan.
 void Join(ProgramState& state, LogScan& scan, StretchResult& result) {
-  for (std::size_t i = 0; i < result.headCount; ++i) scan.Line(result.head[i]);
+  const std::size_t headLines = result.started ? result.startLine : result.head.size();
+  for (std::size_t i = 0; i < headLines; ++i) scan.Line(result.head[i]);
   state.ReportLines.Splice(std::move(result.reportLines));
   state.SentList.Splice(std::move(result.sentList));
   state.ReceivedList.Splice(std::move(result.receivedList));

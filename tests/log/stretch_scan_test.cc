@@ -7,6 +7,7 @@
 
 #include "frame/text_file.h"
 #include "support/scan_outcome.h"
+#include "support/random_picks.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -70,9 +71,9 @@ TEST(FindSureLineStart, ReadingFromThereGivesTheLastLinesOfTheFile) {
 /// Logs with everything a real one may hold and more: lines ended by CR, CR LF, a lone LF or
 /// a zero byte in between, days without dial lines, long runs without date lines, lines whose
 /// fields raise errors and, now and then, a Ctrl-Z.
-class RawLogGenerator {
+class RawLogGenerator : testing::RandomPicks {
  public:
-  explicit RawLogGenerator(unsigned seed) : random_(seed) {}
+  explicit RawLogGenerator(unsigned seed) : RandomPicks(seed) {}
 
   std::string Make() {
     // Most logs begin with a date line: a file line listed before any date line fails.
@@ -87,12 +88,6 @@ class RawLogGenerator {
   }
 
  private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::string Clock() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", Pick(0, 23), Pick(0, 59), Pick(0, 59));
-    return text;
-  }
   std::string Line() {
     static const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* kNumbers[] = {"+99-555-0100", "+99-556-12", "+98-4711-2020", "+97-1"};
@@ -133,7 +128,6 @@ class RawLogGenerator {
     }
   }
 
-  std::mt19937 random_;
   bool haveDial_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "support/random_picks.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -203,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// Random logs of single-class lines: the report over the rewritten log is the report over
 /// the log itself.
-class LogGenerator {
+class LogGenerator : testing::RandomPicks {
  public:
-  explicit LogGenerator(unsigned seed) : random_(seed) {}
+  explicit LogGenerator(unsigned seed) : RandomPicks(seed) {}
 
   Lines Make() {
     Lines log;
@@ -228,12 +229,6 @@ class LogGenerator {
   }
 
  private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::string Clock() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", Pick(0, 23), Pick(0, 59), Pick(0, 59));
-    return text;
-  }
   std::string DateLine(int day) {
     static const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     char text[64];
@@ -264,7 +259,6 @@ class LogGenerator {
     return kOthers[Pick(0, 4)];
   }
 
-  std::mt19937 random_;
   bool haveDial_ = false;
 };
 
