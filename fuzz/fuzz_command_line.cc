@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/command_line.h"
+#include "app/command_line.h"
 #include "support/test_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,10 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::snprintf(today, sizeof today, "%02d-%02d-%04d", 1 + data[0] % 12, 1 + data[1] % 31,
                 1980 + data[2] % 120);
   calltab::testing::FixedClock clock(today);
-  calltab::ProgramState state;
   std::string line(reinterpret_cast<const char*>(data) + 3, size - 3);
   try {
-    calltab::ParseCommandLine(state, line, clock);
+    calltab::ParseCommandLine(line, clock);
   } catch (const calltab::ProgramError& error) {
     if (error.number() != calltab::kOverflow && error.number() != calltab::kInfoRequest) __builtin_trap();
   }

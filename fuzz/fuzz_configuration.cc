@@ -11,12 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   calltab::testing::MemoryFileSystem files;
   files.files["CALLTAB.CFG"] = std::string(reinterpret_cast<const char*>(data), size);
-  calltab::ProgramState state;
   try {
-    calltab::ReadConfiguration(state, files);
+    calltab::ReadConfiguration(files.OpenForReading(calltab::kConfigFileName));
   } catch (const calltab::ProgramError& error) {
     if (error.number() != calltab::kOverflow) __builtin_trap();
   }
-  if (!state.ConfigOpened) __builtin_trap();
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/text_rules.h"
+#include "text/text_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string word(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/text_file.h"
+#include "text/text_file.h"
 #include "support/test_host.h"
 
 namespace {

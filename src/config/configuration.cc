@@ -1,22 +1,11 @@
 #include "config/configuration.h"
 
-#include <array>
-
-#include "frame/text_file.h"
+#include "text/calendar.h"
+#include "text/text_file.h"
 
 namespace calltab {
 
 namespace {
-
-constexpr std::array<std::string_view, 7> kWeekdayKeys = {"SUN", "MON", "TUE", "WED",
-                                                          "THU", "FRI", "SAT"};
-
-int WeekdayIndex(std::string_view key) {
-  for (std::size_t i = 0; i < kWeekdayKeys.size(); ++i) {
-    if (key == kWeekdayKeys[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
 
 template <typename Int>
 Int IntegerValue(std::string_view word) {
@@ -30,32 +19,32 @@ struct ZoneBlock {
   ZoneTariff record;  // the record that the next END stores
 };
 
-void OutsideBlock(ProgramState& state, ZoneBlock& block, const TokenList& w) {
+void OutsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) {
   if (w[1] == "ZONE") {
     block.open = true;
     block.name = w[2];
   } else if (w[1] == "TIC") {
-    state.UnitCost = NumericValue(w[2]);
+    config.UnitCost = NumericValue(w[2]);
   } else if (w[1] == "LOGFILE") {
-    state.LogFileName = w[2];
+    config.LogFileName = w[2];
   } else if (w[1] == "DELAY") {
-    state.DelaySecs = IntegerValue<std::int16_t>(w[2]);
+    config.DelaySecs = IntegerValue<std::int16_t>(w[2]);
   } else if (w[1] == "EXCLUDE") {
-    state.ExcludeList.push_back(w[2]);
+    config.ExcludeList.push_back(w[2]);
   }
 }
 
-void InsideBlock(ProgramState& state, ZoneBlock& block, const TokenList& w) {
+void InsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) {
   if (w[1] == "END") {
     StoreField(block.name, block.record.ZoneName);
-    state.Zones.push_back(block.record);
+    config.Zones.push_back(block.record);
     block.record = ZoneTariff{};
     block.open = false;
   } else if (w[1] == "NUM") {
-    PrefixEntry& entry = state.Prefixes.emplace_back();
+    PrefixEntry& entry = config.Prefixes.emplace_back();
     StoreField(w[2], entry.Prefix);
     StoreField(block.name, entry.ZoneName);
-  } else if (int day = WeekdayIndex(w[1]); day >= 0) {
+  } else if (int day = WeekdayIndex(w[1], LetterCase::kIgnored); day >= 0) {
     DayTariff& tariff = block.record.Days[static_cast<std::size_t>(day)];
     tariff.WindowStart = IntegerValue<std::int32_t>(w[2]);
     tariff.WindowEnd = IntegerValue<std::int32_t>(w[3]);
@@ -66,20 +55,22 @@ void InsideBlock(ProgramState& state, ZoneBlock& block, const TokenList& w) {
 
 }  // namespace
 
-void ReadConfiguration(ProgramState& state, host::FileSystem& files) {
-  LineReader file(files.OpenForReading(kConfigFileName), 64 * 1024);
-  state.ConfigOpened = true;
+ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file) {
+  LineReader reader(std::move(file), 64 * 1024);
+  ConfigSettings config;
   ZoneBlock block;
+  TokenList words;
   std::string line;
-  while (!file.AtEndOfFile()) {
-    line = UpperCase(file.ReadLine());
-    SplitWords(line, state.Tokens);
+  while (!reader.AtEndOfFile()) {
+    line = UpperCase(reader.ReadLine());
+    SplitWords(line, words);
     if (block.open) {
-      InsideBlock(state, block, state.Tokens);
+      InsideBlock(config, block, words);
     } else {
-      OutsideBlock(state, block, state.Tokens);
+      OutsideBlock(config, block, words);
     }
   }
+  return config;
 }
 
 }  // namespace calltab

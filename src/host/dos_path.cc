@@ -6,19 +6,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/errors.h"
-#include "frame/text_rules.h"
+#include "base/chars.h"
+#include "base/errors.h"
 
 namespace calltab::host {
 
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperChar(x) == UpperChar(y); });
-}
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -65,23 +60,30 @@ void CheckDosName(std::string_view name) {
   }
 }
 
-HostPath ResolveDosPath(std::string_view name) {
+DosName SplitDosName(std::string_view name) {
   if (name.empty()) Raise(kEmptyFileName);
   CheckDosName(name);
   if (name.size() >= 2 && name[1] == ':') {
     Raise(name.size() > 2 && IsSeparator(name[2]) ? kPathNotFound : kNoSuchDrive);
   }
-  std::vector<std::string_view> parts;
+  DosName split;
+  split.fromRoot = IsSeparator(name.front());
   std::size_t start = 0;
   for (std::size_t i = 0; i <= name.size(); ++i) {
     if (i == name.size() || IsSeparator(name[i])) {
-      if (i > start) parts.push_back(name.substr(start, i - start));
+      if (i > start) split.parts.push_back(name.substr(start, i - start));
       start = i + 1;
     }
   }
   // A name that ends in a separator names a directory: its leaf is the directory itself.
-  if (IsSeparator(name.back())) parts.push_back(".");
-  std::string path = IsSeparator(name.front()) ? "/" : "";
+  if (IsSeparator(name.back())) split.parts.push_back(".");
+  return split;
+}
+
+HostPath ResolveDosPath(std::string_view name) {
+  const DosName split = SplitDosName(name);
+  const std::vector<std::string_view>& parts = split.parts;
+  std::string path = split.fromRoot ? "/" : "";
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string found = FindEntry(path, parts[i]);
     if (found.empty() || !IsDirectory(found)) Raise(kPathNotFound);

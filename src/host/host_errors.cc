@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "frame/errors.h"
+#include "base/errors.h"
 
 namespace calltab::host {
 

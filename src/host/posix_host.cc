@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "frame/errors.h"
+#include "base/errors.h"
 #include "host/dos_path.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"

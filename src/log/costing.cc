@@ -6,52 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "frame/text_rules.h"
+#include "log/line_classes.h"
 #include "log/report.h"
+#include "text/calendar.h"
+#include "text/text_rules.h"
 
 namespace calltab {
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<std::string_view, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed",
-                                                       "Thu", "Fri", "Sat"};
-
-/// Byte-for-byte equality of short texts, without a library call for each.
-bool SameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-/// The three characters of a name as one number.
-constexpr std::uint32_t NameKey(std::string_view name) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
-         static_cast<unsigned char>(name[2]);
-}
-
-/// 0 for "Sun" to 6 for "Sat", -1 for any other text. Every name is compared, without an early
-/// exit, so that the day of a call costs no mispredicted branch.
-int WeekdayIndex(std::string_view text) {
-  if (text.size() != 3) return -1;
-  const std::uint32_t key = NameKey(text);
-  int day = -1;
-  for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
-    day = key == NameKey(kWeekdays[i]) ? static_cast<int>(i) : day;
-  }
-  return day;
-}
-
-int MonthNumber(std::string_view text) {
-  for (std::size_t i = 0; i < kMonths.size(); ++i) {
-    if (text == kMonths[i]) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
 
 std::int32_t AddChecked(std::int32_t a, std::int32_t b) {
   std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -79,7 +41,7 @@ std::int32_t ClockSum(double a, double b, double c) {
 
 /// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
 std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
-  std::string_view clock = MidText(dialLine, 3, 8);
+  std::string_view clock = MidText(dialLine, column::kStartClock, 8);
   double hours = NumericValue(LeftText(clock, 2));
   double minutes = NumericValue(MidText(clock, 4, 2));
   double seconds = NumericValue(RightText(clock, 2));
@@ -119,13 +81,11 @@ std::string_view PhoneNumber(std::string_view dialLine) {
   return number;
 }
 
-const ZoneTariff* FindZoneTariff(const ProgramState& state, const FixedField<13>& zoneName) {
+/// The zone record of the name; when several zones have the name, the later one serves.
+const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const FixedField<13>& zoneName) {
   const ZoneTariff* found = nullptr;
-  for (const ZoneTariff& zone : state.Zones) {
-    // A comparison of a fixed size, which the compiler makes without a call, and a choice
-    // without a branch: the zone of a call is no more predictable than its number.
-    const bool same = std::memcmp(zone.ZoneName.bytes.data(), zoneName.bytes.data(), zoneName.bytes.size()) == 0;
-    found = same ? &zone : found;
+  for (const ZoneTariff& zone : zones) {
+    if (SameText(FetchField(zone.ZoneName), FetchField(zoneName))) found = &zone;
   }
   return found;
 }
@@ -133,14 +93,22 @@ const ZoneTariff* FindZoneTariff(const ProgramState& state, const FixedField<13>
 }  // namespace
 
 std::int32_t DateLineDayNumber(std::string_view dateLine) {
-  long double day = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, 16, 4)));
-  long double month = MonthNumber(TrimSpaces(MidText(dateLine, 20, 4)));
-  long double year = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, 23, 3)));
-  return RoundToInteger<std::int32_t>((year * 365.25f + month * 30.5f) + day);
+  const std::int32_t day = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, column::kDayOfMonth, 4)));
+  const std::int32_t month = MonthNumber(TrimSpaces(MidText(dateLine, column::kMonth, 4)));
+  const std::int32_t year = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, column::kYear, 3)));
+  return DayNumber(year, month, day);
+}
+
+std::optional<std::string_view> FindDateText(std::string_view dateLine) {
+  const std::int64_t length = FindText(dateLine, ",") - column::kDateText;
+  if (length < 0) return std::nullopt;
+  return MidText(dateLine, column::kDateText, length);
 }
 
 std::string_view DateText(std::string_view dateLine) {
-  return MidText(dateLine, 13, FindText(dateLine, ",") - 13);
+  std::optional<std::string_view> text = FindDateText(dateLine);
+  if (!text) Raise(kIllegalArgument);
+  return *text;
 }
 
 double AddRepeatedly(double sum, double addend, std::int64_t count) {
@@ -213,48 +181,36 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
   }
 }
 
-namespace {
-
-/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21. Only
-/// an occurrence there can qualify, so that is tested first; an earlier one then spoils it.
-bool FirstOccursAtTwentyOrTwentyOne(std::string_view dialLine, std::string_view prefix) {
+bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   if (prefix.empty()) return false;  // found at column 1
-  for (std::size_t at : {19u, 20u}) {
-    if (dialLine.size() < at + prefix.size() || dialLine[at] != prefix[0] ||
-        !SameBytes(std::string_view(dialLine.data() + at, prefix.size()), prefix)) {
-      continue;
-    }
-    // Any earlier occurrence begins with the prefix's first character before `at`.
-    const char* line = dialLine.data();
-    const char* earlier = line;
-    while ((earlier = static_cast<const char*>(
-                std::memchr(earlier, prefix[0], static_cast<std::size_t>(line + at - earlier))))) {
-      if (SameBytes(dialLine.substr(static_cast<std::size_t>(earlier - line), prefix.size()), prefix)) {
-        return false;
-      }
-      ++earlier;
-    }
-    return true;
+  // The plain rule is FindText(dialLine, prefix) at 20 or 21. Only an occurrence at those
+  // columns can qualify, and most prefixes have none, so they are tested first; only then is
+  // the line before them searched for an earlier occurrence.
+  for (int col : column::kZonePrefix) {
+    const auto at = static_cast<std::size_t>(col - 1);
+    if (dialLine.size() < at + prefix.size() || !SameText(dialLine.substr(at, prefix.size()), prefix)) continue;
+    return FindText(dialLine.substr(0, at + prefix.size() - 1), prefix) == 0;
   }
   return false;
 }
 
-}  // namespace
-
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
-  const std::string_view a = TrimSpaces(zoneName);
-  const std::string_view b = TrimSpaces(zoneFilter);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-  }
-  return true;
+  return SameIgnoringCase(TrimSpaces(zoneName), TrimSpaces(zoneFilter));
 }
 
 void CurrentDateLine::Assign(std::string_view line) {
   text_.assign(line);
   haveDayNumber_ = false;
   haveDateText_ = false;
+  haveWeekday_ = false;
+}
+
+int CurrentDateLine::Weekday() {
+  if (!haveWeekday_) {
+    weekday_ = WeekdayIndex(MidText(text_, column::kWeekday, 3));
+    haveWeekday_ = true;
+  }
+  return weekday_;
 }
 
 std::int32_t CurrentDateLine::DayNumber() {
@@ -265,12 +221,18 @@ std::int32_t CurrentDateLine::DayNumber() {
   return dayNumber_;
 }
 
-std::string_view CurrentDateLine::DateText() {
+std::optional<std::string_view> CurrentDateLine::FindDateText() {
   if (!haveDateText_) {
-    dateText_ = calltab::DateText(text_);
+    dateText_ = calltab::FindDateText(text_);
     haveDateText_ = true;
   }
   return dateText_;
+}
+
+std::string_view CurrentDateLine::DateText() {
+  std::optional<std::string_view> text = FindDateText();
+  if (!text) Raise(kIllegalArgument);
+  return *text;
 }
 
 void CurrentDialLine::Assign(std::string_view line) {
@@ -278,8 +240,8 @@ void CurrentDialLine::Assign(std::string_view line) {
   havePrefix_ = false;
 }
 
-CurrentDialLine::CurrentDialLine(const ProgramState& state) {
-  for (const PrefixEntry& entry : state.Prefixes) {
+CurrentDialLine::CurrentDialLine(const std::vector<PrefixEntry>& prefixes) {
+  for (const PrefixEntry& entry : prefixes) {
     prefixes_.emplace_back(TrimSpaces(FetchField(entry.Prefix)), &entry);
   }
 }
@@ -288,7 +250,7 @@ const PrefixEntry* CurrentDialLine::Prefix() {
   if (!havePrefix_) {
     prefix_ = nullptr;
     for (const auto& [prefix, entry] : prefixes_) {
-      if (FirstOccursAtTwentyOrTwentyOne(text_, prefix)) prefix_ = entry;
+      if (PrefixAtZoneColumns(text_, prefix)) prefix_ = entry;
     }
     havePrefix_ = true;
   }
@@ -311,17 +273,18 @@ Padded Fit(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-std::optional<double> CostCall(ProgramState& state, CurrentDateLine& dateLine,
-                               CurrentDialLine& dialLine, std::string_view chargeLine) {
+std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLine,
+                               CurrentDialLine& dialLine, std::string_view chargeLine,
+                               ScanFindings& findings) {
   const std::int32_t day = dateLine.DayNumber();
-  if (day < state.FromDay || day > state.ToDay) return std::nullopt;
+  if (day < settings.FromDay || day > settings.ToDay) return std::nullopt;
 
   const std::string_view dial = dialLine.text();
-  const std::int32_t startSecs = StartSeconds(dial, state.DelaySecs);
+  const std::int32_t startSecs = StartSeconds(dial, settings.DelaySecs);
   const std::string_view duration = DurationField(chargeLine);
-  const std::int32_t durationSecs = DurationSeconds(duration, state.DelaySecs);
+  const std::int32_t durationSecs = DurationSeconds(duration, settings.DelaySecs);
   const std::string_view dateText = dateLine.DateText();
-  const std::string_view timeText = MidText(dial, 2, 6);
+  const std::string_view timeText = MidText(dial, column::kTableTime, 6);
   // The duration piece: six blanks and the duration, of which the last nine characters.
   const Padded durationPiece =
       duration.size() >= 9 ? Padded{duration.substr(duration.size() - 9), 0}
@@ -330,20 +293,20 @@ std::optional<double> CostCall(ProgramState& state, CurrentDateLine& dateLine,
   const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
 
   const PrefixEntry* candidate = dialLine.Prefix();
-  if (candidate != nullptr && !state.ZoneFilter.empty() &&
-      !ZoneSelected(FetchField(candidate->ZoneName), state.ZoneFilter)) {
+  if (candidate != nullptr && !settings.ZoneFilter.empty() &&
+      !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
     candidate = nullptr;
   }
   if (candidate == nullptr) return std::nullopt;  // not a call of the analysed zones
   const std::string_view zoneName = FetchField(candidate->ZoneName);
-  const ZoneTariff* zone = FindZoneTariff(state, candidate->ZoneName);
+  const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
   if (zone == nullptr) Raise(kZoneDatabaseError);
 
   // The weekday comes from the date line's text, never from the date.
-  const std::string_view weekday = MidText(dateLine.text(), 13, 3);
+  const std::string_view weekday = MidText(dateLine.text(), column::kWeekday, 3);
   DayTariff tariff{};
-  if (int day = WeekdayIndex(weekday); day >= 0) tariff = zone->Days[static_cast<std::size_t>(day)];
-  std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, state.UnitCost);
+  if (int day = dateLine.Weekday(); day >= 0) tariff = zone->Days[static_cast<std::size_t>(day)];
+  std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, settings.UnitCost);
   if (!callCost) {
     throw ProgramError(kZoneDatabaseError, " No usable tariff for " + std::string(weekday) +
                                                " in zone " + std::string(TrimSpaces(zoneName)) + ".");
@@ -360,24 +323,13 @@ std::optional<double> CostCall(ProgramState& state, CurrentDateLine& dateLine,
                              durationPiece.text.size() + 2 + 1 + 18 + 3 + zoneName.size() +
                              costPiece.blanks + costPiece.text.size();
   if (static_cast<std::int64_t>(length) > kMaxTextLength) Raise(kIllegalArgument);
-  ++state.CallCount;
-  if (state.CostMode != kFullTable) return callCost;
-  state.ReportLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
+  ++findings.CallCount;
+  if (settings.CostMode != kFullTable) return callCost;
+  findings.CallLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
                             durationPiece.text, "  ", " ", phonePiece.text,
                             kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
                             kBlanks.substr(0, costPiece.blanks), costPiece.text});
   return callCost;
-}
-
-void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
-              std::string_view chargeLine) {
-  CurrentDateLine date;
-  date.Assign(dateLine);
-  CurrentDialLine dial(state);
-  dial.Assign(dialLine);
-  if (std::optional<double> cost = CostCall(state, date, dial, chargeLine)) {
-    state.TotalCost = state.TotalCost + *cost;
-  }
 }
 
 }  // namespace calltab

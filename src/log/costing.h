@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "config/settings.h"
+#include "log/findings.h"
 
 namespace calltab {
 
@@ -28,9 +30,15 @@ double AddRepeatedly(double sum, double addend, std::int64_t count);
 /// Whether a zone name is the one that ZoneFilter selects: both trimmed, case ignored.
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter);
 
-/// The date text of a date line: column 13 up to the first ","; raises 5 when that comma
+/// The date text of a date line: column 13 up to the first ","; nullopt when that comma
 /// stands before column 13 or is missing.
+std::optional<std::string_view> FindDateText(std::string_view dateLine);
+/// The same; raises 5 where there is none.
 std::string_view DateText(std::string_view dateLine);
+
+/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21: the
+/// rule by which a dial line's number belongs to a zone. An empty prefix never does.
+bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix);
 
 /// The current date line of a scan, with the values read from it: each is read once, when it
 /// is first needed, however many lines the date line dates. A value that cannot be read
@@ -40,6 +48,10 @@ class CurrentDateLine {
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
   std::int32_t DayNumber();
+  /// 0 for Sunday to 6 for Saturday, as the weekday column names it; -1 for none.
+  int Weekday();
+  /// nullopt where DateText would raise.
+  std::optional<std::string_view> FindDateText();
   std::string_view DateText();
 
  private:
@@ -47,16 +59,19 @@ class CurrentDateLine {
   bool haveDayNumber_ = false;
   std::int32_t dayNumber_ = 0;
   bool haveDateText_ = false;
-  std::string_view dateText_;
+  std::optional<std::string_view> dateText_;
+  bool haveWeekday_ = false;
+  int weekday_ = -1;
 };
 
 /// The current dial line of a scan, with the prefix entry found in it (looked up once, when
-/// first needed). The prefix table must not change while this object lives.
+/// first needed). The prefix table must outlive this object.
 class CurrentDialLine {
  public:
-  explicit CurrentDialLine(const ProgramState& state);
+  explicit CurrentDialLine(const std::vector<PrefixEntry>& prefixes);
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
+  /// The last entry whose prefix stands at the zone columns; null when none does.
   const PrefixEntry* Prefix();
 
  private:
@@ -67,14 +82,13 @@ class CurrentDialLine {
   const PrefixEntry* prefix_ = nullptr;
 };
 
-/// Prices one call and, when it belongs to the analysis, counts it (and, for the full table,
-/// adds its line) and gives its cost, which the caller adds to the total. Raises 100 for a
-/// zone without a tariff record or without a usable unit length, 5 for a line that lacks a
-/// field, 6 for a value too large.
-std::optional<double> CostCall(ProgramState& state, CurrentDateLine& dateLine,
-                               CurrentDialLine& dialLine, std::string_view chargeLine);
-/// The same for a call on its own; its cost is added to TotalCost.
-void CostCall(ProgramState& state, std::string_view dateLine, std::string_view dialLine,
-              std::string_view chargeLine);
+/// Prices one call. When it belongs to the analysis (its day in the range, its zone
+/// selected) it is counted in `findings`, its line is added to the table when the full table
+/// is printed, and its unrounded cost is given back for the caller to add to the total, in
+/// the order of the log. Raises 100 for a zone without a tariff record or without a usable
+/// unit length, 5 for a line that lacks a field, 6 for a value too large.
+std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLine,
+                               CurrentDialLine& dialLine, std::string_view chargeLine,
+                               ScanFindings& findings);
 
 }  // namespace calltab

@@ -1,48 +1,62 @@
 #pragma once
-// The classes of the mailer log's lines, told apart by fixed tests. A line may belong to
-// several classes; each test looks only at the columns it needs.
+// The classes of the mailer log's lines, told apart by fixed tests, and the columns that the
+// analysis reads from them. Columns are counted from 1, as the log's own are. A line may
+// belong to several classes; each test looks only at the columns it needs.
 
-#include <cstdint>
-#include <cstring>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
-#include "frame/text_rules.h"
+#include "text/text_rules.h"
 
 namespace calltab {
 
-/// "----------" in columns 1 to 10: the mailer's header line of a day.
-inline bool IsDateLine(std::string_view line) {
-  if (line.size() < 10 || line[0] != '-') return false;
-  std::uint64_t first;
-  std::memcpy(&first, line.data(), 8);
-  return first == 0x2d2d2d2d2d2d2d2dULL && line[8] == '-' && line[9] == '-';
-}
+/// Where the fields stand in the log's lines.
+namespace column {
+// Date line "----------  Tue 07 Apr 92, ...".
+inline constexpr int kDateMark = 1;      // "----------", 10 characters
+inline constexpr int kWeekday = 13;      // 3 characters
+inline constexpr int kDayOfMonth = 16;   // 4 characters
+inline constexpr int kMonth = 20;        // 4 characters
+inline constexpr int kYear = 23;         // 3 characters
+inline constexpr int kDateText = 13;     // up to the first ","
+// Dial line "~ 14:02:33  Phone +99-555-0100".
+inline constexpr int kStartClock = 3;    // "14:02:33"
+inline constexpr int kTableTime = 2;     // 6 characters: the time the call table shows
+inline constexpr std::array<int, 2> kZonePrefix = {20, 21};  // where a zone's prefix may begin
+// File lines "14:02:40  Sent C:\OUT\X.PKT".
+inline constexpr int kFileWord = 13;     // "Sent" or "Rcvd"
+inline constexpr int kFileName = 18;     // the rest of the line
+}  // namespace column
 
-/// Whether the line holds `word`, looked for first where the mailer writes it (column 13),
-/// so that the usual line needs no search.
+/// The character at a column of the line; the line must be that long.
+inline char At(std::string_view line, int col) { return line[static_cast<std::size_t>(col - 1)]; }
+
+/// "----------" in columns 1 to 10: the mailer's header line of a day.
+inline bool IsDateLine(std::string_view line) { return SameText(line.substr(0, 10), "----------"); }
+
+/// Whether the line holds `word` anywhere (FindText(line, word) != 0). The mailer writes the
+/// words of its dial and charge lines at column 13, so they are looked for there first, and
+/// the usual line needs no search.
 inline bool Contains(std::string_view line, std::string_view word) {
-  if (line.size() >= 12 + word.size() && line.compare(12, word.size(), word) == 0) return true;
+  constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
+  if (line.size() >= kAt + word.size() && SameText(line.substr(kAt, word.size()), word)) return true;
   return FindText(line, word) != 0;
 }
 
 /// "~" in column 1 and "Phone" anywhere: a call that the mailer dials.
-inline bool IsDialLine(std::string_view line) {
-  return !line.empty() && line[0] == '~' && Contains(line, "Phone");
-}
+inline bool IsDialLine(std::string_view line) { return line.starts_with('~') && Contains(line, "Phone"); }
 
 /// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
-inline bool IsChargeLine(std::string_view line) {
-  return !line.empty() && line[0] == '$' && Contains(line, "To");
-}
+inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && Contains(line, "To"); }
 
-/// The first `word` ("Sent" or "Rcvd") of the line begins in column 13. An earlier one would
-/// lie within the first 16 columns, so no more of the line is looked at.
+/// The first `word` ("Sent" or "Rcvd") of the line begins in column 13. The word at column 13
+/// is tested first: only then can an earlier one spoil it, and an earlier one lies within the
+/// first 16 columns, so no more of the line is looked at.
 inline bool IsFileLine(std::string_view line, std::string_view word) {
-  if (line.size() < 16 || line[12] != word[0] || line[13] != word[1] || line[14] != word[2] ||
-      line[15] != word[3]) {
-    return false;
-  }
-  return FindText(line.substr(0, 15), word) == 0;
+  constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
+  if (line.size() < kAt + word.size() || !SameText(line.substr(kAt, word.size()), word)) return false;
+  return FindText(line.substr(0, kAt + word.size() - 1), word) == 0;
 }
 
 }  // namespace calltab

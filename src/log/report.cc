@@ -31,19 +31,9 @@ std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths) {
   return left + std::string(35, ' ') + right;
 }
 
-void StartReport(ProgramState& state) {
-  state.ReportLines.push_back(kReportHeader);
-  state.ReportLines.push_back("");
-}
-
-void CompleteReport(ProgramState& state) {
-  state.ReportLines.push_back(" " + std::string(74, '-'));
-  // A thousandth (as a single-precision constant) is added before the total is cut down to
-  // whole hundredths.
-  state.TotalCost = state.TotalCost + static_cast<double>(0.001f);
-  std::int64_t hundredths =
-      RoundToInteger<std::int64_t>(FloorValue(static_cast<long double>(state.TotalCost) * 100));
-  state.ReportLines.push_back(TotalsLine(state.CallCount, hundredths));
+std::int64_t TotalHundredths(double totalCost) {
+  const double total = totalCost + static_cast<double>(0.001f);
+  return RoundToInteger<std::int64_t>(FloorValue(static_cast<long double>(total) * 100));
 }
 
 namespace {
@@ -57,14 +47,21 @@ void PrintList(std::string_view heading, const TextList& list, host::Console& co
 }
 }  // namespace
 
-void PrintReport(const ProgramState& state, host::Console& console) {
-  if (state.CostMode == kFullTable) {
-    for (std::size_t i = 0; i < state.ReportLines.size(); ++i) console.WriteLine(state.ReportLines[i]);
-  } else if (state.CostMode == kTotalsOnly) {
-    console.WriteLine(state.ReportLines.back());
+void PrintReport(const Settings& settings, const ScanFindings& findings, host::Console& console) {
+  // Made first, in every cost mode: a total too large to show ends the run before anything
+  // of the report is printed.
+  const std::string totals = TotalsLine(findings.CallCount, TotalHundredths(findings.TotalCost));
+  if (settings.CostMode != kNoCosts) {
+    if (settings.CostMode == kFullTable) {
+      console.WriteLine(kReportHeader);
+      console.WriteLine("");
+      for (std::size_t i = 0; i < findings.CallLines.size(); ++i) console.WriteLine(findings.CallLines[i]);
+      console.WriteLine(" " + std::string(74, '-'));
+    }
+    console.WriteLine(totals);
   }
-  if (state.ShowReceived) PrintList(" Received files:", state.ReceivedList, console);
-  if (state.ShowSent) PrintList(" Sent files:", state.SentList, console);
+  if (settings.ShowReceived) PrintList(" Received files:", findings.ReceivedList, console);
+  if (settings.ShowSent) PrintList(" Sent files:", findings.SentList, console);
 }
 
 }  // namespace calltab

@@ -1,12 +1,13 @@
 #pragma once
-// The call table (header, call lines, separator, totals line) and the two file lists, built
-// during the scan and printed once after it, so that a run that fails prints none of it.
+// The call table (header, call lines, separator, totals line) and the two file lists,
+// printed once after the scan from what it found, so that a run that fails prints none of it.
 
 #include <cstdint>
 #include <string>
 
-#include "frame/program_state.h"
+#include "config/settings.h"
 #include "host/host.h"
+#include "log/findings.h"
 
 namespace calltab {
 
@@ -18,15 +19,15 @@ std::string AmountText(std::int64_t hundredths);
 /// The same into `out` (at least 24 bytes); gives its length.
 std::size_t AmountText(std::int64_t hundredths, char* out);
 
+/// The total as the totals line shows it, in whole hundredths: a thousandth (as a
+/// single-precision constant) is added before the total is cut down.
+std::int64_t TotalHundredths(double totalCost);
+
 /// The totals line: " Calls : " and the count in 20 columns, 35 blanks, then "Total : " and
 /// the amount ending in column 75; either side widens only when its text needs more room.
 std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 
-/// Puts the header and the empty line below it into the table.
-void StartReport(ProgramState& state);
-/// Appends the separator and the totals line.
-void CompleteReport(ProgramState& state);
 /// Prints what CostMode, ShowReceived and ShowSent ask for.
-void PrintReport(const ProgramState& state, host::Console& console);
+void PrintReport(const Settings& settings, const ScanFindings& findings, host::Console& console);
 
 }  // namespace calltab

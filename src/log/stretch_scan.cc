@@ -10,12 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/text_file.h"
 #include "host/interrupts.h"
 #include "host/processors.h"
 #include "log/line_classes.h"
-#include "log/log_scan.h"
-#include "log/update.h"
+#include "log/line_judge.h"
+#include "text/text_file.h"
 
 namespace calltab {
 
@@ -61,12 +60,9 @@ struct StretchResult {
   LineStore head;
   bool started = false;
   std::size_t startLine = 0;
-  ScanPosition position;  // where the stretch's scan ended
+  JudgePosition position;  // where the stretch's judgement ended
 
-  TextList reportLines;
-  TextList sentList;
-  TextList receivedList;
-  std::uint64_t callCount = 0;
+  ScanFindings findings;  // its total stays 0: the costs are added when the stretch is joined
   std::vector<double> costs;
   LineStore kept;
 
@@ -80,10 +76,7 @@ struct StretchResult {
     head.Clear(kLargeBuffer);
     started = false;
     startLine = 0;
-    reportLines.clear();
-    sentList.clear();
-    receivedList.clear();
-    callCount = 0;
+    findings = ScanFindings();
     costs.clear();
     if (costs.capacity() > kLargeBuffer / sizeof(double)) costs = std::vector<double>();
     kept.Clear(kLargeBuffer);
@@ -93,19 +86,19 @@ struct StretchResult {
   }
 };
 
-/// Scans the lines of one stretch. Its own scan begins at a date line from which no line
-/// needs a dial line before the next dial line comes: from there on nothing depends on the
-/// stretches before. The lines before it are left to the joining thread.
-class StretchScan {
+/// Judges the lines of one stretch. Its own judgement begins at a date line from which no
+/// line needs a dial line before the next dial line comes: from there on nothing depends on
+/// the stretches before. The lines before it are left to the joining thread.
+class StretchJudge {
  public:
-  StretchScan(ProgramState& settings, StretchResult& result)
+  StretchJudge(const Settings& settings, StretchResult& result)
       : result_(result),
-        scan_(settings, {&result.costs, settings.UpdateLog ? &result.kept : nullptr}),
+        judge_(settings, {result.findings, &result.costs, settings.UpdateLog ? &result.kept : nullptr}),
         settings_(settings) {}
 
-  void Line(std::string_view line) {
+  void Judge(std::string_view line) {
     if (result_.started) {
-      scan_.Line(line);
+      judge_.Judge(line);
       return;
     }
     result_.head.push_back(line);
@@ -123,23 +116,24 @@ class StretchScan {
   /// before it serves as well.
   void Finish() {
     if (!result_.started && candidate_) Start();
-    result_.position = scan_.Position();
+    result_.position = judge_.Position();
   }
 
  private:
   void Start() {
     result_.started = true;
     result_.startLine = *candidate_;
-    for (std::size_t i = *candidate_; i < result_.head.size(); ++i) scan_.Line(result_.head[i]);
+    for (std::size_t i = *candidate_; i < result_.head.size(); ++i) judge_.Judge(result_.head[i]);
   }
 
   StretchResult& result_;
-  LogScan scan_;
-  const ProgramState& settings_;
+  LineJudge judge_;
+  const Settings& settings_;
   std::optional<std::size_t> candidate_;
 };
 
-void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t size,
+/// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
+void ScanStretch(const Settings& settings, host::InputFile& log, std::uint64_t size,
                  std::uint64_t stretchBytes, std::size_t index, std::size_t count, StretchResult& result) {
   try {
     const std::uint64_t nominal = index * stretchBytes;
@@ -156,9 +150,9 @@ void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t siz
     // A block need not be larger than the stretch it reads.
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
     LineReader reader(std::make_unique<FileStretch>(log, begin, end), block);
-    StretchScan scan(settings, result);
-    reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
-    scan.Finish();
+    StretchJudge judge(settings, result);
+    reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
+    judge.Finish();
     result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
     result.endOffset = begin + reader.EndOffset();
   } catch (...) {
@@ -166,46 +160,37 @@ void ScanStretch(ProgramState& settings, host::InputFile& log, std::uint64_t siz
   }
 }
 
-/// Moves what the thread's settings collected into the result and empties them for the next.
-void CollectOutput(ProgramState& settings, StretchResult& result) {
-  result.reportLines = std::exchange(settings.ReportLines, TextList());
-  result.sentList = std::exchange(settings.SentList, TextList());
-  result.receivedList = std::exchange(settings.ReceivedList, TextList());
-  result.callCount = std::exchange(settings.CallCount, 0);
-}
-
-/// Adds a stretch to the run in the order of the log: first its head lines, then what its
-/// own scan found. Raises the error that ended its scan.
-void Join(ProgramState& state, LogScan& scan, StretchResult& result) {
+/// Adds a stretch to the run in the order of the log: first its head lines, judged here,
+/// then what its own judgement found. Raises the error that ended its scan.
+void JoinStretch(LineJudge& judge, StretchResult& result, ScanFindings& findings, UpdateFile* update) {
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
-  for (std::size_t i = 0; i < headLines; ++i) scan.Line(result.head[i]);
-  state.ReportLines.Splice(std::move(result.reportLines));
-  state.SentList.Splice(std::move(result.sentList));
-  state.ReceivedList.Splice(std::move(result.receivedList));
-  state.CallCount += result.callCount;
-  for (double cost : result.costs) state.TotalCost = state.TotalCost + cost;
-  for (std::size_t i = 0; i < result.kept.size(); ++i) KeepLine(state, result.kept[i]);
+  for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
+  findings.CallLines.Splice(std::move(result.findings.CallLines));
+  findings.SentList.Splice(std::move(result.findings.SentList));
+  findings.ReceivedList.Splice(std::move(result.findings.ReceivedList));
+  findings.CallCount += result.findings.CallCount;
+  for (double cost : result.costs) findings.TotalCost = findings.TotalCost + cost;
+  if (update != nullptr) {
+    for (std::size_t i = 0; i < result.kept.size(); ++i) update->WriteLine(result.kept[i]);
+  }
   if (result.error) std::rethrow_exception(result.error);
-  if (result.started) scan.MoveTo(result.position);
+  if (result.started) judge.MoveTo(result.position);
 }
 
 /// The threads that scan stretches, each taking the next one not yet taken, never more than a
 /// few ahead of the joining thread, so that results wait in memory only briefly.
 class StretchPool {
  public:
-  StretchPool(const ProgramState& state, host::InputFile& log, const ScanOptions& options)
-      : log_(log), size_(log.Size()), stretchBytes_(options.stretchBytes),
+  StretchPool(const Settings& settings, host::InputFile& log, const ScanOptions& options)
+      : settings_(settings), log_(log), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     // The threads take interrupts held: only the main thread handles them.
     host::InterruptsHeld held;
-    settings_.reserve(options.threads);
     threads_.reserve(options.threads);
     for (unsigned i = 0; i < options.threads; ++i) {
       try {
-        auto settings = std::make_unique<ProgramState>(CopyOfSettings(state));
-        threads_.emplace_back([this, copy = settings.get()] { Work(*copy); });
-        settings_.push_back(std::move(settings));
+        threads_.emplace_back([this] { Work(); });
       } catch (...) {
         break;  // the threads started so far do the work
       }
@@ -241,7 +226,7 @@ class StretchPool {
   }
 
  private:
-  void Work(ProgramState& settings) {
+  void Work() {
     for (;;) {
       std::size_t index;
       {
@@ -251,8 +236,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      ScanStretch(settings, log_, size_, stretchBytes_, index, count_, slot.result);
-      CollectOutput(settings, slot.result);
+      ScanStretch(settings_, log_, size_, stretchBytes_, index, count_, slot.result);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -261,12 +245,12 @@ class StretchPool {
     }
   }
 
+  const Settings& settings_;
   host::InputFile& log_;
   const std::uint64_t size_;
   const std::uint64_t stretchBytes_;
   const std::size_t count_;
   const std::size_t window_;
-  std::vector<std::unique_ptr<ProgramState>> settings_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
@@ -286,10 +270,11 @@ class StretchPool {
   bool stopping_ = false;
 };
 
-std::uint64_t ScanInOnePass(ProgramState& state, std::unique_ptr<host::InputFile> log) {
+std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log,
+                             ScanFindings& findings, UpdateFile* update) {
   LineReader reader(std::move(log));
-  LogScan scan(state);
-  reader.ForEachLine([&scan](std::string_view line) { scan.Line(line); });
+  LineJudge judge(settings, {findings, nullptr, nullptr, update});
+  reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
   return reader.EndOffset();
 }
 
@@ -301,18 +286,18 @@ ScanOptions DefaultScanOptions() {
   return options;
 }
 
-std::uint64_t ScanLogFile(ProgramState& state, std::unique_ptr<host::InputFile> log,
-                          const ScanOptions& options) {
+std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log,
+                       const ScanOptions& options, ScanFindings& findings, UpdateFile* update) {
   if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
-    return ScanInOnePass(state, std::move(log));
+    return JudgeInOnePass(settings, std::move(log), findings, update);
   }
-  StretchPool pool(state, *log, options);
-  if (!pool.Running()) return ScanInOnePass(state, std::move(log));
-  LogScan scan(state);
+  StretchPool pool(settings, *log, options);
+  if (!pool.Running()) return JudgeInOnePass(settings, std::move(log), findings, update);
+  LineJudge judge(settings, {findings, nullptr, nullptr, update});
   std::uint64_t end = 0;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    Join(state, scan, result);
+    JoinStretch(judge, result, findings, update);
     if (result.stoppedAtCtrlZ) return log->Size();
     end = std::max(end, result.endOffset);
     pool.Release(index);

@@ -1,30 +1,36 @@
 #pragma once
-// A large log scanned in stretches on several threads at once. Each stretch starts where a
-// line surely begins; the lines before its first date line that can be judged without the
-// stretches before it are judged by the thread that joins the stretches, in the order of the
-// log. The run's state ends exactly as one scan from the first line to the last leaves it.
+// The judgement of every line of the log, in one pass or, for a large log, in stretches on
+// several threads at once. Each stretch starts where a line surely begins; its thread judges
+// its lines from the first date line on after which nothing depends on the stretches before
+// it, and the joining thread judges the lines before that and joins the stretches in the order
+// of the log. The findings and FDLOG.TMP end exactly as one pass from the first line to the
+// last leaves them.
 
 #include <cstdint>
+#include <memory>
 
-#include "frame/program_state.h"
+#include "config/settings.h"
 #include "host/host.h"
+#include "log/findings.h"
+#include "log/update.h"
 
 namespace calltab {
 
 struct ScanOptions {
-  /// Threads that scan stretches; 1 scans the log in one pass on the calling thread.
+  /// Threads that scan stretches; 1 judges the log in one pass on the calling thread.
   unsigned threads = 1;
   /// The size in bytes of a stretch, before it is moved to the next sure line start.
   std::uint64_t stretchBytes = std::uint64_t{4} << 20;
 };
 
-/// As many threads as the processors the run may use, up to 8 (more gain little, since the stretches
-/// are joined on one thread).
+/// As many threads as the processors the run may use, up to 8 (more gain little, since the
+/// stretches are joined on one thread).
 ScanOptions DefaultScanOptions();
 
-/// Scans the whole log, judging every line into the state, and gives the offset up to which
-/// the log was read (its size after a Ctrl-Z). Logs below two stretches are scanned in one pass.
-std::uint64_t ScanLogFile(ProgramState& state, std::unique_ptr<host::InputFile> log,
-                          const ScanOptions& options);
+/// Judges every line of the log into `findings` (and the kept lines into `update`, when it is
+/// given), and gives the offset up to which the log was read (its size after a Ctrl-Z). Logs
+/// below two stretches are judged in one pass.
+std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log,
+                       const ScanOptions& options, ScanFindings& findings, UpdateFile* update);
 
 }  // namespace calltab

@@ -13,13 +13,13 @@ UpdateFile::~UpdateFile() {
   }
 }
 
-void OpenUpdateFile(ProgramState& state, host::FileSystem& files) {
-  if (!state.UpdateLog) return;
+std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileSystem& files) {
+  if (!settings.UpdateLog) return nullptr;
   // FDLOG.TMP is emptied when it is created: a log of that name would be lost with it.
-  if (!state.LogFileName.empty() && files.SameFile(state.LogFileName, kUpdateFileName)) {
+  if (!settings.LogFileName.empty() && files.SameFile(settings.LogFileName, kUpdateFileName)) {
     Raise(kAccessDenied);
   }
-  state.Update = std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
+  return std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
 }
 
 
@@ -47,10 +47,10 @@ void CopyBack(host::FileSystem& files, std::string_view source, std::string_view
   replacement->Commit();
 }
 
-void FinishUpdate(ProgramState& state, host::FileSystem& files, std::uint64_t scannedEnd) {
-  state.Update->Close();
-  state.Update.reset();
-  CopyBack(files, kUpdateFileName, state.LogFileName, scannedEnd);
+void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
+                  std::uint64_t scannedEnd) {
+  update.Close();
+  CopyBack(files, kUpdateFileName, logFileName, scannedEnd);
   files.DeleteFile(kUpdateFileName);
 }
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "frame/program_state.h"
-#include "frame/text_file.h"
+#include "config/settings.h"
 #include "host/host.h"
+#include "text/text_file.h"
 
 namespace calltab {
 
@@ -35,17 +35,14 @@ class UpdateFile {
 };
 
 /// In an update run, creates FDLOG.TMP afresh (an entry of that name, a link included, is
-/// removed first and never followed). Raises 75 when the log itself is FDLOG.TMP.
-void OpenUpdateFile(ProgramState& state, host::FileSystem& files);
+/// removed first and never followed); null in any other run. Raises 75 when the log itself
+/// is FDLOG.TMP.
+std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileSystem& files);
 
-/// In an update run, appends the line to FDLOG.TMP; otherwise nothing.
-inline void KeepLine(ProgramState& state, std::string_view line) {
-  if (state.Update) state.Update->WriteLine(line);
-}
-
-/// Replaces the log by the lines of FDLOG.TMP, then deletes FDLOG.TMP. `scannedEnd` is the
-/// offset up to which the scan read the log: bytes that the mailer added after it are kept.
-void FinishUpdate(ProgramState& state, host::FileSystem& files, std::uint64_t scannedEnd);
+/// Closes FDLOG.TMP, replaces the log by its lines, then deletes FDLOG.TMP. `scannedEnd` is
+/// the offset up to which the scan read the log: bytes that the mailer added after it are kept.
+void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
+                  std::uint64_t scannedEnd);
 
 /// Writes the bytes of `source` and then those of `target` from `targetFrom` on into a new
 /// file that replaces `target`. A failure before the replacement leaves `target` untouched.

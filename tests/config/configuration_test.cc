@@ -9,15 +9,13 @@ namespace {
 
 using testing::ErrorOf;
 
-/// Writes the lines as CALLTAB.CFG (CR LF line ends) and reads it into a fresh state.
-ProgramState Configured(const std::vector<std::string>& lines) {
+/// Writes the lines as CALLTAB.CFG (CR LF line ends) and reads it.
+ConfigSettings Configured(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   testing::WriteFile("CALLTAB.CFG", bytes);
-  ProgramState state;
   host::PosixFileSystem files;
-  ReadConfiguration(state, files);
-  return state;
+  return ReadConfiguration(files.OpenForReading(kConfigFileName));
 }
 
 std::string Name13(std::string_view name) {
@@ -31,10 +29,9 @@ class ConfigurationTest : public ::testing::Test {
 };
 
 TEST_F(ConfigurationTest, ReadsTheExampleTariff) {
-  ProgramState state = Configured({"logfile c:\\fd\\fd.log", "TIC 0.25", "DELAY 4", "EXCLUDE .PKT",
+  ConfigSettings state = Configured({"logfile c:\\fd\\fd.log", "TIC 0.25", "DELAY 4", "EXCLUDE .PKT",
                                    "ZONE REGION", "NUM 99-555", "NUM 99-556",
                                    "TUE 28800 64800 240 60", "SUN 0 0 240 240", "; day rates", "END"});
-  EXPECT_TRUE(state.ConfigOpened);
   EXPECT_EQ(state.LogFileName, "C:\\FD\\FD.LOG");
   EXPECT_EQ(state.UnitCost, 0.25);
   EXPECT_EQ(state.DelaySecs, 4);
@@ -54,14 +51,14 @@ TEST_F(ConfigurationTest, ReadsTheExampleTariff) {
 }
 
 TEST_F(ConfigurationTest, LowerCaseLinesBuildTheSameTables) {
-  ProgramState state = Configured({"zone region", "num 99-555", "mon 1 2 3 4", "end"});
+  ConfigSettings state = Configured({"zone region", "num 99-555", "mon 1 2 3 4", "end"});
   EXPECT_EQ(FetchField(state.Zones.at(0).ZoneName), Name13("REGION"));
   EXPECT_EQ(FetchField(state.Prefixes.at(0).ZoneName), Name13("REGION"));
   EXPECT_EQ(state.Zones[0].Days[1].UnitInside, 4);
 }
 
 TEST_F(ConfigurationTest, KeysWithoutValuesAndExtraWords) {
-  ProgramState state = Configured({"TIC 9", "TIC", "LOGFILE C:\\MY LOGS\\FD.LOG", "EXCLUDE TWO WORDS",
+  ConfigSettings state = Configured({"TIC 9", "TIC", "LOGFILE C:\\MY LOGS\\FD.LOG", "EXCLUDE TWO WORDS",
                                    "EXCLUDE", "ZONE", "MON 100 200", "END"});
   EXPECT_EQ(state.UnitCost, 0.0);
   EXPECT_EQ(state.LogFileName, "C:\\MY");
@@ -79,27 +76,23 @@ TEST_F(ConfigurationTest, DelayRoundsHalvesToEven) {
   for (const Case& c : cases) EXPECT_EQ(Configured({"DELAY " + c.value}).DelaySecs, c.delay) << c.value;
 }
 
-TEST_F(ConfigurationTest, ValuesTooLargeRaiseSixAfterTheFileIsOpen) {
+TEST_F(ConfigurationTest, ValuesTooLargeRaiseSix) {
   for (std::vector<std::string> lines :
        {std::vector<std::string>{"DELAY 40000"}, {"ZONE A", "MON 0 0 32768 1"},
         {"ZONE A", "MON 3000000000 0 1 1"}}) {
-    ProgramState state;
-    testing::WriteFile("CALLTAB.CFG", lines[0] + "\r\n" + (lines.size() > 1 ? lines[1] + "\r\n" : ""));
-    host::PosixFileSystem files;
-    EXPECT_EQ(ErrorOf([&] { ReadConfiguration(state, files); }), 6) << lines.back();
-    EXPECT_TRUE(state.ConfigOpened);
+    EXPECT_EQ(ErrorOf([&] { Configured(lines); }), 6) << lines.back();
   }
 }
 
 TEST_F(ConfigurationTest, NamesAndPrefixesAreCutToTheirFields) {
-  ProgramState state = Configured({"ZONE ABCDEFGHIJKLMNOP", "NUM 123456789012345678901", "END"});
+  ConfigSettings state = Configured({"ZONE ABCDEFGHIJKLMNOP", "NUM 123456789012345678901", "END"});
   EXPECT_EQ(FetchField(state.Zones.at(0).ZoneName), "ABCDEFGHIJKLM");
   EXPECT_EQ(FetchField(state.Prefixes.at(0).ZoneName), "ABCDEFGHIJKLM");
   EXPECT_EQ(FetchField(state.Prefixes.at(0).Prefix), "12345678901234567");
 }
 
 TEST_F(ConfigurationTest, KeysCountOnlyInTheirOwnState) {
-  ProgramState state = Configured({"NUM 11", "END", "MON 1 2 3 4", "ZONE A", "TIC 5", "LOGFILE X",
+  ConfigSettings state = Configured({"NUM 11", "END", "MON 1 2 3 4", "ZONE A", "TIC 5", "LOGFILE X",
                                    "ZONE B", "NUM 22", "END", "ZONE\tC", "DELAY\t3"});
   EXPECT_EQ(state.UnitCost, 0.0);
   EXPECT_EQ(state.LogFileName, "");
@@ -112,13 +105,13 @@ TEST_F(ConfigurationTest, KeysCountOnlyInTheirOwnState) {
 }
 
 TEST_F(ConfigurationTest, ABlockOpenAtTheEndStoresNoZone) {
-  ProgramState state = Configured({"ZONE A", "NUM 11", "MON 1 2 3 4", "END", "ZONE B", "NUM 22",
+  ConfigSettings state = Configured({"ZONE A", "NUM 11", "MON 1 2 3 4", "END", "ZONE B", "NUM 22",
                                    "MON 5 6 7 8"});
   ASSERT_EQ(state.Zones.size(), 1u);
   ASSERT_EQ(state.Prefixes.size(), 2u);
   EXPECT_EQ(FetchField(state.Prefixes[1].ZoneName), Name13("B"));
   // A later block's record starts from zeros, not from the previous block's values.
-  ProgramState second = Configured({"ZONE A", "MON 1 2 3 4", "END", "ZONE B", "TUE 1 2 3 4", "END"});
+  ConfigSettings second = Configured({"ZONE A", "MON 1 2 3 4", "END", "ZONE B", "TUE 1 2 3 4", "END"});
   EXPECT_EQ(second.Zones.at(1).Days[1].UnitInside, 0);
 }
 
@@ -132,7 +125,7 @@ TEST_F(ConfigurationTest, LaterKeysOverrideAndTablesGrowWithoutLimit) {
     lines.push_back("END");
     lines.push_back("EXCLUDE X" + std::to_string(i));
   }
-  ProgramState state = Configured(lines);
+  ConfigSettings state = Configured(lines);
   EXPECT_EQ(state.UnitCost, 2.0);
   EXPECT_EQ(state.LogFileName, "B");
   EXPECT_EQ(state.Zones.size(), 120u);
@@ -142,18 +135,10 @@ TEST_F(ConfigurationTest, LaterKeysOverrideAndTablesGrowWithoutLimit) {
   EXPECT_EQ(state.Zones[119].Days[1].UnitInside, 8);
 }
 
-TEST_F(ConfigurationTest, EmptyFileOnlyMarksTheFileOpen) {
-  ProgramState state = Configured({});
-  EXPECT_TRUE(state.ConfigOpened);
+TEST_F(ConfigurationTest, EmptyFileSetsNothing) {
+  ConfigSettings state = Configured({});
   EXPECT_TRUE(state.Zones.empty());
   EXPECT_EQ(state.LogFileName, "");
-}
-
-TEST_F(ConfigurationTest, MissingFileRaises53BeforeItCountsAsOpen) {
-  ProgramState state;
-  host::PosixFileSystem files;
-  EXPECT_EQ(ErrorOf([&] { ReadConfiguration(state, files); }), 53);
-  EXPECT_FALSE(state.ConfigOpened);
 }
 
 }  // namespace

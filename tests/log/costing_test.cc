@@ -30,10 +30,23 @@ ZoneTariff Zone(std::string_view name, DayTariff everyDay) {
   return zone;
 }
 
+/// The settings of a run beside what its calls have found so far.
+struct PricedRun : Settings, ScanFindings {};
+
+/// One call on its own, priced as a scan prices it: its cost is added to the total.
+void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dialLine,
+                 std::string_view chargeLine) {
+  CurrentDateLine date;
+  date.Assign(dateLine);
+  CurrentDialLine dial(run.Prefixes);
+  dial.Assign(dialLine);
+  if (std::optional<double> cost = CostCall(run, date, dial, chargeLine, run)) run.TotalCost = run.TotalCost + *cost;
+}
+
 /// The settings and tables of the worked example: REGION, 60-second units from 08:00 to
 /// 18:00 and 240-second units outside, 0.15 a unit, 10 seconds of delay.
-ProgramState Example() {
-  ProgramState state;
+PricedRun Example() {
+  PricedRun state;
   state.DelaySecs = 10;
   state.UnitCost = 0.15;
   state.Prefixes.push_back(Prefix("99-555", "REGION"));
@@ -42,12 +55,12 @@ ProgramState Example() {
 }
 
 TEST(CostCall, WorkedExample) {
-  ProgramState state = Example();
-  CostCall(state, kDate, kDial, kCharge);
-  ASSERT_EQ(state.ReportLines.size(), 1u);
-  EXPECT_EQ(std::string(state.ReportLines[0]),
+  PricedRun state = Example();
+  CostOneCall(state, kDate, kDial, kCharge);
+  ASSERT_EQ(state.CallLines.size(), 1u);
+  EXPECT_EQ(std::string(state.CallLines[0]),
             " Tue 07 Apr 92   14:02     2:37   99-555-0100          REGION          0.45");
-  EXPECT_EQ(state.ReportLines[0].size(), 75u);
+  EXPECT_EQ(state.CallLines[0].size(), 75u);
   EXPECT_EQ(state.CallCount, 1u);
   EXPECT_DOUBLE_EQ(state.TotalCost, 0.45);
   EXPECT_LT(state.TotalCost, 0.45);  // the unrounded sum of three units
@@ -103,49 +116,49 @@ TEST(CostCall, DurationsInTheirThreeForms) {
   } cases[] = {{"2:37", 158}, {"12:34", 755}, {"1:02:03", 3724}, {"01:02:03", 3724},
                {"123:45", 123 * 3600 + 23 * 60 + 45 + 1}, {" 0:00 ", 1}};
   for (const Case& c : cases) {
-    ProgramState state = Example();
+    PricedRun state = Example();
     state.DelaySecs = 0;
     state.UnitCost = 1.0;
     state.Zones[0] = Zone("REGION", {0, 0, 1, 1});
-    CostCall(state, kDate, kDial, "$ 14:05:12  To 99-555-0100," + c.duration + ", done");
+    CostOneCall(state, kDate, kDial, "$ 14:05:12  To 99-555-0100," + c.duration + ", done");
     EXPECT_EQ(state.TotalCost, c.units) << c.duration;
   }
 }
 
 TEST(CostCall, DelayMovesTheStartEarlierAndLengthensTheCall) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.Zones[0] = Zone("REGION", {50540, 90000, 100, 1});
   // Start 50553 - 10 = 50543: inside. Without the delay the first unit would begin at 50553.
-  CostCall(state, kDate, "~ 14:02:33  Phone +99-555-0100", "$ x To, 0:00,");
+  CostOneCall(state, kDate, "~ 14:02:33  Phone +99-555-0100", "$ x To, 0:00,");
   EXPECT_DOUBLE_EQ(state.TotalCost, 11 * 0.15);
-  ProgramState before = Example();
+  PricedRun before = Example();
   before.DelaySecs = 15;
   before.Zones[0] = Zone("REGION", {50540, 90000, 100, 1});
   // Start 50538: outside, one 100-second unit covers the 15 seconds.
-  CostCall(before, kDate, kDial, "$ x To, 0:00,");
+  CostOneCall(before, kDate, kDial, "$ x To, 0:00,");
   EXPECT_DOUBLE_EQ(before.TotalCost, 0.15);
 }
 
 TEST(CostCall, HundredthsAreFlooredWhileTheTotalKeepsTheFullCost) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.UnitCost = 0.125;
   state.Zones[0] = Zone("REGION", {0, 0, 240, 240});
-  for (int i = 0; i < 3; ++i) CostCall(state, kDate, kDial, kCharge);
-  ASSERT_EQ(state.ReportLines.size(), 3u);
-  EXPECT_EQ(state.ReportLines[0].substr(68), "   0.12");
+  for (int i = 0; i < 3; ++i) CostOneCall(state, kDate, kDial, kCharge);
+  ASSERT_EQ(state.CallLines.size(), 3u);
+  EXPECT_EQ(state.CallLines[0].substr(68), "   0.12");
   EXPECT_EQ(state.TotalCost, 0.375);
 }
 
 TEST(CostCall, CostsOfAnyAmountShowInFull) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.UnitCost = 1234.56;
   state.Zones[0] = Zone("REGION", {0, 0, 240, 240});
-  CostCall(state, kDate, kDial, kCharge);
-  EXPECT_EQ(state.ReportLines.at(0).substr(68), "1234.56");
+  CostOneCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.CallLines.at(0).substr(68), "1234.56");
   state.UnitCost = 123456.78;
-  CostCall(state, kDate, kDial, kCharge);
-  EXPECT_EQ(state.ReportLines.at(1).substr(68), "123456.78");
-  EXPECT_EQ(state.ReportLines.at(1).size(), 77u);
+  CostOneCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.CallLines.at(1).substr(68), "123456.78");
+  EXPECT_EQ(state.CallLines.at(1).size(), 77u);
 }
 
 TEST(CostCall, DateRangeBoundsAreInclusive) {
@@ -154,10 +167,10 @@ TEST(CostCall, DateRangeBoundsAreInclusive) {
     bool costed;
   } cases[] = {{33732, 33732, true}, {33733, kNoUpperBound, false}, {0, 33731, false}, {0, kNoUpperBound, true}};
   for (const Case& c : cases) {
-    ProgramState state = Example();
+    PricedRun state = Example();
     state.FromDay = c.from;
     state.ToDay = c.to;
-    CostCall(state, kDate, kDial, kCharge);
+    CostOneCall(state, kDate, kDial, kCharge);
     EXPECT_EQ(state.CallCount, c.costed ? 1u : 0u) << c.from << " " << c.to;
     EXPECT_EQ(state.TotalCost > 0, c.costed);
   }
@@ -175,39 +188,39 @@ TEST(CostCall, PrefixMustFirstOccurAtColumnTwentyOrTwentyOne) {
       {"~ 99-555:33  Phone +99-555-0100", false},   // first at 3, again at 20
   };
   for (const Case& c : cases) {
-    ProgramState state = Example();
-    CostCall(state, kDate, c.dial, kCharge);
+    PricedRun state = Example();
+    CostOneCall(state, kDate, c.dial, kCharge);
     EXPECT_EQ(state.CallCount, c.costed ? 1u : 0u) << c.dial;
   }
 }
 
 TEST(CostCall, TheLaterMatchingPrefixWinsAndTheFilterTestsOnlyIt) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.Prefixes = {Prefix("99-555", "REGION"), Prefix("99", "LOCAL")};
   state.Zones.push_back(Zone("LOCAL", {0, 0, 60, 60}));
-  CostCall(state, kDate, kDial, kCharge);
-  EXPECT_EQ(state.ReportLines.at(0).substr(55, 13), "LOCAL        ");
+  CostOneCall(state, kDate, kDial, kCharge);
+  EXPECT_EQ(state.CallLines.at(0).substr(55, 13), "LOCAL        ");
   state.ZoneFilter = "region";
-  CostCall(state, kDate, kDial, kCharge);
+  CostOneCall(state, kDate, kDial, kCharge);
   EXPECT_EQ(state.CallCount, 1u);  // LOCAL won and fails the filter
   state.ZoneFilter = " local ";
-  CostCall(state, kDate, kDial, kCharge);
+  CostOneCall(state, kDate, kDial, kCharge);
   EXPECT_EQ(state.CallCount, 2u);
 }
 
 TEST(CostCall, TheLastZoneRecordOfANameServes) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.Zones.push_back(Zone("REGION", {0, 0, 1, 1}));
   state.UnitCost = 1.0;
-  CostCall(state, kDate, kDial, kCharge);
+  CostOneCall(state, kDate, kDial, kCharge);
   EXPECT_EQ(state.TotalCost, 168);
 }
 
 TEST(CostCall, NumbersLoseTheirPlusSignsAndAreCut) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.Prefixes[0] = Prefix("1234", "REGION");
-  CostCall(state, kDate, "~ 14:02:33  Phone ++1234567890123456789012", kCharge);
-  EXPECT_EQ(state.ReportLines.at(0).substr(33, 19), " 123456789012345678");
+  CostOneCall(state, kDate, "~ 14:02:33  Phone ++1234567890123456789012", kCharge);
+  EXPECT_EQ(state.CallLines.at(0).substr(33, 19), " 123456789012345678");
 }
 
 TEST(CostCall, FailuresRaiseTheirNumbers) {
@@ -228,25 +241,25 @@ TEST(CostCall, FailuresRaiseTheirNumbers) {
       {std::string(kDate), std::string(kDial), "$ To, 999999:00:00,", 6},
   };
   for (const Case& c : cases) {
-    ProgramState state = Example();
-    EXPECT_EQ(ErrorOf([&] { CostCall(state, c.date, c.dial, c.charge); }), c.error)
+    PricedRun state = Example();
+    EXPECT_EQ(ErrorOf([&] { CostOneCall(state, c.date, c.dial, c.charge); }), c.error)
         << c.date << " | " << c.dial << " | " << c.charge;
   }
 }
 
 TEST(CostCall, ADroppedCallStillRaisesTheErrorsOfItsFields) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.ZoneFilter = "ELSEWHERE";
-  EXPECT_EQ(ErrorOf([&] { CostCall(state, kDate, kDial, "$ To, 237,"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { CostCall(state, kDate, kDial, kCharge); }), 0);
+  EXPECT_EQ(ErrorOf([&] { CostOneCall(state, kDate, kDial, "$ To, 237,"); }), 5);
+  EXPECT_EQ(ErrorOf([&] { CostOneCall(state, kDate, kDial, kCharge); }), 0);
   EXPECT_EQ(state.CallCount, 0u);
 }
 
 TEST(CostCall, AZoneWithoutATariffIsAnInconsistentDatabase) {
-  ProgramState state = Example();
+  PricedRun state = Example();
   state.Zones.clear();
   try {
-    CostCall(state, kDate, kDial, kCharge);
+    CostOneCall(state, kDate, kDial, kCharge);
     FAIL() << "no error";
   } catch (const ProgramError& error) {
     EXPECT_EQ(error.number(), 100);
@@ -263,10 +276,10 @@ TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
       {"----------  Mon 06 Apr 92, x", " No usable tariff for Mon in zone REGION."},
   };
   for (const Case& c : cases) {
-    ProgramState state = Example();
+    PricedRun state = Example();
     state.Zones[0].Days[1] = DayTariff{};  // Monday without a tariff line
     try {
-      CostCall(state, c.date, kDial, kCharge);
+      CostOneCall(state, c.date, kDial, kCharge);
       ADD_FAILURE() << "no error for " << c.date;
     } catch (const ProgramError& error) {
       EXPECT_EQ(error.number(), 100);

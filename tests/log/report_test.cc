@@ -46,20 +46,14 @@ TEST(TotalsLine, KeepsItsColumns) {
                                                "Total : 123456789012.34");
 }
 
-TEST(CompleteReport, CutsTheTotalToHundredthsAfterAddingAThousandth) {
+TEST(TotalHundredths, CutsTheTotalToHundredthsAfterAddingAThousandth) {
   struct Case {
     double total;
     std::string amount;
   } cases[] = {{12.345, "12.34"}, {12.349, "12.35"}, {0.999, "1.00"}, {0.009, "0.01"},
                {0.0049, "0.00"},  {327.67, "327.67"}, {327.68, "327.68"}, {5000.5, "5000.50"}};
   for (const Case& c : cases) {
-    ProgramState state;
-    StartReport(state);
-    state.TotalCost = c.total;
-    CompleteReport(state);
-    ASSERT_EQ(state.ReportLines.size(), 4u);
-    EXPECT_EQ(state.ReportLines[2], " " + std::string(74, '-'));
-    const std::string totals(state.ReportLines[3]);
+    const std::string totals = TotalsLine(3, TotalHundredths(c.total));
     EXPECT_EQ(totals.substr(totals.size() - c.amount.size()), c.amount) << c.total;
     EXPECT_EQ(totals.size(), 75u);
   }
@@ -68,19 +62,17 @@ TEST(CompleteReport, CutsTheTotalToHundredthsAfterAddingAThousandth) {
 class PrintReportTest : public ::testing::Test {
  protected:
   PrintReportTest() {
-    StartReport(state_);
-    state_.ReportLines.push_back("call");
-    state_.CallCount = 1;
-    CompleteReport(state_);
-    state_.ReceivedList = {" r1"};
-    state_.SentList = TextList{};
+    findings_.CallLines.push_back("call");
+    findings_.CallCount = 1;
+    findings_.ReceivedList = {" r1"};
   }
   Lines Print() {
     testing::RecordingConsole console;
-    PrintReport(state_, console);
+    PrintReport(settings_, findings_, console);
     return console.lines;
   }
-  ProgramState state_;
+  Settings settings_;
+  ScanFindings findings_;
 };
 
 TEST_F(PrintReportTest, FullTable) {
@@ -89,18 +81,18 @@ TEST_F(PrintReportTest, FullTable) {
 }
 
 TEST_F(PrintReportTest, TotalsOnlyAndListsWithTheirBlocks) {
-  state_.CostMode = kTotalsOnly;
-  state_.ShowReceived = true;
-  state_.ShowSent = true;
+  settings_.CostMode = kTotalsOnly;
+  settings_.ShowReceived = true;
+  settings_.ShowSent = true;
   EXPECT_EQ(Print(), (Lines{TotalsLine(1, 0), "", "", " Received files:", "", " r1", "", "", "",
                             " Sent files:", "", ""}));
 }
 
 TEST_F(PrintReportTest, NoCostsBeginsWithTheListBlock) {
-  state_.CostMode = kNoCosts;
-  state_.ShowReceived = true;
+  settings_.CostMode = kNoCosts;
+  settings_.ShowReceived = true;
   EXPECT_EQ(Print(), (Lines{"", "", " Received files:", "", " r1", ""}));
-  state_.ShowReceived = false;
+  settings_.ShowReceived = false;
   EXPECT_EQ(Print(), Lines{});
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "frame/text_file.h"
+#include "text/text_file.h"
 #include "support/scan_outcome.h"
 #include "support/random_picks.h"
 #include "support/test_host.h"

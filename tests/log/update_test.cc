@@ -7,6 +7,7 @@
 #include <random>
 
 #include "support/random_picks.h"
+#include "support/case_name.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -143,6 +144,15 @@ struct Fault {
 
 class UpdateFaults : public ::testing::TestWithParam<Fault> {};
 
+std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
+  static constexpr const char* kCalls[] = {"OpenForReading", "Read", "CreateFresh", "FreshWrite",
+                                           "FreshClose", "Delete", "CreateReplacement",
+                                           "ReplacementWrite", "ReplacementSync", "Commit"};
+  const Fault& f = info.param;
+  return testing::CaseName(info.index, std::string(kCalls[static_cast<int>(f.call)]) + " " + f.name +
+                                           " call " + std::to_string(f.nth));
+}
+
 TEST_P(UpdateFaults, LogIsWholeAndTheCollectedLinesRemain) {
   const Fault& fault = GetParam();
   const Lines log = LongLog();
@@ -200,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{FileCall::kOpenForReading, "FD.LOG", 2, 53, false},
                       Fault{FileCall::kReplacementSync, "FD.LOG", 1, 57, false},
                       Fault{FileCall::kCommit, "FD.LOG", 1, 57, false},
-                      Fault{FileCall::kDelete, "FDLOG.TMP", 1, 53, true}));
+                      Fault{FileCall::kDelete, "FDLOG.TMP", 1, 53, true}),
+    FaultName);
 
 /// Random logs of single-class lines: the report over the rewritten log is the report over
 /// the log itself.

@@ -1,7 +1,7 @@
 #include "support/memory_file_system.h"
 
-#include "frame/errors.h"
-#include "frame/text_rules.h"
+#include "base/errors.h"
+#include "text/text_rules.h"
 #include "host/dos_path.h"
 #include "support/test_host.h"
 
@@ -41,14 +41,12 @@ class MemoryOutput : public host::ReplacementFile {
 }  // namespace
 
 std::string MemoryFileSystem::Key(std::string_view name) {
-  if (name.empty()) Raise(kEmptyFileName);
-  host::CheckDosName(name);
-  if (name.size() >= 2 && name[1] == ':') {
-    Raise(name.size() > 2 && (name[2] == '\\' || name[2] == '/') ? kPathNotFound : kNoSuchDrive);
-  }
-  std::string key = UpperCase(name);
-  for (char& c : key) {
-    if (c == '/') c = '\\';
+  // The real host's rules for names, drives and separators; only the lookup is in memory.
+  const host::DosName split = host::SplitDosName(name);
+  std::string key = split.fromRoot ? "\\" : "";
+  for (std::size_t i = 0; i < split.parts.size(); ++i) {
+    if (i > 0) key += '\\';
+    key += UpperCase(split.parts[i]);
   }
   return key;
 }

@@ -3,9 +3,10 @@
 #include <bit>
 #include <exception>
 
-#include "frame/driver.h"
-#include "frame/errors.h"
-#include "log/scanner.h"
+#include "app/driver.h"
+#include "base/errors.h"
+#include "log/scan_log.h"
+#include "log/stretch_scan.h"
 #include "log/update.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
@@ -29,11 +30,17 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   FixedClock clock;
   ScriptedKeyboard keys({"Y"});
   host::Host host{console, clock, keys, files, args};
-  ProgramState state;
+  StartedRun run;
+  ScanFindings findings;
   ScanOutcome outcome;
   try {
-    StartUp(state, host);
-    ScanLog(state, files, options);
+    bool configOpened = false;
+    run = StartUp(host, configOpened);
+    // ScanLog's steps, with the findings kept in sight, so that what a failed scan had found
+    // is compared too.
+    const std::uint64_t scannedEnd = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName),
+                                              options, findings, run.update.get());
+    if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, scannedEnd);
   } catch (const ProgramError& error) {
     outcome.error = error.number();
   } catch (const std::exception&) {
@@ -41,12 +48,12 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   } catch (const InputEnded&) {
     outcome.error = -2;
   }
-  state.Update.reset();  // what FDLOG.TMP held at a failure is written out
-  outcome.report = AsLines(state.ReportLines);
-  outcome.sent = AsLines(state.SentList);
-  outcome.received = AsLines(state.ReceivedList);
-  outcome.calls = state.CallCount;
-  outcome.totalBits = std::bit_cast<std::uint64_t>(state.TotalCost);
+  run.update.reset();  // what FDLOG.TMP held at a failure is written out
+  outcome.report = AsLines(findings.CallLines);
+  outcome.sent = AsLines(findings.SentList);
+  outcome.received = AsLines(findings.ReceivedList);
+  outcome.calls = findings.CallCount;
+  outcome.totalBits = std::bit_cast<std::uint64_t>(findings.TotalCost);
   outcome.files = files.files;
   return outcome;
 }

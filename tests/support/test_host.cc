@@ -7,8 +7,8 @@
 #include <random>
 #include <sstream>
 
-#include "frame/driver.h"
-#include "frame/errors.h"
+#include "app/driver.h"
+#include "base/errors.h"
 
 namespace calltab::testing {
 

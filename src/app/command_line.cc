@@ -1,7 +1,9 @@
-#include "frame/command_line.h"
+#include "app/command_line.h"
 
 #include <algorithm>
 #include <optional>
+
+#include "text/calendar.h"
 
 namespace calltab {
 
@@ -36,25 +38,19 @@ std::optional<std::int32_t> ReadDate(const TokenList& words, std::int64_t j) {
   std::int32_t year = value(j + 3);
   if (year > 1900) year -= 1900;
   if (year < 1 || year > 98 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  return RoundToInteger<std::int32_t>(year * 365.25L + month * 30.5L + day);
+  return DayNumber(year, month, day);
 }
 
 }  // namespace
 
-void ParseCommandLine(ProgramState& state, std::string_view commandLine, host::Clock& clock) {
+CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock) {
   std::string text = UpperCase(CommandLineText(commandLine));
-  state.FromDay = 0;
-  state.ToDay = kNoUpperBound;
+  CommandLineSettings options;
   std::replace_if(text.begin(), text.end(),
                   [](char c) { return c == '.' || c == '/' || c == '-' || c == ':'; }, ' ');
   bool daysBackGiven = false;
-  state.ShowReceived = false;
-  state.ShowSent = false;
-  state.UpdateLog = false;
-  state.CostMode = kFullTable;
-  state.ZoneFilter.clear();
-  const TokenList& words = state.Tokens;
-  const std::int64_t n = SplitWords(text, state.Tokens);
+  TokenList words;
+  const std::int64_t n = SplitWords(text, words);
   // Words up to this number are value words of a date option that was acted on.
   std::int64_t lastValueWord = 0;
   for (std::int64_t j = 1; j <= n; ++j) {
@@ -63,38 +59,40 @@ void ParseCommandLine(ProgramState& state, std::string_view commandLine, host::C
     if (j > lastValueWord && (v > 0 || w == "0")) {
       daysBackGiven = true;
       Today today = ReadToday(clock);
-      state.FromDay = RoundToInteger<std::int32_t>(today.year * 365.25L + today.month * 30.5L +
-                                                   today.day - static_cast<long double>(v));
-      state.ToDay = kNoUpperBound;
+      options.FromDay = RoundToInteger<std::int32_t>(ExactDayCount(today.year, today.month, today.day) -
+                                                     static_cast<long double>(v));
+      options.ToDay = kNoUpperBound;
     }
-    if (w == "R") state.ShowReceived = true;
-    if (w == "S") state.ShowSent = true;
-    if (w == "X0") state.CostMode = kNoCosts;
-    if (w == "X1") state.CostMode = kTotalsOnly;
-    if (w == "H" || w == "HELP" || w == "?") state.HelpWanted = true;
+    if (w == "R") options.ShowReceived = true;
+    if (w == "S") options.ShowSent = true;
+    if (w == "X0") options.CostMode = kNoCosts;
+    if (w == "X1") options.CostMode = kTotalsOnly;
+    if (w == "H" || w == "HELP" || w == "?") options.HelpWanted = true;
     if (w == "I") Raise(kInfoRequest);
-    if (w == "U" || w == "UPDATE") state.UpdateLog = true;
-    if ((w == "Z" || w == "ZONE") && j < n) state.ZoneFilter = words[j + 1];
+    if (w == "U" || w == "UPDATE") options.UpdateLog = true;
+    if ((w == "Z" || w == "ZONE") && j < n) options.ZoneFilter = words[j + 1];
     // A day count turns the long forms of both date options off, as its help line says.
     const bool threeFollow = n - j >= 3 && !daysBackGiven;
     if (w == "T" || (w == "TO" && threeFollow)) {
       lastValueWord = std::max(lastValueWord, j + 3);
-      if (auto day = ReadDate(words, j)) state.ToDay = *day;
+      if (auto day = ReadDate(words, j)) options.ToDay = *day;
     }
     if (w == "F" || (w == "FROM" && threeFollow)) {
       lastValueWord = std::max(lastValueWord, j + 3);
-      if (auto day = ReadDate(words, j)) state.FromDay = *day;
+      if (auto day = ReadDate(words, j)) options.FromDay = *day;
     }
   }
+  return options;
 }
 
-void ConfirmUpdate(const ProgramState& state, host::Console& console, host::Keyboard& keyboard) {
-  if (!state.UpdateLog) return;
-  const bool plainUpdate = state.CostMode == kFullTable && state.ShowReceived && state.ShowSent &&
-                           state.FromDay == 0 && state.ToDay == kNoUpperBound &&
-                           !state.HelpWanted && state.ZoneFilter.empty();
+void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard) {
+  if (!options.UpdateLog) return;
+  const bool plainUpdate = options.CostMode == kFullTable && options.ShowReceived && options.ShowSent &&
+                           options.FromDay == 0 && options.ToDay == kNoUpperBound &&
+                           !options.HelpWanted && options.ZoneFilter.empty();
   if (plainUpdate) return;
   console.WriteLine("");
+  // The texts of the warning stay as the tool has always printed them (COMPATIBILITY.md).
   console.WriteLine("You are going to loose loginfo.");
   console.WriteLine("To prevent loosing loginfo, start CALLTAB only with the parameters -R -S -U");
   console.WriteLine("");

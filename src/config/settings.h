@@ -1,21 +1,16 @@
 #pragma once
-// The one state of a run: the settings from the command line and the configuration, the
-// tariff tables, the report being built and the file lists. Created by the driver before
-// start-up and alive until the run ends. The tables grow as needed: nothing has a fixed
-// capacity.
+// What a run is asked to do: the settings of the command line and of CALLTAB.CFG, with the
+// tariff tables. Filled once during start-up and read-only from then on: every later step
+// takes them as `const Settings&`, and the scan's threads share them without a copy.
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "frame/text_list.h"
-#include "frame/text_rules.h"
+#include "text/text_rules.h"
 
 namespace calltab {
-
-class UpdateFile;
 
 /// "No upper bound" for the last day analysed.
 inline constexpr std::int32_t kNoUpperBound = 2000000000;
@@ -44,15 +39,8 @@ struct PrefixEntry {
 /// What CostMode asks the report to show.
 enum CostModes : std::int16_t { kNoCosts = 0, kTotalsOnly = 1, kFullTable = 2 };
 
-struct ProgramState {
-  ProgramState();
-  ~ProgramState();
-  ProgramState(ProgramState&&) noexcept;
-  ProgramState& operator=(ProgramState&&) noexcept;
-
-  TokenList Tokens;
-
-  // Command line.
+/// The options of the command line.
+struct CommandLineSettings {
   std::int32_t FromDay = 0;
   std::int32_t ToDay = kNoUpperBound;
   std::string ZoneFilter;
@@ -61,30 +49,18 @@ struct ProgramState {
   bool ShowSent = false;
   bool UpdateLog = false;
   bool HelpWanted = false;
+};
 
-  // Configuration.
-  bool ConfigOpened = false;
+/// The keys of CALLTAB.CFG.
+struct ConfigSettings {
   std::string LogFileName;
   std::int16_t DelaySecs = 0;
   double UnitCost = 0.0;
   std::vector<ZoneTariff> Zones;
   std::vector<PrefixEntry> Prefixes;
   std::vector<std::string> ExcludeList;
-
-  // Report. The call lines are kept only when the full table will be printed; CallCount
-  // counts them in every mode.
-  TextList ReportLines;
-  std::uint64_t CallCount = 0;
-  double TotalCost = 0.0;
-  TextList ReceivedList;
-  TextList SentList;
-
-  /// FDLOG.TMP while an update run collects the kept lines.
-  std::unique_ptr<UpdateFile> Update;
 };
 
-/// The settings and tables of a run without its report: for a thread that scans part of the
-/// log, whose findings are taken from the copy. A new setting belongs here too.
-ProgramState CopyOfSettings(const ProgramState& state);
+struct Settings : CommandLineSettings, ConfigSettings {};
 
 }  // namespace calltab

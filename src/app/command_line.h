@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/program_state.h"
+#include "config/settings.h"
 #include "host/host.h"
 
 namespace calltab {
@@ -14,13 +14,13 @@ namespace calltab {
 /// removed, cut before a CR or zero byte, a to z upper-cased.
 std::string CommandLineText(std::string_view raw);
 
-/// Sets FromDay, ToDay, ZoneFilter, CostMode, the list and update flags and HelpWanted from
-/// the command line; today's date comes from `clock`. Raises 102 for the word "I" and 6 for a
+/// FromDay, ToDay, ZoneFilter, CostMode, the list and update flags and HelpWanted from the
+/// command line; today's date comes from `clock`. Raises 102 for the word "I" and 6 for a
 /// value too large for its integer.
-void ParseCommandLine(ProgramState& state, std::string_view commandLine, host::Clock& clock);
+CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock);
 
 /// In an update run that is not the plain "-R -S -U", warns that log lines will be lost and
 /// waits for Y or N; N raises 103, the end of the input ends the run (InputEnded).
-void ConfirmUpdate(const ProgramState& state, host::Console& console, host::Keyboard& keyboard);
+void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard);
 
 }  // namespace calltab

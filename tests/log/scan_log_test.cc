@@ -1,4 +1,4 @@
-#include "log/scanner.h"
+#include "log/scan_log.h"
 
 #include <gtest/gtest.h>
 

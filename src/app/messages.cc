@@ -1,4 +1,4 @@
-#include "frame/messages.h"
+#include "app/messages.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "frame/text_rules.h"
+#include "text/text_rules.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,29 +35,6 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
-void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,
-                   std::string_view replacement) {
-  std::size_t n = text_detail::Clip(count, replacement.size());
-  if (start < 1 || start > static_cast<std::int64_t>(text.size())) Raise(kIllegalArgument);
-  std::size_t from = static_cast<std::size_t>(start - 1);
-  n = n < text.size() - from ? n : text.size() - from;
-  text.replace(from, n, replacement.substr(0, n));
-}
-
-std::string RepeatText(std::int64_t count, std::string_view text) {
-  if (count < 0 || count > kMaxTextLength || text.empty()) Raise(kIllegalArgument);
-  return std::string(static_cast<std::size_t>(count), text[0]);
-}
-
-std::string SpaceText(std::int64_t count) { return RepeatText(count, " "); }
-
-void AppendText(std::string& text, std::string_view piece) {
-  if (static_cast<std::int64_t>(text.size() + piece.size()) > kMaxTextLength) {
-    Raise(kIllegalArgument);
-  }
-  text.append(piece);
-}
-
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -80,7 +57,8 @@ class NumberCursor {
   std::size_t end_;
 };
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+/// A character code, or -1 past the end.
+bool IsDigitCode(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -92,14 +70,14 @@ namespace {
 bool PlainWholeNumber(std::string_view text, std::size_t begin, double& value) {
   std::int64_t number = 0;
   std::size_t at = begin;
-  while (at < text.size() && at - begin < 15 && IsDigit(static_cast<unsigned char>(text[at]))) {
+  while (at < text.size() && at - begin < 15 && IsDigit(text[at])) {
     number = number * 10 + (text[at] - '0');
     ++at;
   }
   if (at == begin) return false;
   if (at < text.size()) {
     char next = text[at];
-    if (IsDigit(static_cast<unsigned char>(next)) || next == '.' || IsBlank(next) || next == 'E' ||
+    if (IsDigit(next) || next == '.' || IsBlank(next) || next == 'E' ||
         next == 'e' || next == 'D' || next == 'd') {
       return false;
     }
@@ -131,7 +109,7 @@ double ReadNumber(std::string_view text) {
   bool anyDigit = false;
   bool point = false;
   for (int c = cursor.Peek();; c = cursor.Peek()) {
-    if (IsDigit(c)) {
+    if (IsDigitCode(c)) {
       anyDigit = true;
       if (significant == 0 && c == '0') {
         if (point) --exponent;
@@ -158,7 +136,7 @@ double ReadNumber(std::string_view text) {
       cursor.Take();
     }
     std::int64_t power = 0;
-    for (int c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
+    for (int c = cursor.Peek(); IsDigitCode(c); c = cursor.Peek()) {
       if (power < 100000) power = power * 10 + (c - '0');
       cursor.Take();
     }

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "config/settings.h"
 #include "log/costing.h"
+#include "log/findings.h"
+#include "log/update.h"
 
 namespace calltab {
 
@@ -40,34 +42,41 @@ class LineStore {
   std::vector<std::pair<std::size_t, std::size_t>> lines_;
 };
 
-/// Where a scan puts the cost of each call and each line it keeps. Without collectors they go
-/// straight to TotalCost and FDLOG.TMP (in an update run); a stretch of the log scanned on its
-/// own collects them, so that they can be added in the order of the log afterwards.
-struct ScanCollectors {
+/// Where the judgement puts what it finds. Judged in one pass, each call's cost is added to
+/// the findings' total and each kept line is written to FDLOG.TMP; a stretch of the log judged
+/// on its own collects both, so that they can be added in the order of the log afterwards.
+struct JudgeTargets {
+  ScanFindings& findings;
+  /// When set, the calls' costs are collected here instead of added to the total.
   std::vector<double>* costs = nullptr;
+  /// When set, the kept lines are collected here instead of written to `update`.
   LineStore* kept = nullptr;
+  /// FDLOG.TMP in an update run; null otherwise.
+  UpdateFile* update = nullptr;
 };
 
-/// What a scan carries over to the next line.
-struct ScanPosition {
+/// What the judgement carries over to the next line.
+struct JudgePosition {
   bool haveDateLine = false;
   std::string dateLine;
   bool dateLineKept = false;
-  bool haveDialLine = false;  // a dial line was met by this scan
+  bool haveDialLine = false;  // a dial line was met
   std::string dialLine;
 };
 
-class LogScan {
+class LineJudge {
  public:
-  explicit LogScan(ProgramState& state, ScanCollectors collectors = {})
-      : state_(state), collectors_(collectors), dialLine_(state) {}
+  /// `settings` must outlive the judge.
+  LineJudge(const Settings& settings, JudgeTargets targets)
+      : settings_(settings), targets_(targets), dialLine_(settings.Prefixes) {}
 
-  void Line(std::string_view line);
+  /// Judges the next line of the log.
+  void Judge(std::string_view line);
 
-  ScanPosition Position() const;
-  /// Goes on from where a scan of the lines up to here left off. Its dial line is taken only
-  /// when it met one.
-  void MoveTo(const ScanPosition& position);
+  JudgePosition Position() const;
+  /// Goes on from where a judgement of the lines up to here left off. Its dial line is taken
+  /// only when it met one.
+  void MoveTo(const JudgePosition& position);
 
  private:
   void Keep(std::string_view line);
@@ -75,13 +84,18 @@ class LogScan {
   void AddCost(double cost);
   bool InSelectedZoneAndDays();
   bool Excluded(std::string_view line) const;
-  /// The file name of the line's list entry; raises 5 when the entry cannot be made.
-  std::string_view EntryName(std::string_view line);
-  bool EntryFails(std::string_view line);
+  /// A list entry: the date text of the line's date line and the file name.
+  struct Entry {
+    std::string_view date;
+    std::string_view name;
+  };
+  /// The line's list entry; nullopt when it cannot be made (its date line has no date text,
+  /// the line is too short for a name, or the entry would be too long), which raises 5.
+  std::optional<Entry> MakeEntry(std::string_view line);
   void FileLine(std::string_view line, bool dated, TextList& list, bool shown);
 
-  ProgramState& state_;
-  ScanCollectors collectors_;
+  const Settings& settings_;
+  JudgeTargets targets_;
   CurrentDateLine dateLine_;
   CurrentDialLine dialLine_;
   bool haveDateLine_ = false;
@@ -91,6 +105,6 @@ class LogScan {
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.
-bool NeedsDialLine(const ProgramState& state, std::string_view line);
+bool NeedsDialLine(const Settings& settings, std::string_view line);
 
 }  // namespace calltab

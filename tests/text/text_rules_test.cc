@@ -1,4 +1,4 @@
-#include "frame/text_rules.h"
+#include "text/text_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -62,33 +62,23 @@ TEST(TextRules, SubstringsCutAtTheEnds) {
   EXPECT_EQ(MidText("ABCDE", 2, 3), "BCD");
   EXPECT_EQ(MidText("ABCDE", 4, 9), "DE");
   EXPECT_EQ(MidText("ABCDE", 9, 2), "");
-  EXPECT_EQ(RepeatText(3, "xy"), "xxx");
-  EXPECT_EQ(SpaceText(0), "");
-  std::string text = "ABCDE";
-  OverwriteText(text, 4, 5, "xyz");
-  EXPECT_EQ(text, "ABCxy");
-  OverwriteText(text, 1, 1, "qrs");
-  EXPECT_EQ(text, "qBCxy");
 }
 
 TEST(TextRules, BadCountsAndStartsRaiseFive) {
-  std::string text = "ABC";
-  std::string big(kMaxTextLength, 'x');
   std::function<void()> cases[] = {
       [] { LeftText("ABC", -1); },
       [] { RightText("ABC", -1); },
       [] { MidText("ABC", 0, 1); },
       [] { MidText("ABC", 1, -1); },
-      [&] { OverwriteText(text, 4, 1, "x"); },
-      [&] { OverwriteText(text, 0, 1, "x"); },
-      [] { RepeatText(2, ""); },
-      [] { SpaceText(-1); },
-      [&] { AppendText(big, "y"); },
   };
   for (auto& action : cases) EXPECT_EQ(ErrorOf(action), 5);
-  std::string almost(kMaxTextLength - 1, 'x');
-  AppendText(almost, "y");
-  EXPECT_EQ(almost.size(), static_cast<std::size_t>(kMaxTextLength));
+}
+
+TEST(TextRules, SameTextIsByteEquality) {
+  const std::string_view texts[] = {"", "a", "A", "ab", "ba", std::string_view("a\0", 2), "abc", "----------"};
+  for (std::string_view a : texts) {
+    for (std::string_view b : texts) EXPECT_EQ(SameText(a, b), a == b) << a << " " << b;
+  }
 }
 
 TEST(NumericValue, ReadsTheLeadingNumber) {

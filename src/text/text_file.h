@@ -1,7 +1,6 @@
 #pragma once
-// Text files line by line, as the old DOS runtime read and wrote them: a line ends at CR (an
-// LF right after it belongs to the line end), a lone LF stays in the line, zero bytes are
-// dropped and Ctrl-Z ends the file. Written lines end with CR LF.
+// Text files line by line, as the old DOS runtime read and wrote them (the rule is
+// CrEndsLine's). Written lines end with CR LF.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,14 @@
 #include "host/host.h"
 
 namespace calltab {
+
+inline constexpr char kCtrlZ = 26;
+
+/// The line-end rule of the DOS text files: a line ends at a CR, unless the last byte kept in
+/// the line so far is an LF, after which the CR stays in the line; an LF right after a CR that
+/// ended a line belongs to that line end; zero bytes are dropped; a Ctrl-Z ends the file.
+/// Whether a CR met after `lineSoFar` (the line's kept bytes) ends the line.
+inline bool CrEndsLine(std::string_view lineSoFar) { return lineSoFar.empty() || lineSoFar.back() != '\n'; }
 
 /// Reads lines from a file through one buffer of large blocks. Each line is handed out as a
 /// view into the buffer, valid until the next call; nothing is allocated per line.
@@ -26,7 +33,8 @@ class LineReader {
   /// The next line without its line end; raises 62 at the end of the file.
   std::string_view ReadLine();
   /// Calls `visit` with every remaining line, in order. The common lines of a block, which
-  /// end in CR inside it, are handed out straight from the block's index of line stops.
+  /// end in CR inside it and hold no zero byte, are handed out straight from the block's index
+  /// of line stops; every other line goes through ReadLine, which applies the whole rule.
   template <typename Visit>
   void ForEachLine(Visit&& visit) {
     std::string_view line;
@@ -42,7 +50,10 @@ class LineReader {
         for (; i < count; ++i) {
           const std::size_t stop = stops[i];
           if (stop < begin) continue;
-          if (data[stop] != '\r' || stop + 1 >= end || (stop != begin && data[stop - 1] == '\n')) break;
+          // The first stop at or after `begin`: the bytes before it are the line, none dropped.
+          if (data[stop] != '\r' || stop + 1 >= end || !CrEndsLine(std::string_view(data + begin, stop - begin))) {
+            break;
+          }
           const std::size_t next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
           begin_ = next;
           nextStop_ = i + 1;

@@ -1,11 +1,11 @@
-#include "frame/driver.h"
+#include "app/driver.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "frame/dispatcher.h"
-#include "frame/messages.h"
+#include "app/dispatcher.h"
+#include "app/messages.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -48,21 +48,18 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
       {5, false, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
   };
   for (const Case& c : cases) {
-    ProgramState state;
-    state.ConfigOpened = c.configOpened;
     testing::RecordingConsole console;
-    EXPECT_EQ(ErrorDispatcher(ProgramError(c.number), state, console), c.status) << c.number;
+    EXPECT_EQ(ErrorDispatcher(ProgramError(c.number), c.configOpened, console), c.status) << c.number;
     EXPECT_EQ(console.lines, c.lines) << c.number;
   }
-  ProgramState state;
   testing::RecordingConsole console;
-  EXPECT_EQ(ErrorDispatcher(ProgramError(101), state, console), 0);
+  EXPECT_EQ(ErrorDispatcher(ProgramError(101), false, console), 0);
   EXPECT_EQ(console.lines.size(), 17u);
   console.lines.clear();
-  EXPECT_EQ(ErrorDispatcher(ProgramError(102), state, console), 0);
+  EXPECT_EQ(ErrorDispatcher(ProgramError(102), true, console), 0);
   EXPECT_EQ(console.lines.size(), 22u);
   console.lines.clear();
-  ErrorDispatcher(ProgramError(100, " No usable tariff for Mon in zone A."), state, console);
+  ErrorDispatcher(ProgramError(100, " No usable tariff for Mon in zone A."), true, console);
   EXPECT_EQ(console.lines, (Lines{"Zone/number database inconsistent.", " No usable tariff for Mon in zone A."}));
 }
 
@@ -70,6 +67,20 @@ class DriverTest : public ::testing::Test {
  protected:
   testing::ScopedTempDir dir_;
 };
+
+TEST_F(DriverTest, TheConfigurationCountsAsOpenOnceItIsOpen) {
+  testing::RecordingConsole console;
+  testing::FixedClock clock;
+  testing::ScriptedKeyboard keys;
+  host::PosixFileSystem files;
+  host::Host host{console, clock, keys, files, ""};
+  bool configOpened = false;
+  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened); }), 53);
+  EXPECT_FALSE(configOpened);
+  WriteFile("CALLTAB.CFG", "DELAY 40000\r\n");
+  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened); }), 6);
+  EXPECT_TRUE(configOpened);
+}
 
 TEST_F(DriverTest, LogFileFailuresByKind) {
   struct Case {

@@ -1,9 +1,9 @@
-#include "frame/text_file.h"
+#include "text/text_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/errors.h"
+#include "base/errors.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,8 +12,6 @@
 namespace calltab {
 
 namespace {
-
-constexpr char kCtrlZ = 26;
 
 bool IsLineStop(char c) { return c == '\r' || c == '\0' || c == kCtrlZ; }
 
@@ -137,7 +135,9 @@ std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint6
       const void* cr = std::memchr(bytes + i, '\r', got - 1 - i);
       if (cr == nullptr) break;
       i = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
-      const bool endsALine = (base == 0 && i == 0) || (bytes[i - 1] != '\n' && bytes[i - 1] != '\0');
+      // After a zero byte, which is dropped, the line's last kept byte lies out of sight.
+      const bool endsALine =
+          (base == 0 && i == 0) || (bytes[i - 1] != '\0' && CrEndsLine(std::string_view(bytes + i - 1, 1)));
       const std::uint64_t start = base + i + 1 + (bytes[i + 1] == '\n' ? 1 : 0);
       if (endsALine && start >= from) {
         if (start >= limit) return std::nullopt;
@@ -218,8 +218,7 @@ std::string_view LineReader::ReadLine() {
       ++scan;
       continue;
     }
-    bool afterKeptLineFeed = kept > begin_ && buffer_[kept - 1] == '\n';
-    if (byte == '\r' && afterKeptLineFeed) {
+    if (byte == '\r' && !CrEndsLine(std::string_view(buffer_.data() + begin_, kept - begin_))) {
       buffer_[kept++] = '\r';
       ++scan;
       continue;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/driver.h"
+#include "app/driver.h"
 #include "host/interrupts.h"
 #include "host/posix_host.h"
 

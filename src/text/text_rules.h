@@ -14,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/errors.h"
+#include "base/chars.h"
+#include "base/errors.h"
 
 namespace calltab {
 
-/// Longest text that joining may build.
+/// Longest text that joining may build: a line of the report or of a list that would be
+/// longer raises 5.
 inline constexpr std::int64_t kMaxTextLength = 32767;
 
 /// The words of the last line split by SplitWords, numbered from 1. A word number past the
@@ -50,10 +52,19 @@ inline std::string_view TrimSpaces(std::string_view text) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-/// a to z become A to Z; every other byte stays.
-inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
+
+/// Byte-for-byte equality, as `a == b`. The texts compared while judging a line are a few
+/// bytes long, and a library call per compare costs more than the compare itself (about a
+/// sixth of a one-processor scan), so this loop is inlined instead.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 /// 1-based position of the first occurrence of `pattern`, 0 when absent; an empty text gives
 /// 0 and an empty pattern in a non-empty text gives 1.
@@ -93,24 +104,16 @@ inline std::string_view MidText(std::string_view text, std::int64_t start, std::
   const std::size_t from = text_detail::Clip(start - 1, text.size());
   return text.substr(from, std::min(length, text.size() - from));
 }
-/// Replaces characters of `text` from `start` on by at most `count` characters of
-/// `replacement`, never past the end of `text`.
-void OverwriteText(std::string& text, std::int64_t start, std::int64_t count,
-                   std::string_view replacement);
-std::string RepeatText(std::int64_t count, std::string_view text);
-std::string SpaceText(std::int64_t count);
-/// Joining: appends `piece` to `text`, raising 5 when the result would pass kMaxTextLength.
-void AppendText(std::string& text, std::string_view piece);
 
 /// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
 /// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
 /// double range raises 6.
 double ReadNumber(std::string_view text);
 inline double NumericValue(std::string_view text) {
-  // The log's own fields, such as "07" or "33", are one or two digits and nothing else.
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (text.size() == 2 && digit(text[0]) && digit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
-  if (text.size() == 1 && digit(text[0])) return text[0] - '0';
+  // The log's own fields, such as "07" or "33", are one or two digits and nothing else; they
+  // are read here without a call (the rule is ReadNumber's).
+  if (text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
+  if (text.size() == 1 && IsDigit(text[0])) return text[0] - '0';
   return ReadNumber(text);
 }
 

@@ -1,7 +1,7 @@
-#include "frame/dispatcher.h"
+#include "app/dispatcher.h"
 
-#include "frame/messages.h"
-#include "frame/text_rules.h"
+#include "app/messages.h"
+#include "text/text_rules.h"
 
 namespace calltab {
 
@@ -11,10 +11,10 @@ void PrintAll(std::span<const std::string_view> lines, host::Console& console) {
 }
 }  // namespace
 
-int ErrorDispatcher(const ProgramError& error, const ProgramState& state, host::Console& console) {
+int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console& console) {
   const int number = error.number();
   if (number == kFileNotFound || number == kBadFileName) {
-    console.WriteLine(state.ConfigOpened ? "Log file not found." : "Configuration file not found.");
+    console.WriteLine(configOpened ? "Log file not found." : "Configuration file not found.");
   } else if (number == kZoneDatabaseError) {
     console.WriteLine("Zone/number database inconsistent.");
   } else if (number == kHelpRequest) {
@@ -27,6 +27,7 @@ int ErrorDispatcher(const ProgramError& error, const ProgramState& state, host::
     console.WriteLine("Program manually aborted.");
     console.WriteLine("");
   } else {
+    // "occured" and the rest stay as the tool has always printed them (COMPATIBILITY.md).
     console.WriteLine(" Unexpected error has occured.");
     console.WriteLine(ReportRequestLine());
     console.WriteLine(" Error number " + NumberLine(number));

@@ -1,4 +1,4 @@
-#include "frame/text_list.h"
+#include "text/text_list.h"
 
 #include <gtest/gtest.h>
 

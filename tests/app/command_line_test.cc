@@ -1,7 +1,8 @@
-#include "frame/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -27,9 +28,8 @@ class ParseCommandLineCases : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(ParseCommandLineCases, SetsRangeFlagsAndZone) {
   const Expected& e = GetParam();
-  ProgramState state;
   FixedClock clock("02-02-1990");
-  ParseCommandLine(state, e.line, clock);
+  const CommandLineSettings state = ParseCommandLine(e.line, clock);
   EXPECT_EQ(state.FromDay, e.fromDay);
   EXPECT_EQ(state.ToDay, e.toDay);
   EXPECT_EQ(state.CostMode, e.costMode);
@@ -82,21 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"-update", 0, kNone, kFullTable, false, false, "", true},
         Expected{"-H", 0, kNone, kFullTable, false, false, "", false, true},
         Expected{"-help", 0, kNone, kFullTable, false, false, "", false, true},
-        Expected{"-?", 0, kNone, kFullTable, false, false, "", false, true}));
+        Expected{"-?", 0, kNone, kFullTable, false, false, "", false, true}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.line); });
 
 TEST(ParseCommandLine, ValuesTooLargeRaiseSix) {
   for (std::string line : {"-F:40000/1/91", "-T 1 1 99999", "-99999999999"}) {
-    ProgramState state;
     FixedClock clock;
-    EXPECT_EQ(ErrorOf([&] { ParseCommandLine(state, line, clock); }), 6) << line;
+    EXPECT_EQ(ErrorOf([&] { ParseCommandLine(line, clock); }), 6) << line;
   }
 }
 
 TEST(ParseCommandLine, InfoStopsAtOnce) {
-  ProgramState state;
   FixedClock clock;
-  EXPECT_EQ(ErrorOf([&] { ParseCommandLine(state, "-R -I -F:40000/1/91", clock); }), 102);
-  EXPECT_TRUE(state.ShowReceived);
+  // The date after I would raise 6; I ends the reading before it.
+  EXPECT_EQ(ErrorOf([&] { ParseCommandLine("-R -I -F:40000/1/91", clock); }), 102);
 }
 
 TEST(CommandLineText, DropsLeadingSpacesAndStopsAtCrOrZero) {
@@ -117,9 +116,8 @@ class ConfirmUpdateCases : public ::testing::TestWithParam<Confirmation> {};
 
 TEST_P(ConfirmUpdateCases, AsksUnlessThePlainUpdate) {
   const Confirmation& c = GetParam();
-  ProgramState state;
   FixedClock clock;
-  ParseCommandLine(state, c.line, clock);
+  const CommandLineSettings state = ParseCommandLine(c.line, clock);
   testing::RecordingConsole console;
   testing::ScriptedKeyboard keyboard(c.keys);
   int error = 0;
@@ -158,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         Confirmation{"-U -R -S -H", {"Y"}, true, 0, 1},
         Confirmation{"-U -R -S 0", {"Y"}, true, 0, 1},
         Confirmation{"-U -R -S 3", {}, true, -1, 0},
-        Confirmation{"-U -R -S 3", {"x"}, true, -1, 1}));
+        Confirmation{"-U -R -S 3", {"x"}, true, -1, 1}),
+    [](const auto& info) {
+      std::string keys;
+      for (const std::string& key : info.param.keys) keys += " key " + key;
+      return testing::CaseName(info.index, info.param.line + keys);
+    });
 
 }  // namespace
 }  // namespace calltab

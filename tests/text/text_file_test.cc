@@ -1,7 +1,8 @@
-#include "frame/text_file.h"
+#include "text/text_file.h"
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -55,7 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
         ReadCase{" \tA \t\r\n", {" \tA \t"}},
         ReadCase{"\r\n\r\n", {"", ""}},
-        ReadCase{std::string(100000, 'x') + "\r\ny", {std::string(100000, 'x'), "y"}}));
+        ReadCase{std::string(100000, 'x') + "\r\ny", {std::string(100000, 'x'), "y"}}),
+    [](const auto& info) {
+      // The bytes spelt out: CR, LF, NUL and Ctrl-Z by name, a long run by its length.
+      std::string spelt;
+      for (char c : info.param.bytes.substr(0, 24)) {
+        spelt += c == '\r' ? std::string(" CR ") : c == '\n' ? std::string(" LF ") : c == '\0' ? std::string(" NUL ")
+                 : c == 26 ? std::string(" CtrlZ ") : std::string(1, c);
+      }
+      if (info.param.bytes.size() > 24) spelt += " of " + std::to_string(info.param.bytes.size());
+      return testing::CaseName(info.index, spelt);
+    });
 
 TEST(LineReader, ReadingPastTheEndRaises62) {
   LineReader reader(std::make_unique<StringInput>("A\r\n"));

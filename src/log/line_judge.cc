@@ -1,0 +1,116 @@
+#include "log/line_judge.h"
+
+#include "log/line_classes.h"
+
+namespace calltab {
+
+void LineJudge::Judge(std::string_view line) {
+  if (line.empty()) return;
+  const bool dated = IsDateLine(line);
+  if (dated) {
+    dateLine_.Assign(line);
+    haveDateLine_ = true;
+    dateLineKept_ = false;
+  } else if (IsDialLine(line)) {
+    dialLine_.Assign(line);
+    haveDialLine_ = true;
+    Keep(dateLine_.text());
+    Keep(line);
+    dateLineKept_ = true;
+  } else if (IsChargeLine(line)) {
+    KeepDated(line, dated);
+    if (std::optional<double> cost = CostCall(settings_, dateLine_, dialLine_, line, targets_.findings)) {
+      AddCost(*cost);
+    }
+  }
+  if (IsFileLine(line, "Sent")) FileLine(line, dated, targets_.findings.SentList, settings_.ShowSent);
+  if (IsFileLine(line, "Rcvd")) FileLine(line, dated, targets_.findings.ReceivedList, settings_.ShowReceived);
+}
+
+JudgePosition LineJudge::Position() const {
+  return {haveDateLine_, std::string(dateLine_.text()), dateLineKept_, haveDialLine_,
+          std::string(dialLine_.text())};
+}
+
+void LineJudge::MoveTo(const JudgePosition& position) {
+  dateLine_.Assign(position.dateLine);
+  haveDateLine_ = position.haveDateLine;
+  dateLineKept_ = position.dateLineKept;
+  if (position.haveDialLine) {
+    dialLine_.Assign(position.dialLine);
+    haveDialLine_ = true;
+  }
+}
+
+void LineJudge::Keep(std::string_view line) {
+  if (targets_.kept != nullptr) {
+    targets_.kept->push_back(line);
+  } else if (targets_.update != nullptr) {
+    targets_.update->WriteLine(line);
+  }
+}
+
+/// Keeps a charge or file line, with the date line it stands under when that has not been
+/// kept yet: the rewritten log then dates every kept line as the log did.
+void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
+  if (haveDateLine_ && !dateLineKept_) {
+    if (!lineIsTheDateLine) Keep(dateLine_.text());
+    dateLineKept_ = true;
+  }
+  Keep(line);
+}
+
+void LineJudge::AddCost(double cost) {
+  if (targets_.costs != nullptr) {
+    targets_.costs->push_back(cost);
+  } else {
+    targets_.findings.TotalCost = targets_.findings.TotalCost + cost;
+  }
+}
+
+bool LineJudge::InSelectedZoneAndDays() {
+  bool zoneSelected = true;
+  if (!settings_.ZoneFilter.empty()) {
+    const PrefixEntry* zone = dialLine_.Prefix();
+    zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), settings_.ZoneFilter);
+  }
+  const std::int32_t day = dateLine_.DayNumber();
+  return zoneSelected && day >= settings_.FromDay && day <= settings_.ToDay;
+}
+
+bool LineJudge::Excluded(std::string_view line) const {
+  for (const std::string& excluded : settings_.ExcludeList) {
+    if (FindText(line, excluded) != 0) return true;
+  }
+  return false;
+}
+
+std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
+  const std::optional<std::string_view> date = dateLine_.FindDateText();
+  const std::int64_t nameLength = static_cast<std::int64_t>(line.size()) - (column::kFileName - 1);
+  if (!date || nameLength < 0) return std::nullopt;
+  const std::string_view name = RightText(line, nameLength);
+  if (static_cast<std::int64_t>(1 + date->size() + 2 + name.size()) > kMaxTextLength) return std::nullopt;
+  return Entry{*date, name};
+}
+
+void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, bool shown) {
+  if (!InSelectedZoneAndDays()) return;
+  const std::optional<Entry> entry = MakeEntry(line);
+  // A line that will be neither listed nor kept can only end the run with the error of its
+  // entry; when it has none, whether the line is excluded makes no difference, and the search
+  // for the excluded texts is spared.
+  if (!shown && !settings_.UpdateLog && entry) return;
+  if (Excluded(line)) return;
+  KeepDated(line, dated);
+  if (!entry) Raise(kIllegalArgument);
+  // A list that will not be printed is not kept: its memory would grow with the log.
+  if (shown) list.Append({" ", entry->date, "  ", entry->name});
+}
+
+bool NeedsDialLine(const Settings& settings, std::string_view line) {
+  if (IsChargeLine(line)) return true;
+  return !settings.ZoneFilter.empty() && (IsFileLine(line, "Sent") || IsFileLine(line, "Rcvd"));
+}
+
+}  // namespace calltab

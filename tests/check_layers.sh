@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fails on an include that runs upward. The layers of src/, from the top:
+#   app > log > config > text > host > base
+# A file may include headers of its own folder and of the folders below it, never above.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+layers=(base host text config log app)
+rank() {
+  local i
+  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
+  echo -1
+}
+bad=0
+while IFS= read -r file; do
+  folder=${file#src/}
+  folder=${folder%%/*}
+  own=$(rank "$folder")
+  if [ "$own" -lt 0 ]; then
+    echo "check_layers: $file: the folder src/$folder is no layer"
+    bad=1
+    continue
+  fi
+  while IFS=: read -r line target; do
+    included=${target%%/*}
+    [ "$included" = "$target" ] && continue  # a header of the same folder named without one
+    r=$(rank "$included")
+    if [ "$r" -lt 0 ] || [ "$r" -gt "$own" ]; then
+      echo "check_layers: $file:$line includes $target, which is not below src/$folder"
+      bad=1
+    fi
+  done < <(grep -n -o -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$file" | sed -E 's/^([0-9]+):.*"([^"]+)"/\1:\2/')
+done < <(find src -type f \( -name '*.h' -o -name '*.cc' \) | sort)
+if [ "$bad" -ne 0 ]; then exit 1; fi
+echo "check_layers: every include runs downward"
