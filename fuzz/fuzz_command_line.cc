@@ -1,5 +1,5 @@
 // The command-line parser over arbitrary command lines and dates of today: it returns, or
-// raises 6 (a value too large) or 102 (the word I).
+// raises 6 (a value too large), 102 (the word I) or 104 (the word VERSION).
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     calltab::ParseCommandLine(line, clock);
   } catch (const calltab::ProgramError& error) {
-    if (error.number() != calltab::kOverflow && error.number() != calltab::kInfoRequest) __builtin_trap();
+    if (error.number() != calltab::kOverflow && error.number() != calltab::kInfoRequest &&
+        error.number() != calltab::kVersionRequest) {
+      __builtin_trap();
+    }
   }
   return 0;
 }

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds CALLTAB and runs every test: the unit tests and the end-to-end cases.
+# CALLTAB_BUILD names the build folder (default build), CALLTAB_CMAKE_FLAGS adds options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build ${CALLTAB_CMAKE_FLAGS:-} >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+build=${CALLTAB_BUILD:-build}
+# shellcheck disable=SC2086
+cmake -S . -B "$build" ${CALLTAB_CMAKE_FLAGS:-} >/dev/null
+if [ -f "$build/tests-off.txt" ]; then
+  cat "$build/tests-off.txt" >&2
+  exit 1
+fi
+cmake --build "$build" -j "$jobs"
+(cd "$build" && ctest --output-on-failure -j "$jobs")

@@ -69,6 +69,8 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     if (w == "X1") options.CostMode = kTotalsOnly;
     if (w == "H" || w == "HELP" || w == "?") options.HelpWanted = true;
     if (w == "I") Raise(kInfoRequest);
+    // The banner, which holds the version, has been printed already: that is the answer.
+    if (w == "VERSION") Raise(kVersionRequest);
     if (w == "U" || w == "UPDATE") options.UpdateLog = true;
     if ((w == "Z" || w == "ZONE") && j < n) options.ZoneFilter = words[j + 1];
     // A day count turns the long forms of both date options off, as its help line says.

@@ -15,8 +15,8 @@ namespace calltab {
 std::string CommandLineText(std::string_view raw);
 
 /// FromDay, ToDay, ZoneFilter, CostMode, the list and update flags and HelpWanted from the
-/// command line; today's date comes from `clock`. Raises 102 for the word "I" and 6 for a
-/// value too large for its integer.
+/// command line; today's date comes from `clock`. Raises 102 for the word "I", 104 for the
+/// word "VERSION" (as in --version) and 6 for a value too large for its integer.
 CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock);
 
 /// In an update run that is not the plain "-R -S -U", warns that log lines will be lost and

@@ -23,6 +23,8 @@ int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console&
   } else if (number == kInfoRequest) {
     PrintAll(NoticeLines(), console);
     return 0;
+  } else if (number == kVersionRequest) {
+    return 0;  // the banner said it
   } else if (number == kUserAbort) {
     console.WriteLine("Program manually aborted.");
     console.WriteLine("");

@@ -7,7 +7,7 @@
 namespace calltab {
 
 /// Prints the lines of the error's number and gives the exit status of the run: 0 after the
-/// help text and the information notice, 1 after everything else. `configOpened` tells a
+/// help text, the information notice and the version, 1 after everything else. `configOpened` tells a
 /// missing log from a missing CALLTAB.CFG.
 int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console& console);
 

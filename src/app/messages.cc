@@ -6,8 +6,9 @@ namespace calltab {
 
 namespace {
 
+// The version comes from the project's one version number (CMakeLists.txt).
 constexpr std::array<std::string_view, 4> kBanner = {
-    " CALLTAB v 0.26",
+    " CALLTAB v " CALLTAB_VERSION,
     " Call costs and file lists from the Frontdoor mailer log",
     " Free to use and to pass on; kept by the CALLTAB developers",
     "",

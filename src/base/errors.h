@@ -30,6 +30,7 @@ enum ErrorNumber : int {
   kHelpRequest = 101,
   kInfoRequest = 102,
   kUserAbort = 103,
+  kVersionRequest = 104,
 };
 
 /// A numbered failure or stop. `detail` is an optional extra line that the dispatcher prints
