@@ -7,9 +7,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=${CALLTAB_BUILD:-build}
 # shellcheck disable=SC2086
 cmake -S . -B "$build" ${CALLTAB_CMAKE_FLAGS:-} >/dev/null
-if [ -f "$build/tests-off.txt" ]; then
-  cat "$build/tests-off.txt" >&2
-  exit 1
-fi
+# Without GoogleTest configure has said so in one line (the same as in tests-off.txt).
+if [ -f "$build/tests-off.txt" ]; then exit 1; fi
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs")

@@ -17,28 +17,29 @@ std::string CommandLineText(std::string_view raw) {
 
 namespace {
 
-struct Today {
-  std::int16_t day;
-  std::int16_t month;
-  std::int16_t year;  // counted from 1900
-};
-
-Today ReadToday(host::Clock& clock) {
-  std::string text = clock.TodayText();
+/// Today's DayNumber.
+std::int32_t ReadToday(host::Clock& clock) {
+  std::string text = clock.TodayText();  // "MM-DD-YYYY"
   auto field = [](std::string_view piece) { return RoundToInteger<std::int16_t>(NumericValue(piece)); };
-  return {field(MidText(text, 4, 2)), field(LeftText(text, 2)),
-          static_cast<std::int16_t>(field(RightText(text, 4)) - 1900)};
+  return DayNumber(field(RightText(text, 4)), field(LeftText(text, 2)), field(MidText(text, 4, 2)));
+}
+
+bool WrittenWithDigits(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), IsDigit);
 }
 
 /// The DayNumber of the date in the three value words after word j, when it is a valid date.
+/// A year of 0 counts only when it is written ("0", "00"): a missing word or an option word
+/// there reads as 0 too.
 std::optional<std::int32_t> ReadDate(const TokenList& words, std::int64_t j) {
   auto value = [&](std::int64_t k) { return RoundToInteger<std::int16_t>(NumericValue(words[k])); };
-  std::int32_t day = value(j + 1);
-  std::int32_t month = value(j + 2);
-  std::int32_t year = value(j + 3);
-  if (year > 1900) year -= 1900;
-  if (year < 1 || year > 98 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  return DayNumber(year, month, day);
+  const std::int32_t day = value(j + 1);
+  const std::int32_t month = value(j + 2);
+  const std::int32_t yearField = value(j + 3);
+  std::optional<std::int32_t> year;
+  if (yearField != 0 || WrittenWithDigits(words[j + 3])) year = CommandLineYear(yearField);
+  if (!year || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  return DayNumber(*year, month, day);
 }
 
 }  // namespace
@@ -58,8 +59,7 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     const double v = NumericValue(w);
     if (j > lastValueWord && (v > 0 || w == "0")) {
       daysBackGiven = true;
-      Today today = ReadToday(clock);
-      options.FromDay = RoundToInteger<std::int32_t>(ExactDayCount(today.year, today.month, today.day) -
+      options.FromDay = RoundToInteger<std::int32_t>(static_cast<long double>(ReadToday(clock)) -
                                                      static_cast<long double>(v));
       options.ToDay = kNoUpperBound;
     }

@@ -93,10 +93,11 @@ const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const Fix
 }  // namespace
 
 std::int32_t DateLineDayNumber(std::string_view dateLine) {
+  if (dateLine.empty()) return 0;  // before the first date line
   const std::int32_t day = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, column::kDayOfMonth, 4)));
   const std::int32_t month = MonthNumber(TrimSpaces(MidText(dateLine, column::kMonth, 4)));
   const std::int32_t year = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, column::kYear, 3)));
-  return DayNumber(year, month, day);
+  return DayNumber(DateLineYear(year), month, day);
 }
 
 std::optional<std::string_view> FindDateText(std::string_view dateLine) {

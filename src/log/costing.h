@@ -15,7 +15,7 @@
 namespace calltab {
 
 /// The DayNumber of a log date line, read from its fixed columns ("----------  Tue 07 Apr 92"
-/// gives 33732); an empty line gives 0. Raises 6 for a day, year or result too large.
+/// gives 33700); an empty line gives 0. Raises 6 for a day or year too large.
 std::int32_t DateLineDayNumber(std::string_view dateLine);
 
 /// The cost of a call that starts `startSecs` after midnight and lasts `durationSecs`, one

@@ -1,5 +1,7 @@
 #include "text/calendar.h"
 
+#include <chrono>
+
 #include "base/chars.h"
 #include "text/text_rules.h"
 
@@ -21,12 +23,32 @@ int MonthNumber(std::string_view name) {
   return 0;
 }
 
-long double ExactDayCount(std::int32_t year, std::int32_t month, std::int32_t day) {
-  return static_cast<long double>(year) * 365.25L + static_cast<long double>(month) * 30.5L + day;
+namespace {
+/// Two-digit years: the mailer's log and its users wrote 80 to 99 for 1980 to 1999, and the
+/// years since 2000 as 00 to 79.
+std::int32_t TwoDigitYear(std::int32_t field) { return field < 80 ? 2000 + field : 1900 + field; }
+}  // namespace
+
+std::int32_t DateLineYear(std::int32_t field) {
+  return field >= 0 && field <= 99 ? TwoDigitYear(field) : 1900 + field;
+}
+
+std::optional<std::int32_t> CommandLineYear(std::int32_t field) {
+  if (field >= 0 && field <= 99) return TwoDigitYear(field);
+  if (field >= 1900 && field <= 2099) return field;
+  return std::nullopt;
 }
 
 std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
-  return RoundToInteger<std::int32_t>(ExactDayCount(year, month, day));
+  using namespace std::chrono;
+  // Months count on across years as days count on across months: month 0 is December of
+  // the year before.
+  const std::int32_t monthsFromJanuary = month - 1;
+  const std::int32_t yearsOver = monthsFromJanuary >= 0 ? monthsFromJanuary / 12 : (monthsFromJanuary - 11) / 12;
+  const auto monthOfYear = static_cast<unsigned>(monthsFromJanuary - 12 * yearsOver + 1);
+  const sys_days first = std::chrono::year{year + yearsOver} / std::chrono::month{monthOfYear} / 1;
+  static constexpr sys_days kDayZero = sys_days{std::chrono::year{1899} / December / 31};
+  return static_cast<std::int32_t>((first - kDayZero).count()) + (day - 1);
 }
 
 }  // namespace calltab

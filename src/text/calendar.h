@@ -1,10 +1,11 @@
 #pragma once
-// Dates as CALLTAB compares them: the weekday and month names of the mailer's date lines, and
-// the one day count that command-line dates, the day count option and the log's date lines
-// all go through.
+// Dates as CALLTAB compares them: the weekday and month names of the mailer's date lines, the
+// years of two-digit dates, and the one day count that command-line dates, the day count
+// option, today and the log's date lines all go through.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace calltab {
@@ -23,14 +24,17 @@ int WeekdayIndex(std::string_view name, LetterCase letterCase = LetterCase::kExa
 /// 1 for January to 12 for December (exact case); 0 for a text that names no month.
 int MonthNumber(std::string_view name);
 
-/// The day count of a date before rounding: year × 365.25 + month × 30.5 + day, the year
-/// counted from 1900 (92 for 1992). Exact in extended precision for every value of 16 bits.
-/// It is the original tool's approximation: neighbouring days may share a number, and the
-/// turn of a year may run backwards (see COMPATIBILITY.md).
-long double ExactDayCount(std::int32_t year, std::int32_t month, std::int32_t day);
+/// The year of a log date line's year field: 0 to 79 are 2000 to 2079, 80 to 99 are 1980 to
+/// 1999, and any other value counts from 1900 (100 is 2000).
+std::int32_t DateLineYear(std::int32_t field);
 
-/// The day count rounded to the nearest integer, halves to even; raises 6 when it does not
-/// fit 32 bits.
+/// The year of a command-line date: 0 to 79 are 2000 to 2079, 80 to 99 are 1980 to 1999,
+/// 1900 to 2099 stand as written; any other year makes the date invalid.
+std::optional<std::int32_t> CommandLineYear(std::int32_t field);
+
+/// The number of a day in the Gregorian calendar, 1 January 1900 being day 1. A day of the
+/// month counts on from the first of its month, whatever the month's length (31 February 1991
+/// is 3 March 1991), and month 0 is the month before January.
 std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day);
 
 }  // namespace calltab

@@ -23,7 +23,7 @@ struct Expected {
   bool help = false;
 };
 
-// Today is 2 February 1990 throughout: 90 * 365.25 + 2 * 30.5 + 2 = 32935.5.
+// Today is 2 February 1990 throughout: day 32905 counted from 1 January 1900.
 class ParseCommandLineCases : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(ParseCommandLineCases, SetsRangeFlagsAndZone) {
@@ -46,27 +46,31 @@ INSTANTIATE_TEST_SUITE_P(
     Words, ParseCommandLineCases,
     ::testing::Values(
         Expected{""},
-        Expected{"-F:26/1/91 -T:02/02/1992 -X1 -R -S", 33294, 33666, kTotalsOnly, true, true},
-        Expected{"-7", 32928},
-        Expected{"-1", 32934},           // 32934.5 goes to the even neighbour
-        Expected{"-0", 32936},           // today is the first day
+        Expected{"-F:26/1/91 -T:02/02/1992 -X1 -R -S", 33263, 33635, kTotalsOnly, true, true},
+        Expected{"-7", 32898},
+        Expected{"-1", 32904},           // yesterday on
+        Expected{"-0", 32905},           // today is the first day
         Expected{"-00"},                 // "00" is no day count
-        Expected{"-7 -F:1/1/91", 33269},  // F is acted on after a day count
-        Expected{"-F:1/1/91 -7", 32928},
-        Expected{"-7 -TO:1/2/91", 32844},  // TO is not: its words are day counts, 91 last
-        Expected{"-7 -FROM 1 1 91", 32844},  // nor is FROM
-        Expected{"-FROM 1 1 91", 33269},
-        Expected{"-7 -T:1/2/91", 32928, 33300},
+        Expected{"-7 -F:1/1/91", 33238},  // F is acted on after a day count
+        Expected{"-F:1/1/91 -7", 32898},
+        Expected{"-7 -TO:1/2/91", 32814},  // TO is not: its words are day counts, 91 last
+        Expected{"-7 -FROM 1 1 91", 32814},  // nor is FROM
+        Expected{"-FROM 1 1 91", 33238},
+        Expected{"-7 -T:1/2/91", 32898, 33269},
         Expected{"-T 5"},                // invalid date; 5 is its value word
-        Expected{"-TO 5", 32930},        // too few words: 5 is a day count
-        Expected{"-F:1/2/90", 32934},
-        Expected{"-F:2/2/90", 32936},
-        Expected{"-F:31/2/91", 33330},
-        Expected{"-F:1/13/91"}, Expected{"-F:1/1/99"}, Expected{"-F:1/1/1999"},
-        Expected{"-F:1/1/2001"}, Expected{"-F:0/1/91"},
-        Expected{"-F:1/1/1998", 35826},
-        Expected{"-F -F 1 1 91", 33269},  // the second F is a value word and acts as well
-        Expected{"-T:1.2.91 -F 26-1-91", 33294, 33300},
+        Expected{"-TO 5", 32900},        // too few words: 5 is a day count
+        Expected{"-F:1/2/90", 32904},
+        Expected{"-F:2/2/90", 32905},
+        Expected{"-F:31/2/91", 33299},  // counts on into March
+        Expected{"-F:1/13/91"}, Expected{"-F:0/1/91"}, Expected{"-F:1/1/100"}, Expected{"-F:1/1/1899"},
+        Expected{"-F:1/1/2100"}, Expected{"-F:8/4"}, Expected{"-F:8/4 -R", 0, kNone, kFullTable, true},
+        Expected{"-F:1/1/99", 36160}, Expected{"-F:1/1/1999", 36160},
+        Expected{"-F:1/1/2001", 36891}, Expected{"-F:1/1/0", 36525}, Expected{"-F:1/1/00", 36525},
+        Expected{"-F:1/1/79", 65380}, Expected{"-F:1/1/80", 29220}, Expected{"-F:1/1/1900", 1},
+        Expected{"-F:31/12/2099", 73049},
+        Expected{"-F:1/1/1998", 35795},
+        Expected{"-F -F 1 1 91", 33238},  // the second F is a value word and acts as well
+        Expected{"-T:1.2.91 -F 26-1-91", 33263, 33269},
         Expected{"/r/s", 0, kNone, kFullTable, true, true},
         Expected{"r s", 0, kNone, kFullTable, true, true},
         Expected{"-R -S", 0, kNone, kFullTable, true, true},
@@ -148,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Confirmation{"-U -R -S", {}, false, 0, 0},
         Confirmation{"/s/update/r", {}, false, 0, 0},
         Confirmation{"-R -S", {}, false, 0, 0},
-        Confirmation{"-U -R -S -F:1/1/99", {}, false, 0, 0},  // an invalid date changes nothing
+        Confirmation{"-U -R -S -F:1/1/2100", {}, false, 0, 0},  // an invalid date changes nothing
         Confirmation{"-U -R -S -X1", {"y"}, true, 0, 1},
         Confirmation{"-U -R", {"N"}, true, 103, 1},
         Confirmation{"-U -R", {"a", "", std::string{'\0', 'H'}, "n"}, true, 103, 4},

@@ -165,7 +165,8 @@ TEST(CostCall, DateRangeBoundsAreInclusive) {
   struct Case {
     std::int32_t from, to;
     bool costed;
-  } cases[] = {{33732, 33732, true}, {33733, kNoUpperBound, false}, {0, 33731, false}, {0, kNoUpperBound, true}};
+  } cases[] = {{33700, 33700, true}, {33701, kNoUpperBound, false}, {0, 33699, false},
+               {0, kNoUpperBound, true}};
   for (const Case& c : cases) {
     PricedRun state = Example();
     state.FromDay = c.from;
@@ -294,15 +295,18 @@ TEST(DateLineDayNumber, ReadsTheFixedColumns) {
     std::string line;
     std::int32_t day;
   } cases[] = {
-      {"----------  Tue 07 Apr 92, x", 33732},
-      {"----------  Fri 15 Jun 90, x", 33070},  // 33070.5 to the even neighbour
-      {"----------  Tue 31 Dec 91, x", 33635},
-      {"----------  Wed 01 Jan 92, x", 33634},
-      {"----------  Thu 31 Dec 92, x", 34000},
-      {"----------  Fri 01 Jan 93, x", 34000},
-      {"----------  Tue 07 APR 92, x", 33610},  // no month name: month 0
+      {"----------  Tue 07 Apr 92, x", 33700},
+      {"----------  Fri 15 Jun 90, x", 33038},
+      {"----------  Tue 31 Dec 91, x", 33602},
+      {"----------  Wed 01 Jan 92, x", 33603},  // the day after
+      {"----------  Fri 31 Dec 99, x", 36524},
+      {"----------  Sat 01 Jan 00, x", 36525},
+      {"----------  Wed 23 Dec 26, x", 46378},
+      {"----------  Mon 01 Jan126, x", 45991},  // 126 is 2026; "Jan1" names no month
+      {"----------  Tue 07 APR 92, x", 33578},  // no month name: the month before January
+      {"----------  Sun 31 Feb 91, x", 33299},
       {"", 0},
-      {"----------", 0},
+      {"----------", 36493},  // day 0 of month 0 of 2000
   };
   for (const Case& c : cases) EXPECT_EQ(DateLineDayNumber(c.line), c.day) << c.line;
   EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 9E9 Apr 92"); }), 6);

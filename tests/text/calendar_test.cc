@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/test_host.h"
 
 namespace calltab {
@@ -20,22 +22,48 @@ TEST(Calendar, WeekdayAndMonthNames) {
   EXPECT_EQ(MonthNumber(""), 0);
 }
 
-TEST(Calendar, DayNumberIsTheRoundedApproximation) {
+// Every day of 1980 to 2079, walked through std::chrono's calendar: each day's number is one
+// more than the day before's, the first is the distance from 1 January 1900 (day 1), and the
+// number falls on the calendar's weekday (1 January 1900 was a Monday).
+TEST(Calendar, DayNumberCountsEveryDayOfTheCalendar) {
+  using namespace std::chrono;
+  constexpr sys_days kFirst = year{1980} / January / 1;
+  std::int32_t expected = static_cast<std::int32_t>((kFirst - sys_days{year{1900} / January / 1}).count()) + 1;
+  EXPECT_EQ(expected, 29220);
+  for (sys_days d = kFirst; d <= sys_days{year{2079} / December / 31}; d += days{1}) {
+    const year_month_day ymd{d};
+    const std::int32_t number = DayNumber(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                                          static_cast<int>(static_cast<unsigned>(ymd.day())));
+    ASSERT_EQ(number, expected) << d.time_since_epoch().count();
+    EXPECT_EQ(static_cast<unsigned>(number % 7), weekday{d}.c_encoding());  // day 1 is a Monday
+    ++expected;
+  }
+}
+
+TEST(Calendar, DaysAndMonthsCountOnPastTheirEnds) {
+  EXPECT_EQ(DayNumber(1991, 2, 31), DayNumber(1991, 3, 3));
+  EXPECT_EQ(DayNumber(1992, 2, 31), DayNumber(1992, 3, 2));  // a leap year
+  EXPECT_EQ(DayNumber(1992, 0, 15), DayNumber(1991, 12, 15));  // month 0: the month before January
+  EXPECT_EQ(DayNumber(1992, 1, 0), DayNumber(1991, 12, 31));
+  EXPECT_EQ(DayNumber(1900, 1, 1), 1);
+  EXPECT_EQ(DayNumber(1991, 12, 31) + 1, DayNumber(1992, 1, 1));
+  EXPECT_EQ(DayNumber(1999, 12, 31) + 1, DayNumber(2000, 1, 1));
+}
+
+TEST(Calendar, YearRules) {
   struct Case {
-    std::int32_t year, month, day, number;
+    std::int32_t field;
+    std::int32_t dateLine;
+    std::optional<std::int32_t> commandLine;
   } cases[] = {
-      {92, 4, 7, 33732},   // 33603 + 122 + 7
-      {91, 12, 31, 33635},  // the turn of a year runs backwards
-      {92, 1, 1, 33634},
-      {90, 2, 2, 32936},   // 32935.5 goes to the even neighbour
-      {91, 1, 26, 33294},  // 33237.75 + 30.5 + 26 = 33294.25
-      {0, 0, 0, 0},
+      {0, 2000, 2000},       {79, 2079, 2079},       {80, 1980, 1980},        {99, 1999, 1999},
+      {100, 2000, {}},       {1900, 3800, 1900},     {1999, 3899, 1999},      {2000, 3900, 2000},
+      {2099, 3999, 2099},    {2100, 4000, {}},       {-1, 1899, {}},          {1899, 3799, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DayNumber(c.year, c.month, c.day), c.number) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(DateLineYear(c.field), c.dateLine) << c.field;
+    EXPECT_EQ(CommandLineYear(c.field), c.commandLine) << c.field;
   }
-  EXPECT_EQ(ExactDayCount(90, 2, 2), 32935.5L);
-  EXPECT_EQ(testing::ErrorOf([] { DayNumber(6000000, 1, 1); }), 6);
 }
 
 }  // namespace
