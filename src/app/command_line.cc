@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <vector>
+
 #include "text/calendar.h"
 
 namespace calltab {
@@ -44,7 +46,27 @@ std::optional<std::int32_t> ReadDate(const TokenList& words, std::int64_t j) {
 
 }  // namespace
 
-CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock) {
+namespace {
+
+/// Words j to j + count - 1 of the command line, as the tool read them.
+std::string Phrase(const TokenList& words, std::int64_t j, std::int64_t count) {
+  std::string text;
+  for (std::int64_t k = j; k < j + count && k <= words.count(); ++k) {
+    if (!text.empty()) text += ' ';
+    text += words[k];
+  }
+  return text;
+}
+
+bool IsOptionWord(std::string_view w) {
+  static constexpr std::string_view kOptions[] = {"R", "S", "X0", "X1", "H", "HELP", "?", "I", "VERSION",
+                                                  "U", "UPDATE", "Z", "ZONE", "T", "TO", "F", "FROM"};
+  return std::find(std::begin(kOptions), std::end(kOptions), w) != std::end(kOptions);
+}
+
+}  // namespace
+
+CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings) {
   std::string text = UpperCase(CommandLineText(commandLine));
   CommandLineSettings options;
   std::replace_if(text.begin(), text.end(),
@@ -54,15 +76,41 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
   const std::int64_t n = SplitWords(text, words);
   // Words up to this number are value words of a date option that was acted on.
   std::int64_t lastValueWord = 0;
+  // Whether each word was an option or the value of one; the others are ignored with a warning.
+  std::vector<bool> used(static_cast<std::size_t>(n + 1), false);
+  auto use = [&](std::int64_t from, std::int64_t to) {
+    for (std::int64_t k = from; k <= std::min(to, n); ++k) used[static_cast<std::size_t>(k)] = true;
+  };
+  // A date option's words j to j + 3: a valid date, or a warning.
+  auto date = [&](std::int64_t j) {
+    lastValueWord = std::max(lastValueWord, j + 3);
+    use(j, j + 3);
+    std::optional<std::int32_t> day;
+    try {
+      day = ReadDate(words, j);
+    } catch (ProgramError& error) {
+      error.AddPlace("the command line", "a number of \"" + Phrase(words, j, 4) + "\" is too large");
+      throw;
+    }
+    if (!day) warnings.Add("the command line: \"" + Phrase(words, j, 4) + "\" is no valid date (day, month, year); it is ignored");
+    return day;
+  };
   for (std::int64_t j = 1; j <= n; ++j) {
     const std::string& w = words[j];
-    const double v = NumericValue(w);
-    if (j > lastValueWord && (v > 0 || w == "0")) {
-      daysBackGiven = true;
-      options.FromDay = RoundToInteger<std::int32_t>(static_cast<long double>(ReadToday(clock)) -
-                                                     static_cast<long double>(v));
-      options.ToDay = kNoUpperBound;
+    try {
+      const double v = NumericValue(w);
+      if (j > lastValueWord && (v > 0 || w == "0")) {
+        daysBackGiven = true;
+        use(j, j);
+        options.FromDay = RoundToInteger<std::int32_t>(static_cast<long double>(ReadToday(clock)) -
+                                                       static_cast<long double>(v));
+        options.ToDay = kNoUpperBound;
+      }
+    } catch (ProgramError& error) {
+      error.AddPlace("the command line", "the day count " + w + " is too large");
+      throw;
     }
+    if (IsOptionWord(w)) use(j, j);
     if (w == "R") options.ShowReceived = true;
     if (w == "S") options.ShowSent = true;
     if (w == "X0") options.CostMode = kNoCosts;
@@ -72,16 +120,22 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     // The banner, which holds the version, has been printed already: that is the answer.
     if (w == "VERSION") Raise(kVersionRequest);
     if (w == "U" || w == "UPDATE") options.UpdateLog = true;
-    if ((w == "Z" || w == "ZONE") && j < n) options.ZoneFilter = words[j + 1];
+    if ((w == "Z" || w == "ZONE") && j < n) {
+      options.ZoneFilter = words[j + 1];
+      use(j + 1, j + 1);
+    }
     // A day count turns the long forms of both date options off, as its help line says.
     const bool threeFollow = n - j >= 3 && !daysBackGiven;
     if (w == "T" || (w == "TO" && threeFollow)) {
-      lastValueWord = std::max(lastValueWord, j + 3);
-      if (auto day = ReadDate(words, j)) options.ToDay = *day;
+      if (auto day = date(j)) options.ToDay = *day;
     }
     if (w == "F" || (w == "FROM" && threeFollow)) {
-      lastValueWord = std::max(lastValueWord, j + 3);
-      if (auto day = ReadDate(words, j)) options.FromDay = *day;
+      if (auto day = date(j)) options.FromDay = *day;
+    }
+  }
+  for (std::int64_t j = 1; j <= n; ++j) {
+    if (!used[static_cast<std::size_t>(j)]) {
+      warnings.Add("the command line: \"" + words[j] + "\" is no option; it is ignored");
     }
   }
   return options;
@@ -103,7 +157,7 @@ void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, h
   std::string key;
   do {
     std::optional<std::string> pressed = keyboard.ReadKey();
-    if (!pressed) throw InputEnded{};
+    if (!pressed) throw InputEnded{};  // the driver says so on standard error
     key = UpperCase(*pressed);
   } while (key != "Y" && key != "N");
   console.WriteLine("");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "host/host.h"
 
@@ -17,7 +18,9 @@ std::string CommandLineText(std::string_view raw);
 /// FromDay, ToDay, ZoneFilter, CostMode, the list and update flags and HelpWanted from the
 /// command line; today's date comes from `clock`. Raises 102 for the word "I", 104 for the
 /// word "VERSION" (as in --version) and 6 for a value too large for its integer.
-CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock);
+/// Words that are neither an option nor the value of one, and invalid dates, are ignored
+/// with a warning.
+CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings);
 
 /// In an update run that is not the plain "-R -S -U", warns that log lines will be lost and
 /// waits for Y or N; N raises 103, the end of the input ends the run (InputEnded).

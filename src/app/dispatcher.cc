@@ -34,8 +34,22 @@ int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console&
     console.WriteLine(ReportRequestLine());
     console.WriteLine(" Error number " + NumberLine(number));
   }
-  if (!error.detail().empty()) console.WriteLine(error.detail());
   return 1;
+}
+
+std::string DiagnosticLine(const ProgramError& error) {
+  const int number = error.number();
+  if (number == kHelpRequest || number == kInfoRequest || number == kVersionRequest || number == kUserAbort) {
+    return {};
+  }
+  if (!error.diagnostic().empty()) return "calltab: " + error.diagnostic();
+  // Every raise of a failure says more; this is what is left should one not.
+  switch (number) {
+    case kOutOfMemory: return "calltab: out of memory";
+    case kDiskFull: return "calltab: the disk is full";
+    case kDeviceError: return "calltab: a device error";
+    default: return "calltab: error " + std::to_string(number);
+  }
 }
 
 }  // namespace calltab

@@ -1,6 +1,8 @@
 #pragma once
 // The ErrorDispatcher: the final lines of every run that does not end with a report.
 
+#include <string>
+
 #include "base/errors.h"
 #include "host/host.h"
 
@@ -10,5 +12,9 @@ namespace calltab {
 /// help text, the information notice and the version, 1 after everything else. `configOpened` tells a
 /// missing log from a missing CALLTAB.CFG.
 int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console& console);
+
+/// The line for standard error that says what failed and where ("calltab: FD.LOG: No such
+/// file or directory"); empty for the ends that are no failure (help, notice, version, abort).
+std::string DiagnosticLine(const ProgramError& error);
 
 }  // namespace calltab

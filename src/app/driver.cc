@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -8,6 +9,7 @@
 #include "app/dispatcher.h"
 #include "app/messages.h"
 #include "config/configuration.h"
+#include "log/costing.h"
 #include "log/report.h"
 #include "log/scan_log.h"
 #include "log/update.h"
@@ -19,15 +21,25 @@ namespace {
 /// Reported for a failure of the program itself, which no input should cause.
 constexpr int kInternalError = 51;
 
+/// A -Z name that no zone of CALLTAB.CFG has selects nothing.
+void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
+  if (settings.ZoneFilter.empty()) return;
+  for (const ZoneTariff& zone : settings.Zones) {
+    if (ZoneSelected(FetchField(zone.ZoneName), settings.ZoneFilter)) return;
+  }
+  warnings.Add("no zone of CALLTAB.CFG is called " + settings.ZoneFilter + ": -Z selects nothing");
+}
+
 }  // namespace
 
-StartedRun StartUp(host::Host& host, bool& configOpened) {
+StartedRun StartUp(host::Host& host, bool& configOpened, Warnings& warnings) {
   for (std::string_view line : BannerLines()) host.console.WriteLine(line);
   StartedRun run;
-  static_cast<CommandLineSettings&>(run.settings) = ParseCommandLine(host.commandLine, host.clock);
+  static_cast<CommandLineSettings&>(run.settings) = ParseCommandLine(host.commandLine, host.clock, warnings);
   std::unique_ptr<host::InputFile> config = host.files.OpenForReading(kConfigFileName);
   configOpened = true;
-  static_cast<ConfigSettings&>(run.settings) = ReadConfiguration(std::move(config));
+  static_cast<ConfigSettings&>(run.settings) = ReadConfiguration(std::move(config), warnings);
+  WarnOfZoneFilter(run.settings, warnings);
   ConfirmUpdate(run.settings, host.console, host.keyboard);
   run.update = OpenUpdateFile(run.settings, host.files);
   return run;
@@ -35,25 +47,36 @@ StartedRun StartUp(host::Host& host, bool& configOpened) {
 
 int RunProgram(host::Host& host) {
   bool configOpened = false;
+  Warnings warnings;
   int status = 0;
+  std::string failure;  // the diagnostic of the end of the run, after the warnings
   try {
     try {
-      const StartedRun run = StartUp(host, configOpened);
+      const StartedRun run = StartUp(host, configOpened, warnings);
       const Settings& settings = run.settings;
       if (settings.HelpWanted) Raise(kHelpRequest);
-      const ScanFindings findings = ScanLog(settings, host.files, run.update.get());
+      const ScanFindings findings = ScanLog(settings, host.files, run.update.get(), warnings);
       PrintReport(settings, findings, host.console);
     } catch (const std::bad_alloc&) {
-      throw ProgramError(kOutOfMemory);
-    } catch (const std::exception&) {
-      throw ProgramError(kInternalError);
+      throw ProgramError(kOutOfMemory, "out of memory");
+    } catch (const std::exception& error) {
+      throw ProgramError(kInternalError, std::string("an internal error: ") + error.what());
     }
   } catch (const ProgramError& error) {
     status = ErrorDispatcher(error, configOpened, host.console);
+    failure = DiagnosticLine(error);
   } catch (const InputEnded&) {
     status = 1;
+    failure = "calltab: the input ended before Y or N was given";
   }
   host.console.Flush();
+  for (const std::string& warning : warnings.lines()) host.diagnostics.WriteLine("calltab: " + warning);
+  if (!failure.empty()) host.diagnostics.WriteLine(failure);
+  if (const int error = host.console.WriteError()) {
+    // The report, or a message, is lost: the run did not do what it was asked.
+    host.diagnostics.WriteLine(std::string("calltab: standard output: ") + std::strerror(error));
+    status = 1;
+  }
   return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "host/host.h"
 #include "log/update.h"
@@ -18,8 +19,9 @@ struct StartedRun {
 };
 
 /// Banner, command line, configuration, update confirmation and FDLOG.TMP, in this order.
-/// `configOpened` becomes true as soon as CALLTAB.CFG is open.
-StartedRun StartUp(host::Host& host, bool& configOpened);
+/// `configOpened` becomes true as soon as CALLTAB.CFG is open; what start-up warns of goes
+/// to `warnings`.
+StartedRun StartUp(host::Host& host, bool& configOpened, Warnings& warnings);
 
 /// One whole run; gives the exit status.
 int RunProgram(host::Host& host);

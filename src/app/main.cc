@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   calltab::host::StdConsole console;
+  calltab::host::StdErrConsole diagnostics;
   calltab::host::SystemClock clock;
   calltab::host::TerminalKeyboard keyboard;
   calltab::host::PosixFileSystem files;
-  calltab::host::Host host{console, clock, keyboard, files, commandLine};
+  calltab::host::Host host{console, diagnostics, clock, keyboard, files, commandLine};
   return calltab::RunProgram(host);
 }

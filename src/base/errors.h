@@ -33,18 +33,32 @@ enum ErrorNumber : int {
   kVersionRequest = 104,
 };
 
-/// A numbered failure or stop. `detail` is an optional extra line that the dispatcher prints
-/// after the message of the number (used by the zone database error to name the tariff).
+/// A numbered failure or stop. The number chooses the console lines of the original tool;
+/// `diagnostic` says in our own words what failed and where ("FD.LOG: No such file or
+/// directory"), for the line on standard error. Layers that know more of the place add it on
+/// the way up.
 class ProgramError {
  public:
-  explicit ProgramError(int number, std::string detail = {})
-      : number_(number), detail_(std::move(detail)) {}
+  explicit ProgramError(int number, std::string diagnostic = {})
+      : number_(number), diagnostic_(std::move(diagnostic)) {}
   int number() const { return number_; }
-  const std::string& detail() const { return detail_; }
+  const std::string& diagnostic() const { return diagnostic_; }
+  /// The line (from 1) of the file being read that raised the error; 0 for none.
+  std::uint64_t line() const { return line_; }
+  void SetLine(std::uint64_t line) { line_ = line; }
+  /// Puts `place` ("CALLTAB.CFG line 7") before the diagnostic, or makes it the diagnostic
+  /// with `otherwise` when there is none yet.
+  void AddPlace(std::string_view place, std::string_view otherwise) {
+    std::string text(place);
+    text += ": ";
+    text += diagnostic_.empty() ? otherwise : std::string_view(diagnostic_);
+    diagnostic_ = std::move(text);
+  }
 
  private:
   int number_;
-  std::string detail_;
+  std::string diagnostic_;
+  std::uint64_t line_ = 0;
 };
 
 /// Thrown when the keyboard input ends while the program waits for a key: the run ends at

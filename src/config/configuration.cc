@@ -1,5 +1,8 @@
 #include "config/configuration.h"
 
+#include <map>
+#include <string>
+
 #include "text/calendar.h"
 #include "text/text_file.h"
 
@@ -17,13 +20,21 @@ struct ZoneBlock {
   bool open = false;
   std::string name;  // kept after END, until the next ZONE line
   ZoneTariff record;  // the record that the next END stores
+  std::int64_t openedAt = 0;  // the line of its ZONE key
 };
 
-void OutsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) {
+/// What the reader remembers for its warnings.
+struct Seen {
+  bool unitCost = false;
+  std::map<std::string, std::string> zoneOfPrefix;  // each prefix given, and its zone
+};
+
+void OutsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w) {
   if (w[1] == "ZONE") {
     block.open = true;
     block.name = w[2];
   } else if (w[1] == "TIC") {
+    seen.unitCost = true;
     config.UnitCost = NumericValue(w[2]);
   } else if (w[1] == "LOGFILE") {
     config.LogFileName = w[2];
@@ -34,7 +45,8 @@ void OutsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) 
   }
 }
 
-void InsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) {
+void InsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w,
+                 const std::string& place, Warnings& warnings) {
   if (w[1] == "END") {
     StoreField(block.name, block.record.ZoneName);
     config.Zones.push_back(block.record);
@@ -44,6 +56,14 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) {
     PrefixEntry& entry = config.Prefixes.emplace_back();
     StoreField(w[2], entry.Prefix);
     StoreField(block.name, entry.ZoneName);
+    const std::string prefix(TrimSpaces(FetchField(entry.Prefix)));
+    const std::string zone(TrimSpaces(FetchField(entry.ZoneName)));
+    auto [earlier, isNew] = seen.zoneOfPrefix.try_emplace(prefix, zone);
+    if (!isNew && earlier->second != zone) {
+      warnings.Add(place + ": the prefix " + prefix + " is given in the zones " + earlier->second + " and " +
+                   zone + "; " + zone + ", the later, wins");
+      earlier->second = zone;
+    }
   } else if (int day = WeekdayIndex(w[1], LetterCase::kIgnored); day >= 0) {
     DayTariff& tariff = block.record.Days[static_cast<std::size_t>(day)];
     tariff.WindowStart = IntegerValue<std::int32_t>(w[2]);
@@ -55,20 +75,36 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, const TokenList& w) {
 
 }  // namespace
 
-ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file) {
-  LineReader reader(std::move(file), 64 * 1024);
+ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings& warnings) {
+  LineReader reader(std::move(file), 64 * 1024, LineEnds::kAny);
   ConfigSettings config;
   ZoneBlock block;
+  Seen seen;
   TokenList words;
   std::string line;
-  while (!reader.AtEndOfFile()) {
+  std::string place;
+  for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
     line = UpperCase(reader.ReadLine());
+    place = std::string(kConfigFileName) + " line " + std::to_string(number);
     SplitWords(line, words);
-    if (block.open) {
-      InsideBlock(config, block, words);
-    } else {
-      OutsideBlock(config, block, words);
+    try {
+      if (block.open) {
+        InsideBlock(config, block, seen, words, place, warnings);
+      } else {
+        OutsideBlock(config, block, seen, words);
+        if (block.open) block.openedAt = number;
+      }
+    } catch (ProgramError& error) {
+      error.AddPlace(place, "a number is too large for its field: " + std::string(TrimSpaces(line)));
+      throw;
     }
+  }
+  if (block.open) {
+    warnings.Add(std::string(kConfigFileName) + " line " + std::to_string(block.openedAt) + ": the zone " +
+                 block.name + " has no END; it is left out");
+  }
+  if (!config.Zones.empty() && !seen.unitCost) {
+    warnings.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
   }
   return config;
 }

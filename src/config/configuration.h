@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "host/host.h"
 
@@ -12,8 +13,10 @@ namespace calltab {
 
 inline constexpr std::string_view kConfigFileName = "CALLTAB.CFG";
 
-/// Reads the open CALLTAB.CFG from its first line to its last. Raises 6 for a value too
-/// large for its integer, and the file's error when it cannot be read.
-ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file);
+/// Reads the open CALLTAB.CFG from its first line to its last; LF, CR LF and CR each end a
+/// line. Raises 6 for a value too large for its integer, and the file's error when it cannot
+/// be read. A zone block without END, zones without TIC and a prefix given in two zones are
+/// warned of.
+ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings& warnings);
 
 }  // namespace calltab

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/chars.h"
@@ -55,16 +56,18 @@ void CheckDosName(std::string_view name) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     if (c < 32 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos ||
         (c == ':' && i != 1)) {
-      Raise(kBadFileName);
+      const std::string shown = c < 32 ? "byte " + std::to_string(c) : std::string(1, static_cast<char>(c));
+      throw ProgramError(kBadFileName, std::string(name) + ": a DOS name may not hold " + shown);
     }
   }
 }
 
 DosName SplitDosName(std::string_view name) {
-  if (name.empty()) Raise(kEmptyFileName);
+  if (name.empty()) throw ProgramError(kEmptyFileName, "an empty file name");
   CheckDosName(name);
   if (name.size() >= 2 && name[1] == ':') {
-    Raise(name.size() > 2 && IsSeparator(name[2]) ? kPathNotFound : kNoSuchDrive);
+    throw ProgramError(name.size() > 2 && IsSeparator(name[2]) ? kPathNotFound : kNoSuchDrive,
+                       std::string(name) + ": this host has no drive " + std::string(name.substr(0, 2)));
   }
   DosName split;
   split.fromRoot = IsSeparator(name.front());
@@ -86,7 +89,10 @@ HostPath ResolveDosPath(std::string_view name) {
   std::string path = split.fromRoot ? "/" : "";
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string found = FindEntry(path, parts[i]);
-    if (found.empty() || !IsDirectory(found)) Raise(kPathNotFound);
+    if (found.empty() || !IsDirectory(found)) {
+      std::string folder(name.substr(0, static_cast<std::size_t>(parts[i].data() + parts[i].size() - name.data())));
+      throw ProgramError(kPathNotFound, std::string(name) + ": the folder " + folder + " does not exist");
+    }
     path = std::move(found);
   }
   std::string leaf = FindEntry(path, parts.back());

@@ -13,12 +13,15 @@
 
 namespace calltab::host {
 
-/// The screen. Lines are buffered; Flush hands them to the device.
+/// The screen, or standard error. Lines may be buffered; Flush hands them to the device. A
+/// write that fails is remembered, not thrown: the run still ends through its dispatcher.
 class Console {
  public:
   virtual ~Console() = default;
   virtual void WriteLine(std::string_view line) = 0;
   virtual void Flush() = 0;
+  /// The system's error number of the first write that failed; 0 while all succeeded.
+  virtual int WriteError() const { return 0; }
 };
 
 /// The system date.
@@ -90,7 +93,10 @@ class FileSystem {
 
 /// What one run of the program is given by its host.
 struct Host {
+  /// Standard output: the report and every console line of the original tool.
   Console& console;
+  /// Standard error: our own diagnostics and warnings, one line each.
+  Console& diagnostics;
   Clock& clock;
   Keyboard& keyboard;
   FileSystem& files;

@@ -1,6 +1,8 @@
 #include "host/host_errors.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "base/errors.h"
 
@@ -31,6 +33,9 @@ int HostErrorNumber(int error, FileStep step) {
   return kDeviceError;
 }
 
-void RaiseHostError(FileStep step) { throw ProgramError(HostErrorNumber(errno, step)); }
+void RaiseHostError(FileStep step, std::string_view name) {
+  const int error = errno;
+  throw ProgramError(HostErrorNumber(error, step), std::string(name) + ": " + std::strerror(error));
+}
 
 }  // namespace calltab::host

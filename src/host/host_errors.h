@@ -1,6 +1,8 @@
 #pragma once
 // The one place where the host's errno values become the program's error numbers.
 
+#include <string_view>
+
 namespace calltab::host {
 
 /// The step of a file operation that failed; the same errno means different things in each.
@@ -9,7 +11,7 @@ enum class FileStep { kOpen, kCreate, kDelete, kRead, kWrite, kFinish };
 /// The program's error number for a failed host call.
 int HostErrorNumber(int error, FileStep step);
 
-/// Throws the ProgramError for the current errno.
-[[noreturn]] void RaiseHostError(FileStep step);
+/// Throws the ProgramError for the current errno, saying "`name`: the system's reason".
+[[noreturn]] void RaiseHostError(FileStep step, std::string_view name);
 
 }  // namespace calltab::host

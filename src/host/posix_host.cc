@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "base/errors.h"
@@ -46,10 +47,16 @@ void StdConsole::WriteLine(std::string_view line) {
 }
 
 void StdConsole::Flush() {
-  // A console that has gone away (a closed pipe) cannot be told about it; the report is lost
-  // either way and the run goes on to its end.
-  WriteAll(STDOUT_FILENO, buffer_);
+  // The run goes on to its end either way; the driver reports the failure and ends with 1. A
+  // closed pipe ends the run by SIGPIPE before that, as it does for every Unix tool.
+  if (error_ == 0 && !WriteAll(STDOUT_FILENO, buffer_)) error_ = errno;
   buffer_.clear();
+}
+
+void StdErrConsole::WriteLine(std::string_view line) {
+  std::string text(line);
+  text.push_back('\n');
+  WriteAll(STDERR_FILENO, text);  // nowhere is left to report a failure of this one
 }
 
 std::string SystemClock::TodayText() {
@@ -114,53 +121,59 @@ std::optional<std::string> TerminalKeyboard::ReadKey() {
 
 namespace {
 
+/// ProgramError `number` with "`name`: the system's text for `error`".
+[[noreturn]] void RaiseFor(int number, std::string_view name, int error) {
+  throw ProgramError(number, std::string(name) + ": " + std::strerror(error));
+}
+
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   ~PosixInputFile() override { ::close(fd_); }
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseHostError(FileStep::kRead);
+      if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
     }
   }
   void SeekTo(std::uint64_t offset) override {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseHostError(FileStep::kRead);
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseHostError(FileStep::kRead, name_);
   }
   std::uint64_t Size() override {
     struct stat info;
-    if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead);
+    if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead, name_);
     return static_cast<std::uint64_t>(info.st_size);
   }
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseHostError(FileStep::kRead);
+      if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
     }
   }
 
  private:
   int fd_;
+  std::string name_;
 };
 
 class PosixOutputFile : public OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  PosixOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
   void Write(std::string_view bytes) override {
-    if (!WriteAll(fd_, bytes)) RaiseHostError(FileStep::kWrite);
+    if (!WriteAll(fd_, bytes)) RaiseHostError(FileStep::kWrite, name_);
   }
   void Sync() override {
-    if (::fsync(fd_) != 0) RaiseHostError(FileStep::kFinish);
+    if (::fsync(fd_) != 0) RaiseHostError(FileStep::kFinish, name_);
   }
   void Close() override {
     int fd = fd_;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish);
+    if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish, name_);
   }
 
  public:
@@ -168,6 +181,7 @@ class PosixOutputFile : public OutputFile {
 
  protected:
   int fd_;
+  std::string name_;
 };
 
 std::string DirectoryOf(const std::string& path) {
@@ -179,7 +193,7 @@ std::string DirectoryOf(const std::string& path) {
 class PosixReplacementFile : public ReplacementFile {
  public:
   PosixReplacementFile(int fd, std::string path, std::string target)
-      : file_(fd), path_(std::move(path)), target_(std::move(target)) {
+      : file_(fd, path), path_(std::move(path)), target_(std::move(target)) {
     RememberFileToRemove(path_);
   }
   ~PosixReplacementFile() override {
@@ -199,18 +213,18 @@ class PosixReplacementFile : public ReplacementFile {
     file_.Close();
     {
       InterruptsHeld held;
-      if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish);
+      if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, target_);
       committed_ = true;
       ForgetFileToRemove();
     }
     int directory = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) RaiseHostError(FileStep::kFinish);
+    if (directory < 0) RaiseHostError(FileStep::kFinish, DirectoryOf(target_));
     int synced = ::fsync(directory);
     int error = errno;
     ::close(directory);
     if (synced != 0) {
       errno = error;
-      RaiseHostError(FileStep::kFinish);
+      RaiseHostError(FileStep::kFinish, DirectoryOf(target_));
     }
   }
 
@@ -225,39 +239,39 @@ class PosixReplacementFile : public ReplacementFile {
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(std::string_view name) {
   HostPath found = ResolveDosPath(name);
-  if (!found.exists) Raise(kFileNotFound);
+  if (!found.exists) RaiseFor(kFileNotFound, name, ENOENT);
   int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseHostError(FileStep::kOpen);
+  if (fd < 0) RaiseHostError(FileStep::kOpen, name);
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
-    Raise(kAccessDenied);
+    RaiseFor(kAccessDenied, name, EISDIR);
   }
-  return std::make_unique<PosixInputFile>(fd);
+  return std::make_unique<PosixInputFile>(fd, std::string(name));
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateFresh(std::string_view name) {
   HostPath found = ResolveDosPath(name);
-  if (found.exists && ::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kCreate);
+  if (found.exists && ::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kCreate, name);
   int fd = ::open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseHostError(FileStep::kCreate);
-  return std::make_unique<PosixOutputFile>(fd);
+  if (fd < 0) RaiseHostError(FileStep::kCreate, name);
+  return std::make_unique<PosixOutputFile>(fd, std::string(name));
 }
 
 void PosixFileSystem::DeleteFile(std::string_view name) {
   HostPath found = ResolveDosPath(name);
-  if (!found.exists) Raise(kFileNotFound);
-  if (::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kDelete);
+  if (!found.exists) RaiseFor(kFileNotFound, name, ENOENT);
+  if (::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kDelete, name);
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_view target) {
   HostPath found = ResolveDosPath(target);
-  if (!found.exists) Raise(kFileNotFound);
+  if (!found.exists) RaiseFor(kFileNotFound, target, ENOENT);
   // Replace the file itself, not a symbolic link that leads to it.
   char real[PATH_MAX];
-  if (::realpath(found.path.c_str(), real) == nullptr) RaiseHostError(FileStep::kOpen);
+  if (::realpath(found.path.c_str(), real) == nullptr) RaiseHostError(FileStep::kOpen, target);
   struct stat info;
-  if (::stat(real, &info) != 0) RaiseHostError(FileStep::kOpen);
+  if (::stat(real, &info) != 0) RaiseHostError(FileStep::kOpen, target);
   std::string targetPath = real;
   std::string base = targetPath.substr(targetPath.rfind('/') + 1);
   static std::atomic<unsigned> serial{0};
@@ -271,7 +285,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0) {
         if (errno == EEXIST && attempt < 100) continue;
-        RaiseHostError(FileStep::kCreate);
+        RaiseHostError(FileStep::kCreate, path);
       }
       file = std::make_unique<PosixReplacementFile>(fd, path, targetPath);
     }
@@ -280,7 +294,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
     if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
       // Only the superuser may give a file away; the mode is still carried over.
     }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) RaiseHostError(FileStep::kCreate);
+    if (::fchmod(fd, info.st_mode & 07777) != 0) RaiseHostError(FileStep::kCreate, path);
     return file;
   }
 }

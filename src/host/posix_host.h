@@ -8,15 +8,24 @@
 
 namespace calltab::host {
 
-/// Standard output, written in large blocks.
+/// Standard output, written in large blocks. After a failed write nothing more is written.
 class StdConsole : public Console {
  public:
   ~StdConsole() override;
   void WriteLine(std::string_view line) override;
   void Flush() override;
+  int WriteError() const override { return error_; }
 
  private:
   std::string buffer_;
+  int error_ = 0;
+};
+
+/// Standard error, a line at a time.
+class StdErrConsole : public Console {
+ public:
+  void WriteLine(std::string_view line) override;
+  void Flush() override {}
 };
 
 class SystemClock : public Clock {

@@ -294,6 +294,9 @@ std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLi
   const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
 
   const PrefixEntry* candidate = dialLine.Prefix();
+  if (candidate == nullptr && ++findings.UnmatchedCalls == 1) {
+    findings.FirstUnmatched = std::string(dateText) + ", " + std::string(TrimSpaces(PhoneNumber(dial)));
+  }
   if (candidate != nullptr && !settings.ZoneFilter.empty() &&
       !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
     candidate = nullptr;
@@ -301,7 +304,10 @@ std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLi
   if (candidate == nullptr) return std::nullopt;  // not a call of the analysed zones
   const std::string_view zoneName = FetchField(candidate->ZoneName);
   const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
-  if (zone == nullptr) Raise(kZoneDatabaseError);
+  if (zone == nullptr) {
+    throw ProgramError(kZoneDatabaseError, "the zone " + std::string(TrimSpaces(zoneName)) +
+                                               " has no tariff: its ZONE block has no END");
+  }
 
   // The weekday comes from the date line's text, never from the date.
   const std::string_view weekday = MidText(dateLine.text(), column::kWeekday, 3);
@@ -309,8 +315,8 @@ std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLi
   if (int day = dateLine.Weekday(); day >= 0) tariff = zone->Days[static_cast<std::size_t>(day)];
   std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, settings.UnitCost);
   if (!callCost) {
-    throw ProgramError(kZoneDatabaseError, " No usable tariff for " + std::string(weekday) +
-                                               " in zone " + std::string(TrimSpaces(zoneName)) + ".");
+    throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(weekday) + " in zone " +
+                                               std::string(TrimSpaces(zoneName)));
   }
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.

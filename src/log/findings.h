@@ -2,6 +2,7 @@
 // What the scan of the log finds, handed from the scan to the report.
 
 #include <cstdint>
+#include <string>
 
 #include "text/text_list.h"
 
@@ -18,6 +19,15 @@ struct ScanFindings {
   /// The file lists' entries: each kept only when its list is shown.
   TextList ReceivedList;
   TextList SentList;
+
+  // For the warnings of the scan.
+  /// Calls in the selected days whose number matches no zone, and the first of them as
+  /// "date text, number".
+  std::uint64_t UnmatchedCalls = 0;
+  std::string FirstUnmatched;
+  bool SawDateLine = false;
+  /// The bytes of the log that were read.
+  std::uint64_t LogBytes = 0;
 };
 
 }  // namespace calltab

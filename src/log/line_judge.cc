@@ -5,9 +5,20 @@
 namespace calltab {
 
 void LineJudge::Judge(std::string_view line) {
+  ++lineNumber_;
+  try {
+    JudgeLine(line);
+  } catch (ProgramError& error) {
+    error.SetLine(lineNumber_);
+    throw;
+  }
+}
+
+void LineJudge::JudgeLine(std::string_view line) {
   if (line.empty()) return;
   const bool dated = IsDateLine(line);
   if (dated) {
+    targets_.findings.SawDateLine = true;
     dateLine_.Assign(line);
     haveDateLine_ = true;
     dateLineKept_ = false;

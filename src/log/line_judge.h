@@ -70,8 +70,12 @@ class LineJudge {
   LineJudge(const Settings& settings, JudgeTargets targets)
       : settings_(settings), targets_(targets), dialLine_(settings.Prefixes) {}
 
-  /// Judges the next line of the log.
+  /// Judges the next line of the log. An error it raises carries the line's number.
   void Judge(std::string_view line);
+  /// Lines judged so far, with those counted in by CountLines.
+  std::uint64_t lineNumber() const { return lineNumber_; }
+  /// Counts in `lines` lines that were judged elsewhere (by a stretch's thread).
+  void CountLines(std::uint64_t lines) { lineNumber_ += lines; }
 
   JudgePosition Position() const;
   /// Goes on from where a judgement of the lines up to here left off. Its dial line is taken
@@ -79,6 +83,7 @@ class LineJudge {
   void MoveTo(const JudgePosition& position);
 
  private:
+  void JudgeLine(std::string_view line);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
   void AddCost(double cost);
@@ -101,6 +106,7 @@ class LineJudge {
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
+  std::uint64_t lineNumber_ = 0;
 };
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a

@@ -66,9 +66,10 @@ struct StretchResult {
   std::vector<double> costs;
   LineStore kept;
 
+  std::uint64_t lines = 0;  // every line the stretch read
   bool stoppedAtCtrlZ = false;
   std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
-  std::exception_ptr error;
+  std::exception_ptr error;  // a ProgramError's line counts from the stretch's first line
 
   /// Empty again, for the next stretch, with the buffers of usual size kept: a thread then
   /// allocates nothing for a stretch, and memory stays where it was.
@@ -77,6 +78,7 @@ struct StretchResult {
     started = false;
     startLine = 0;
     findings = ScanFindings();
+    lines = 0;
     costs.clear();
     if (costs.capacity() > kLargeBuffer / sizeof(double)) costs = std::vector<double>();
     kept.Clear(kLargeBuffer);
@@ -97,6 +99,7 @@ class StretchJudge {
         settings_(settings) {}
 
   void Judge(std::string_view line) {
+    ++result_.lines;
     if (result_.started) {
       judge_.Judge(line);
       return;
@@ -123,6 +126,7 @@ class StretchJudge {
   void Start() {
     result_.started = true;
     result_.startLine = *candidate_;
+    judge_.CountLines(*candidate_);  // the head lines before it, judged when the stretch is joined
     for (std::size_t i = *candidate_; i < result_.head.size(); ++i) judge_.Judge(result_.head[i]);
   }
 
@@ -133,23 +137,26 @@ class StretchJudge {
 };
 
 /// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
-void ScanStretch(const Settings& settings, host::InputFile& log, std::uint64_t size,
+void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t size,
                  std::uint64_t stretchBytes, std::size_t index, std::size_t count, StretchResult& result) {
   try {
     const std::uint64_t nominal = index * stretchBytes;
     std::uint64_t begin = 0;
     if (index > 0) {
-      std::optional<std::uint64_t> start = FindSureLineStart(log, nominal, std::min(nominal + stretchBytes, size));
+      std::optional<std::uint64_t> start =
+          FindSureLineStart(log, nominal, std::min(nominal + stretchBytes, size), ends);
       if (!start) return;  // no line begins here: the stretch before reads on
       begin = *start;
     }
     std::uint64_t end = kNoEnd;  // the last stretch reads on to whatever the file holds then
     if (index + 1 < count) {
-      if (std::optional<std::uint64_t> next = FindSureLineStart(log, nominal + stretchBytes, size)) end = *next;
+      if (std::optional<std::uint64_t> next = FindSureLineStart(log, nominal + stretchBytes, size, ends)) {
+        end = *next;
+      }
     }
     // A block need not be larger than the stretch it reads.
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
-    LineReader reader(std::make_unique<FileStretch>(log, begin, end), block);
+    LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
     StretchJudge judge(settings, result);
     reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
     judge.Finish();
@@ -170,10 +177,22 @@ void JoinStretch(LineJudge& judge, StretchResult& result, ScanFindings& findings
   findings.ReceivedList.Splice(std::move(result.findings.ReceivedList));
   findings.CallCount += result.findings.CallCount;
   for (double cost : result.costs) findings.TotalCost = findings.TotalCost + cost;
+  if (findings.UnmatchedCalls == 0) findings.FirstUnmatched = std::move(result.findings.FirstUnmatched);
+  findings.UnmatchedCalls += result.findings.UnmatchedCalls;
+  findings.SawDateLine = findings.SawDateLine || result.findings.SawDateLine;
   if (update != nullptr) {
     for (std::size_t i = 0; i < result.kept.size(); ++i) update->WriteLine(result.kept[i]);
   }
-  if (result.error) std::rethrow_exception(result.error);
+  const std::uint64_t linesBefore = judge.lineNumber() - headLines;
+  if (result.error) {
+    try {
+      std::rethrow_exception(result.error);
+    } catch (ProgramError& error) {
+      if (error.line() != 0) error.SetLine(linesBefore + error.line());
+      throw;
+    }
+  }
+  judge.CountLines(result.lines - headLines);
   if (result.started) judge.MoveTo(result.position);
 }
 
@@ -181,8 +200,8 @@ void JoinStretch(LineJudge& judge, StretchResult& result, ScanFindings& findings
 /// few ahead of the joining thread, so that results wait in memory only briefly.
 class StretchPool {
  public:
-  StretchPool(const Settings& settings, host::InputFile& log, const ScanOptions& options)
-      : settings_(settings), log_(log), size_(log.Size()), stretchBytes_(options.stretchBytes),
+  StretchPool(const Settings& settings, host::InputFile& log, LineEnds ends, const ScanOptions& options)
+      : settings_(settings), log_(log), ends_(ends), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     // The threads take interrupts held: only the main thread handles them.
@@ -236,7 +255,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      ScanStretch(settings_, log_, size_, stretchBytes_, index, count_, slot.result);
+      ScanStretch(settings_, log_, ends_, size_, stretchBytes_, index, count_, slot.result);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -247,6 +266,7 @@ class StretchPool {
 
   const Settings& settings_;
   host::InputFile& log_;
+  const LineEnds ends_;
   const std::uint64_t size_;
   const std::uint64_t stretchBytes_;
   const std::size_t count_;
@@ -274,7 +294,17 @@ std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::Inp
                              ScanFindings& findings, UpdateFile* update) {
   LineReader reader(std::move(log));
   LineJudge judge(settings, {findings, nullptr, nullptr, update});
-  reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
+  // When the first line is handed out, the reader has met the log's first line end, or the
+  // log has none: either way its rule is known before anything is kept.
+  bool lineEndsKept = update == nullptr;
+  reader.ForEachLine([&](std::string_view line) {
+    if (!lineEndsKept) {
+      update->UseLineEnds(reader.lineEnds());
+      lineEndsKept = true;
+    }
+    judge.Judge(line);
+  });
+  findings.LogBytes = reader.EndOffset();
   return reader.EndOffset();
 }
 
@@ -291,17 +321,23 @@ std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile
   if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
     return JudgeInOnePass(settings, std::move(log), findings, update);
   }
-  StretchPool pool(settings, *log, options);
+  const LineEnds ends = DetectLineEnds(*log);
+  StretchPool pool(settings, *log, ends, options);
   if (!pool.Running()) return JudgeInOnePass(settings, std::move(log), findings, update);
+  if (update != nullptr) update->UseLineEnds(ends);
   LineJudge judge(settings, {findings, nullptr, nullptr, update});
   std::uint64_t end = 0;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
     JoinStretch(judge, result, findings, update);
-    if (result.stoppedAtCtrlZ) return log->Size();
+    if (result.stoppedAtCtrlZ) {
+      findings.LogBytes = log->Size();
+      return findings.LogBytes;
+    }
     end = std::max(end, result.endOffset);
     pool.Release(index);
   }
+  findings.LogBytes = end;
   return end;
 }
 

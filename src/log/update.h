@@ -22,6 +22,8 @@ class UpdateFile {
       : file_(std::move(file)), writer_(*file_) {}
   /// A run that ends before the update still leaves every collected line in the file.
   ~UpdateFile();
+  /// The line end of the log the lines come from, which they keep; CR LF until told.
+  void UseLineEnds(LineEnds ends) { writer_.UseLineEnds(ends); }
   void WriteLine(std::string_view line) { writer_.WriteLine(line); }
   /// Writes what is buffered and closes the file; every step is checked.
   void Close() {

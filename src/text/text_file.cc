@@ -13,33 +13,35 @@ namespace calltab {
 
 namespace {
 
-bool IsLineStop(char c) { return c == '\r' || c == '\0' || c == kCtrlZ; }
+/// The plain rule that the masks below compute 64 bytes at a time.
+bool IsLineStop(char c, char a, char b) { return c == a || c == b || c == '\0' || c == kCtrlZ; }
 
 #if defined(__x86_64__)
-std::uint64_t LineStopMaskSse2(const char* from) {
-  const __m128i cr = _mm_set1_epi8('\r');
+std::uint64_t LineStopMaskSse2(const char* from, char a, char b) {
+  const __m128i endA = _mm_set1_epi8(a);
+  const __m128i endB = _mm_set1_epi8(b);
   const __m128i zero = _mm_setzero_si128();
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
   std::uint64_t mask = 0;
   for (int part = 0; part < 4; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, zero)),
-                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, endA), _mm_cmpeq_epi8(bytes, endB));
+    __m128i hits = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
     mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
   }
   return mask;
 }
 
-__attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from) {
-  const __m256i cr = _mm256_set1_epi8('\r');
+__attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from, char a, char b) {
+  const __m256i endA = _mm256_set1_epi8(a);
+  const __m256i endB = _mm256_set1_epi8(b);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
   std::uint64_t mask = 0;
   for (int part = 0; part < 2; ++part) {
     __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * part));
-    __m256i hits = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, zero)),
-        _mm256_cmpeq_epi8(bytes, ctrlZ));
+    __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, endA), _mm256_cmpeq_epi8(bytes, endB));
+    __m256i hits = _mm256_or_si256(ends, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, zero), _mm256_cmpeq_epi8(bytes, ctrlZ)));
     mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (32 * part);
   }
   return mask;
@@ -68,9 +70,10 @@ inline std::uint32_t* AppendStops(std::uint32_t* out, std::uint32_t offset, std:
 /// The windows of [at, end) through the AVX2 mask, computed in place rather than through a call
 /// for each window; leaves `at` after the last whole window.
 __attribute__((target("avx2"))) std::uint32_t* IndexWindowsAvx2(const char* data, std::size_t& at,
-                                                               std::size_t end, std::uint32_t* out) {
+                                                               std::size_t end, std::uint32_t* out,
+                                                               char a, char b) {
   for (; at + 64 <= end; at += 64) {
-    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMaskAvx2(data + at));
+    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMaskAvx2(data + at, a, b));
   }
   return out;
 }
@@ -78,24 +81,24 @@ __attribute__((target("avx2"))) std::uint32_t* IndexWindowsAvx2(const char* data
 
 }  // namespace
 
-std::uint64_t LineStopMask(const char* from) {
+std::uint64_t LineStopMask(const char* from, char a, char b) {
 #if defined(__x86_64__)
-  return kLineStopMask(from);
+  return kLineStopMask(from, a, b);
 #else
   std::uint64_t mask = 0;
   for (int i = 0; i < 64; ++i) {
-    if (IsLineStop(from[i])) mask |= std::uint64_t{1} << i;
+    if (IsLineStop(from[i], a, b)) mask |= std::uint64_t{1} << i;
   }
   return mask;
 #endif
 }
 
-const char* FindLineStop(const char* from, const char* to) {
+const char* FindLineStop(const char* from, const char* to, char a, char b) {
   for (; to - from >= 64; from += 64) {
-    if (std::uint64_t mask = LineStopMask(from)) return from + __builtin_ctzll(mask);
+    if (std::uint64_t mask = LineStopMask(from, a, b)) return from + __builtin_ctzll(mask);
   }
   for (; from < to; ++from) {
-    if (IsLineStop(*from)) return from;
+    if (IsLineStop(*from, a, b)) return from;
   }
   return to;
 }
@@ -116,10 +119,40 @@ std::size_t ReadFully(host::InputFile& file, std::uint64_t offset, std::uint64_t
   return got;
 }
 
+/// Just past the first LF that ends at or after `from`, when that lies below `limit`.
+std::optional<std::uint64_t> FindLineStartAfterLf(host::InputFile& file, std::uint64_t from, std::uint64_t limit) {
+  std::uint64_t base = from >= 1 ? from - 1 : 0;
+  char window[64 * 1024];
+  while (base < limit) {
+    const std::size_t got = ReadFully(file, base, limit, window, sizeof window);
+    if (got == 0) return std::nullopt;
+    if (const void* lf = std::memchr(window, '\n', got)) {
+      const std::uint64_t start = base + static_cast<std::uint64_t>(static_cast<const char*>(lf) - window) + 1;
+      if (start >= limit) return std::nullopt;
+      return start;
+    }
+    base += got;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
+LineEnds DetectLineEnds(host::InputFile& file) {
+  char window[64 * 1024];
+  for (std::uint64_t at = 0;;) {
+    const std::size_t got = file.ReadAt(at, window, sizeof window);
+    if (got == 0) return DecidedBy(std::nullopt);
+    for (std::size_t i = 0; i < got; ++i) {
+      if (window[i] == '\r' || window[i] == '\n') return DecidedBy(window[i]);
+    }
+    at += got;
+  }
+}
+
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
-                                               std::uint64_t limit) {
+                                               std::uint64_t limit, LineEnds ends) {
+  if (ends == LineEnds::kLf) return FindLineStartAfterLf(file, from, limit);
   // A window from `base` on; a CR at `base` + i is judged when the byte before it and the
   // one after it are in the window, so consecutive windows overlap by two bytes.
   std::uint64_t base = from >= 3 ? from - 3 : 0;
@@ -151,8 +184,8 @@ std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint6
   return std::nullopt;
 }
 
-LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize)
-    : file_(std::move(file)), buffer_(blockSize) {}
+LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize, LineEnds ends)
+    : file_(std::move(file)), ends_(ends), buffer_(blockSize) {}
 
 bool LineReader::Refill() {
   if (endOfData_) return false;
@@ -165,6 +198,17 @@ bool LineReader::Refill() {
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
   const std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (ends_ == LineEnds::kFirstDecides) {
+    // The buffer holds every unread byte, so the first CR or LF, once it is read, is here
+    // before any line has ended at it.
+    const char* data = buffer_.data();
+    for (std::size_t i = end_; i < end_ + got; ++i) {
+      if (data[i] == '\r' || data[i] == '\n') {
+        ends_ = DecidedBy(data[i]);
+        break;
+      }
+    }
+  }
   bytesRead_ += got;
   end_ += got;
   endOfData_ = got == 0;
@@ -196,7 +240,8 @@ std::string_view LineReader::ReadLine() {
   std::size_t scan = begin_;
   for (;;) {
     const char* data = buffer_.data();
-    std::size_t stop = static_cast<std::size_t>(FindLineStop(data + scan, data + end_) - data);
+    std::size_t stop =
+        static_cast<std::size_t>(FindLineStop(data + scan, data + end_, FirstEndByte(), SecondEndByte()) - data);
     if (kept != scan) std::memmove(buffer_.data() + kept, data + scan, stop - scan);
     kept += stop - scan;
     scan = stop;
@@ -218,18 +263,22 @@ std::string_view LineReader::ReadLine() {
       ++scan;
       continue;
     }
-    if (byte == '\r' && !CrEndsLine(std::string_view(buffer_.data() + begin_, kept - begin_))) {
+    if (byte == '\r' && ends_ == LineEnds::kCr &&
+        !CrEndsLine(std::string_view(buffer_.data() + begin_, kept - begin_))) {
       buffer_[kept++] = '\r';
       ++scan;
       continue;
     }
+    // By the LF rule a CR just before the LF belongs to the line end.
+    if (byte == '\n' && ends_ == LineEnds::kLf && kept > begin_ && buffer_[kept - 1] == '\r') --kept;
     std::string_view line(buffer_.data() + begin_, kept - begin_);
     if (byte == kCtrlZ) {
       stoppedAtCtrlZ_ = true;
       begin_ = stop;
     } else {
       begin_ = stop + 1;
-      pendingLineFeed_ = true;
+      // An LF may follow a CR that ended a line, and belongs to it.
+      pendingLineFeed_ = byte == '\r';
     }
     return line;
   }
@@ -246,14 +295,16 @@ void LineReader::IndexStops() {
   std::uint32_t* out = stops_.data();
   const char* data = buffer_.data();
   std::size_t at = begin_;
+  const char a = FirstEndByte();
+  const char b = SecondEndByte();
 #if defined(__x86_64__)
-  if (kLineStopMask == LineStopMaskAvx2) out = IndexWindowsAvx2(data, at, end_, out);
+  if (kLineStopMask == LineStopMaskAvx2) out = IndexWindowsAvx2(data, at, end_, out, a, b);
 #endif
   for (; at + 64 <= end_; at += 64) {
-    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMask(data + at));
+    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMask(data + at, a, b));
   }
   for (; at < end_; ++at) {
-    if (IsLineStop(data[at])) *out++ = static_cast<std::uint32_t>(at);
+    if (IsLineStop(data[at], a, b)) *out++ = static_cast<std::uint32_t>(at);
   }
   stopCount_ = static_cast<std::size_t>(out - stops_.data());
   nextStop_ = 0;
@@ -265,7 +316,7 @@ std::uint64_t LineReader::EndOffset() {
 
 void LineWriter::WriteLine(std::string_view text) {
   WriteBytes(text);
-  WriteBytes("\r\n");
+  WriteBytes(lineEnd_);
 }
 
 void LineWriter::WriteBytes(std::string_view bytes) {

@@ -1,6 +1,6 @@
 #pragma once
-// Text files line by line, as the old DOS runtime read and wrote them (the rule is
-// CrEndsLine's). Written lines end with CR LF.
+// Text files line by line, as the old DOS runtime read and wrote them, and as Linux writes
+// them. The line-end rules are LineEnds'; written lines end with the line end of their kind.
 
 #include <cstdint>
 #include <memory>
@@ -14,11 +14,31 @@ namespace calltab {
 
 inline constexpr char kCtrlZ = 26;
 
-/// The line-end rule of the DOS text files: a line ends at a CR, unless the last byte kept in
-/// the line so far is an LF, after which the CR stays in the line; an LF right after a CR that
-/// ended a line belongs to that line end; zero bytes are dropped; a Ctrl-Z ends the file.
-/// Whether a CR met after `lineSoFar` (the line's kept bytes) ends the line.
+/// How lines end. In every kind zero bytes are dropped and a Ctrl-Z ends the file.
+enum class LineEnds {
+  /// The DOS rule: a line ends at a CR, unless the last byte kept in the line so far is an LF,
+  /// after which the CR stays in the line (CrEndsLine); an LF right after a CR that ended a
+  /// line belongs to that line end.
+  kCr,
+  /// The Linux rule: a line ends at an LF; a CR just before it belongs to the line end, any
+  /// other CR stays in its line.
+  kLf,
+  /// CR, LF and CR LF each end a line.
+  kAny,
+  /// A log's rule: kLf when the first CR or LF byte of the file is an LF, otherwise kCr.
+  kFirstDecides,
+};
+
+/// Whether a CR met after `lineSoFar` (the line's kept bytes) ends the line, by the DOS rule.
 inline bool CrEndsLine(std::string_view lineSoFar) { return lineSoFar.empty() || lineSoFar.back() != '\n'; }
+
+/// The rule of kFirstDecides for a first line-end byte (CR or LF); kCr when there is none.
+inline LineEnds DecidedBy(std::optional<char> firstLineEnd) {
+  return firstLineEnd == '\n' ? LineEnds::kLf : LineEnds::kCr;
+}
+
+/// The line end that lines written in the manner of a file with `ends` take.
+inline std::string_view LineEndText(LineEnds ends) { return ends == LineEnds::kLf ? "\n" : "\r\n"; }
 
 /// Reads lines from a file through one buffer of large blocks. Each line is handed out as a
 /// view into the buffer, valid until the next call; nothing is allocated per line.
@@ -26,47 +46,35 @@ class LineReader {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
-  explicit LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize = kBlockSize);
+  explicit LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize = kBlockSize,
+                      LineEnds ends = LineEnds::kFirstDecides);
 
   /// True when the next byte would be the end of the file or a Ctrl-Z.
   bool AtEndOfFile();
   /// The next line without its line end; raises 62 at the end of the file.
   std::string_view ReadLine();
   /// Calls `visit` with every remaining line, in order. The common lines of a block, which
-  /// end in CR inside it and hold no zero byte, are handed out straight from the block's index
-  /// of line stops; every other line goes through ReadLine, which applies the whole rule.
+  /// end inside it and hold no zero byte, are handed out straight from the block's index of
+  /// line stops; every other line goes through ReadLine, which applies the whole rule.
   template <typename Visit>
   void ForEachLine(Visit&& visit) {
     std::string_view line;
     for (;;) {
       if (pendingLineFeed_) SkipPendingLineFeed();
       if (!stoppedAtCtrlZ_) {
-        const char* data = buffer_.data();
-        const std::uint32_t* stops = stops_.data();
-        const std::size_t count = stopCount_;
-        const std::size_t end = end_;
-        std::size_t begin = begin_;
-        std::size_t i = nextStop_;
-        for (; i < count; ++i) {
-          const std::size_t stop = stops[i];
-          if (stop < begin) continue;
-          // The first stop at or after `begin`: the bytes before it are the line, none dropped.
-          if (data[stop] != '\r' || stop + 1 >= end || !CrEndsLine(std::string_view(data + begin, stop - begin))) {
-            break;
-          }
-          const std::size_t next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
-          begin_ = next;
-          nextStop_ = i + 1;
-          visit(std::string_view(data + begin, stop - begin));
-          begin = next;
+        if (ends_ == LineEnds::kLf) {
+          LinesFromIndex<LineEnds::kLf>(visit);
+        } else if (ends_ == LineEnds::kCr) {
+          LinesFromIndex<LineEnds::kCr>(visit);
         }
-        begin_ = begin;
-        nextStop_ = i;
       }
       if (!NextLineSlowly(line)) return;
       visit(line);
     }
   }
+
+  /// The rule by which this reader ends lines; for a log, kCr until its first CR or LF.
+  LineEnds lineEnds() const { return ends_ == LineEnds::kFirstDecides ? LineEnds::kCr : ends_; }
 
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
@@ -75,13 +83,50 @@ class LineReader {
   bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
 
  private:
+  /// Hands out the lines of the block that end at a line end in its index, up to the first
+  /// that needs the whole rule.
+  template <LineEnds kEnds, typename Visit>
+  void LinesFromIndex(Visit& visit) {
+    const char* data = buffer_.data();
+    const std::uint32_t* stops = stops_.data();
+    const std::size_t count = stopCount_;
+    const std::size_t end = end_;
+    std::size_t begin = begin_;
+    std::size_t i = nextStop_;
+    for (; i < count; ++i) {
+      const std::size_t stop = stops[i];
+      if (stop < begin) continue;
+      // The first stop at or after `begin`: the bytes before it are the line, none dropped.
+      std::size_t next;
+      std::size_t length = stop - begin;
+      if constexpr (kEnds == LineEnds::kLf) {
+        if (data[stop] != '\n') break;
+        if (length > 0 && data[stop - 1] == '\r') --length;
+        next = stop + 1;
+      } else {
+        if (data[stop] != '\r' || stop + 1 >= end || !CrEndsLine(std::string_view(data + begin, length))) break;
+        next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
+      }
+      begin_ = next;
+      nextStop_ = i + 1;
+      visit(std::string_view(data + begin, length));
+      begin = next;
+    }
+    begin_ = begin;
+    nextStop_ = i;
+  }
+
   bool NextLineSlowly(std::string_view& line);
   bool Refill();
+  /// The bytes that end lines by the rule: both the same when there is one.
+  char FirstEndByte() const { return ends_ == LineEnds::kLf ? '\n' : '\r'; }
+  char SecondEndByte() const { return ends_ == LineEnds::kCr ? '\r' : '\n'; }
   void SkipPendingLineFeed();
-  /// Lists the offsets of every CR, zero byte and Ctrl-Z of the buffered data.
+  /// Lists the offsets of every line-end byte, zero byte and Ctrl-Z of the buffered data.
   void IndexStops();
 
   std::unique_ptr<host::InputFile> file_;
+  LineEnds ends_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read from the file
@@ -97,11 +142,12 @@ class LineReader {
   std::size_t nextStop_ = 0;
 };
 
-/// Writes lines ending in CR LF through a large block buffer; every block write is checked
-/// by the host file.
+/// Writes lines through a large block buffer; every block write is checked by the host file.
 class LineWriter {
  public:
   explicit LineWriter(host::OutputFile& file) : file_(file) { buffer_.reserve(kBlockSize); }
+  /// The line end of the lines written from now on; CR LF until told otherwise.
+  void UseLineEnds(LineEnds ends) { lineEnd_ = LineEndText(ends); }
   void WriteLine(std::string_view text);
   void WriteBytes(std::string_view bytes);
   /// Hands the buffered bytes to the file.
@@ -111,20 +157,25 @@ class LineWriter {
   static constexpr std::size_t kBlockSize = 64 * 1024;
   host::OutputFile& file_;
   std::string buffer_;
+  std::string_view lineEnd_ = "\r\n";
 };
 
 /// The first offset in [from, limit) at which a line surely begins, judged from the file's
-/// bytes before `limit` alone: just past a CR (and the LF that belongs to it) whose previous
-/// byte is neither LF nor a zero byte. Such a CR ends a line whatever came before it, so a
-/// reader started there hands out the same lines as one that read the file from its start
-/// (up to a Ctrl-Z, after which nothing is a line). nullopt when there is none.
+/// bytes before `limit` alone. By the LF rule that is just past any LF. By the CR rule it is
+/// just past a CR (and the LF that belongs to it) whose previous byte is neither LF nor a zero
+/// byte: such a CR ends a line whatever came before it. A reader started there hands out the
+/// same lines as one that read the file from its start (up to a Ctrl-Z, after which nothing is
+/// a line). nullopt when there is none.
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
-                                               std::uint64_t limit);
+                                               std::uint64_t limit, LineEnds ends = LineEnds::kCr);
 
-/// Finds the first CR, zero byte or Ctrl-Z in [from, to); `to` when there is none.
-const char* FindLineStop(const char* from, const char* to);
+/// The rule of a log (kFirstDecides) found from its bytes: kLf or kCr.
+LineEnds DetectLineEnds(host::InputFile& file);
 
-/// One bit for each CR, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
-std::uint64_t LineStopMask(const char* from);
+/// Finds the first `a`, `b`, zero byte or Ctrl-Z in [from, to); `to` when there is none.
+const char* FindLineStop(const char* from, const char* to, char a = '\r', char b = '\r');
+
+/// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
+std::uint64_t LineStopMask(const char* from, char a = '\r', char b = '\r');
 
 }  // namespace calltab

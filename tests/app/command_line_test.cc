@@ -29,7 +29,8 @@ class ParseCommandLineCases : public ::testing::TestWithParam<Expected> {};
 TEST_P(ParseCommandLineCases, SetsRangeFlagsAndZone) {
   const Expected& e = GetParam();
   FixedClock clock("02-02-1990");
-  const CommandLineSettings state = ParseCommandLine(e.line, clock);
+  Warnings warnings;
+  const CommandLineSettings state = ParseCommandLine(e.line, clock, warnings);
   EXPECT_EQ(state.FromDay, e.fromDay);
   EXPECT_EQ(state.ToDay, e.toDay);
   EXPECT_EQ(state.CostMode, e.costMode);
@@ -92,14 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseCommandLine, ValuesTooLargeRaiseSix) {
   for (std::string line : {"-F:40000/1/91", "-T 1 1 99999", "-99999999999"}) {
     FixedClock clock;
-    EXPECT_EQ(ErrorOf([&] { ParseCommandLine(line, clock); }), 6) << line;
+    Warnings warnings;
+    EXPECT_EQ(ErrorOf([&] { ParseCommandLine(line, clock, warnings); }), 6) << line;
   }
 }
 
 TEST(ParseCommandLine, InfoStopsAtOnce) {
   FixedClock clock;
+  Warnings warnings;
   // The date after I would raise 6; I ends the reading before it.
-  EXPECT_EQ(ErrorOf([&] { ParseCommandLine("-R -I -F:40000/1/91", clock); }), 102);
+  EXPECT_EQ(ErrorOf([&] { ParseCommandLine("-R -I -F:40000/1/91", clock, warnings); }), 102);
 }
 
 TEST(CommandLineText, DropsLeadingSpacesAndStopsAtCrOrZero) {
@@ -121,7 +124,8 @@ class ConfirmUpdateCases : public ::testing::TestWithParam<Confirmation> {};
 TEST_P(ConfirmUpdateCases, AsksUnlessThePlainUpdate) {
   const Confirmation& c = GetParam();
   FixedClock clock;
-  const CommandLineSettings state = ParseCommandLine(c.line, clock);
+  Warnings warnings;
+  const CommandLineSettings state = ParseCommandLine(c.line, clock, warnings);
   testing::RecordingConsole console;
   testing::ScriptedKeyboard keyboard(c.keys);
   int error = 0;

@@ -59,8 +59,11 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
   EXPECT_EQ(ErrorDispatcher(ProgramError(102), true, console), 0);
   EXPECT_EQ(console.lines.size(), 22u);
   console.lines.clear();
-  ErrorDispatcher(ProgramError(100, " No usable tariff for Mon in zone A."), true, console);
-  EXPECT_EQ(console.lines, (Lines{"Zone/number database inconsistent.", " No usable tariff for Mon in zone A."}));
+  ErrorDispatcher(ProgramError(100, "no usable tariff for Mon in zone A"), true, console);
+  EXPECT_EQ(console.lines, Lines{"Zone/number database inconsistent."});
+  EXPECT_EQ(DiagnosticLine(ProgramError(100, "no usable tariff for Mon in zone A")),
+            "calltab: no usable tariff for Mon in zone A");
+  EXPECT_EQ(DiagnosticLine(ProgramError(101)), "");
 }
 
 class DriverTest : public ::testing::Test {
@@ -70,15 +73,17 @@ class DriverTest : public ::testing::Test {
 
 TEST_F(DriverTest, TheConfigurationCountsAsOpenOnceItIsOpen) {
   testing::RecordingConsole console;
+  testing::RecordingConsole diagnostics;
   testing::FixedClock clock;
   testing::ScriptedKeyboard keys;
   host::PosixFileSystem files;
-  host::Host host{console, clock, keys, files, ""};
+  host::Host host{console, diagnostics, clock, keys, files, ""};
   bool configOpened = false;
-  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened); }), 53);
+  Warnings warnings;
+  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened, warnings); }), 53);
   EXPECT_FALSE(configOpened);
   WriteFile("CALLTAB.CFG", "DELAY 40000\r\n");
-  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened); }), 6);
+  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened, warnings); }), 6);
   EXPECT_TRUE(configOpened);
 }
 

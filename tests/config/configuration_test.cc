@@ -15,7 +15,8 @@ ConfigSettings Configured(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) bytes += line + "\r\n";
   testing::WriteFile("CALLTAB.CFG", bytes);
   host::PosixFileSystem files;
-  return ReadConfiguration(files.OpenForReading(kConfigFileName));
+  Warnings warnings;
+  return ReadConfiguration(files.OpenForReading(kConfigFileName), warnings);
 }
 
 std::string Name13(std::string_view name) {

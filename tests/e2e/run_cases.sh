@@ -4,7 +4,10 @@
 #   args             the arguments, one per line (absent: none)
 #   stdin            the standard input (absent: empty)
 #   files/           laid down in a fresh temporary folder, which is the current directory
-#   expected_stdout  the exact console output
+#   today            the date the clock shows, YYYY-MM-DD (absent: the real one); needs faketime
+#   stdout_to        a file to send standard output to instead (such as /dev/full)
+#   expected_stdout  the exact console output (absent with stdout_to)
+#   expected_stderr  the exact diagnostics (absent: none may be written)
 #   expected_status  the exit status
 #   expected_files/  files that must exist afterwards, byte for byte
 #   absent           names, one per line, that must not exist afterwards
@@ -30,15 +33,25 @@ for name in "${names[@]}"; do
   fi
   input=/dev/null
   [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
-  (cd "$work" && "$binary" "${args[@]}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
+  clock=()
+  [ -f "$case_dir/today" ] && clock=(faketime "$(cat "$case_dir/today") 12:00:00")
+  output="$work/.stdout"
+  [ -f "$case_dir/stdout_to" ] && output=$(cat "$case_dir/stdout_to")
+  (cd "$work" && "${clock[@]}" "$binary" "${args[@]}" < "$input" > "$output" 2> "$work/.stderr")
   status=$?
   problems=()
-  if ! cmp -s "$work/.stdout" "$case_dir/expected_stdout"; then
+  if [ -f "$case_dir/expected_stdout" ] && ! cmp -s "$work/.stdout" "$case_dir/expected_stdout"; then
     problems+=("console output differs:"$'\n'"$(diff "$case_dir/expected_stdout" "$work/.stdout" | head -20)")
   fi
   expected_status=$(cat "$case_dir/expected_status" 2>/dev/null || echo 0)
   [ "$status" = "$expected_status" ] || problems+=("exit status $status, expected $expected_status")
-  [ -s "$work/.stderr" ] && problems+=("wrote to standard error: $(head -c 300 "$work/.stderr")")
+  if [ -f "$case_dir/expected_stderr" ]; then
+    if ! cmp -s "$work/.stderr" "$case_dir/expected_stderr"; then
+      problems+=("standard error differs:"$'\n'"$(diff "$case_dir/expected_stderr" "$work/.stderr" | head -20)")
+    fi
+  elif [ -s "$work/.stderr" ]; then
+    problems+=("wrote to standard error: $(head -c 300 "$work/.stderr")")
+  fi
   if [ -d "$case_dir/expected_files" ]; then
     while IFS= read -r -d '' file; do
       rel=${file#"$case_dir/expected_files/"}

@@ -264,7 +264,7 @@ TEST(CostCall, AZoneWithoutATariffIsAnInconsistentDatabase) {
     FAIL() << "no error";
   } catch (const ProgramError& error) {
     EXPECT_EQ(error.number(), 100);
-    EXPECT_EQ(error.detail(), "");
+    EXPECT_EQ(error.diagnostic(), "the zone REGION has no tariff: its ZONE block has no END");
   }
 }
 
@@ -273,8 +273,8 @@ TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
     std::string date;
     std::string detail;
   } cases[] = {
-      {"----------  TUE 07 Apr 92, x", " No usable tariff for TUE in zone REGION."},
-      {"----------  Mon 06 Apr 92, x", " No usable tariff for Mon in zone REGION."},
+      {"----------  TUE 07 Apr 92, x", "no usable tariff for TUE in zone REGION"},
+      {"----------  Mon 06 Apr 92, x", "no usable tariff for Mon in zone REGION"},
   };
   for (const Case& c : cases) {
     PricedRun state = Example();
@@ -284,7 +284,7 @@ TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
       ADD_FAILURE() << "no error for " << c.date;
     } catch (const ProgramError& error) {
       EXPECT_EQ(error.number(), 100);
-      EXPECT_EQ(error.detail(), c.detail);
+      EXPECT_EQ(error.diagnostic(), c.detail);
     }
     EXPECT_EQ(state.TotalCost, 0.0);
   }

@@ -16,8 +16,8 @@ namespace {
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
-Lines ReadAllLines(const std::string& bytes, std::uint64_t from = 0) {
-  LineReader reader(std::make_unique<testing::StringInput>(bytes.substr(from), 3), 16);
+Lines ReadAllLines(const std::string& bytes, std::uint64_t from = 0, LineEnds ends = LineEnds::kCr) {
+  LineReader reader(std::make_unique<testing::StringInput>(bytes.substr(from), 3), 16, ends);
   Lines lines;
   reader.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
@@ -53,17 +53,19 @@ TEST(FindSureLineStart, ReadingFromThereGivesTheLastLinesOfTheFile) {
   for (int round = 0; round < 2000; ++round) {
     std::string bytes(std::uniform_int_distribution<int>(0, 40)(random), 'x');
     for (char& c : bytes) c = kBytes[std::uniform_int_distribution<int>(0, 6)(random)];
-    const Lines all = ReadAllLines(bytes);
-    for (std::uint64_t from = 0; from <= bytes.size(); ++from) {
-      testing::StringInput file(bytes, 5);
-      const std::optional<std::uint64_t> start = FindSureLineStart(file, from, bytes.size());
-      if (!start) continue;
-      ASSERT_GE(*start, from);
-      ASSERT_LT(*start, bytes.size());
-      const Lines rest = ReadAllLines(bytes, *start);
-      ASSERT_LE(rest.size(), all.size());
-      ASSERT_TRUE(std::equal(rest.begin(), rest.end(), all.end() - static_cast<std::ptrdiff_t>(rest.size())))
-          << ::testing::PrintToString(bytes) << " from " << *start;
+    for (LineEnds ends : {LineEnds::kCr, LineEnds::kLf}) {
+      const Lines all = ReadAllLines(bytes, 0, ends);
+      for (std::uint64_t from = 0; from <= bytes.size(); ++from) {
+        testing::StringInput file(bytes, 5);
+        const std::optional<std::uint64_t> start = FindSureLineStart(file, from, bytes.size(), ends);
+        if (!start) continue;
+        ASSERT_GE(*start, from);
+        ASSERT_LT(*start, bytes.size());
+        const Lines rest = ReadAllLines(bytes, *start, ends);
+        ASSERT_LE(rest.size(), all.size());
+        ASSERT_TRUE(std::equal(rest.begin(), rest.end(), all.end() - static_cast<std::ptrdiff_t>(rest.size())))
+            << ::testing::PrintToString(bytes) << " from " << *start;
+      }
     }
   }
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "support/random_picks.h"
+#include "support/scan_outcome.h"
 #include "support/case_name.h"
 #include "support/test_host.h"
 
@@ -284,6 +286,37 @@ TEST_F(UpdateTest, RewrittenLogGivesTheSameReport) {
     auto after = RunCalltab("-R -S");
     ASSERT_EQ(after.lines, before.lines) << "seed " << seed << "\n" << CrLf(log) << "\nrewritten:\n"
                                          << ReadFile("FD.LOG");
+  }
+}
+
+/// The bytes with every CR removed: a file's lines as they read whatever their line end.
+std::string WithoutCr(std::string bytes) {
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+  return bytes;
+}
+
+TEST(LinuxLineEnds, ALogAndAConfigurationWithLfLineEndsGiveWhatTheirCrLfFormsGive) {
+  const std::string crLfConfig = testing::FixtureConfig();
+  const std::string lfConfig = WithoutCr(crLfConfig);
+  const ScanOptions kOnePass{1, 0};
+  const ScanOptions kStretches[] = {{2, 16}, {3, 61}, {4, 200}};
+  for (unsigned seed = 0; seed < 150; ++seed) {
+    const Lines log = LogGenerator(seed).Make();
+    const std::string crLfLog = CrLf(log);
+    const std::string lfLog = WithoutCr(crLfLog);
+    for (const char* args : {"-R -S", "-R -S -U", "-X1 -R -Z REGION", "-U -S"}) {
+      testing::ScanOutcome expected = testing::ScanWith(crLfLog, args, kOnePass, &crLfConfig);
+      ASSERT_EQ(expected.error, 0) << "seed " << seed << " " << args;
+      for (const ScanOptions& options : {kOnePass, kStretches[0], kStretches[1], kStretches[2]}) {
+        testing::ScanOutcome got = testing::ScanWith(lfLog, args, options, &lfConfig);
+        ASSERT_EQ(got.files.at("FD.LOG"), std::string(args).find('U') != std::string::npos
+                                              ? WithoutCr(expected.files.at("FD.LOG"))
+                                              : lfLog)
+            << "seed " << seed << " " << args << " stretches of " << options.stretchBytes;
+        got.files = expected.files;  // compared above, up to the line ends
+        ASSERT_EQ(got, expected) << "seed " << seed << " " << args << " stretches of " << options.stretchBytes;
+      }
+    }
   }
 }
 

@@ -27,15 +27,17 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   files.files["CALLTAB.CFG"] = config != nullptr ? *config : FixtureConfig();
   files.files["FD.LOG"] = log;
   RecordingConsole console;
+  RecordingConsole diagnostics;
   FixedClock clock;
   ScriptedKeyboard keys({"Y"});
-  host::Host host{console, clock, keys, files, args};
+  host::Host host{console, diagnostics, clock, keys, files, args};
   StartedRun run;
   ScanFindings findings;
   ScanOutcome outcome;
   try {
     bool configOpened = false;
-    run = StartUp(host, configOpened);
+    Warnings warnings;
+    run = StartUp(host, configOpened, warnings);
     // ScanLog's steps, with the findings kept in sight, so that what a failed scan had found
     // is compared too.
     const std::uint64_t scannedEnd = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName),
@@ -43,6 +45,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, scannedEnd);
   } catch (const ProgramError& error) {
     outcome.error = error.number();
+    outcome.errorLine = error.line();
   } catch (const std::exception&) {
     outcome.error = -1;
   } catch (const InputEnded&) {

@@ -13,6 +13,7 @@ namespace calltab::testing {
 
 struct ScanOutcome {
   int error = 0;  // the ProgramError's number; -1 for another exception
+  std::uint64_t errorLine = 0;  // the log line that raised it
   std::vector<std::string> report, sent, received;
   std::uint64_t calls = 0;
   std::uint64_t totalBits = 0;  // TotalCost, bit for bit

@@ -163,11 +163,12 @@ std::unique_ptr<host::ReplacementFile> FaultyFileSystem::CreateReplacement(std::
 RunResult RunCalltab(const std::string& commandLine, host::FileSystem& files,
                      std::vector<std::string> keys, std::string today) {
   RecordingConsole console;
+  RecordingConsole diagnostics;
   FixedClock clock(std::move(today));
   ScriptedKeyboard keyboard(std::move(keys));
-  host::Host host{console, clock, keyboard, files, commandLine};
+  host::Host host{console, diagnostics, clock, keyboard, files, commandLine};
   int status = RunProgram(host);
-  return {status, console.lines};
+  return {status, console.lines, diagnostics.lines};
 }
 
 RunResult RunCalltab(const std::string& commandLine, std::vector<std::string> keys,

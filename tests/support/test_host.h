@@ -113,7 +113,8 @@ class FaultyFileSystem : public host::FileSystem {
 /// The result of one in-process run.
 struct RunResult {
   int status = 0;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines;   // standard output
+  std::vector<std::string> errors;  // standard error
 };
 
 /// Runs CALLTAB with the given command line in the current directory.

@@ -10,12 +10,13 @@ namespace {
 
 using testing::StringInput;
 
-std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, std::size_t chunk) {
-  LineReader reader(std::make_unique<StringInput>(bytes, chunk), block);
+std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, std::size_t chunk,
+                                  LineEnds ends = LineEnds::kCr) {
+  LineReader reader(std::make_unique<StringInput>(bytes, chunk), block, ends);
   std::vector<std::string> lines;
   while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadLine());
   // The scan's way of reading must give the same lines.
-  LineReader fast(std::make_unique<StringInput>(bytes, chunk), block);
+  LineReader fast(std::make_unique<StringInput>(bytes, chunk), block, ends);
   std::vector<std::string> fastLines;
   fast.ForEachLine([&](std::string_view line) { fastLines.emplace_back(line); });
   EXPECT_EQ(fastLines, lines);
@@ -27,6 +28,7 @@ struct ReadCase {
   std::vector<std::string> lines;
 };
 
+/// The DOS rule.
 class ReadLineRules : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadLineRules, SameLinesWhateverTheBlockSize) {
@@ -35,6 +37,53 @@ TEST_P(ReadLineRules, SameLinesWhateverTheBlockSize) {
     for (std::size_t chunk : {1, 5, 1 << 20}) {
       EXPECT_EQ(AllLines(c.bytes, block, chunk), c.lines) << "block " << block << " chunk " << chunk;
     }
+  }
+}
+
+TEST(LineEnds, TheLinuxRuleAndTheRuleOfEitherEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lf, any;
+  } cases[] = {
+      {"A\nB", {"A", "B"}, {"A", "B"}},
+      {"A\r\nB\n", {"A", "B"}, {"A", "B"}},
+      {"A\rB\n", {"A\rB"}, {"A", "B"}},          // a CR not before an LF stays in its line
+      {"A\r\r\nB", {"A\r", "B"}, {"A", "", "B"}},
+      {"A\n\rB\r", {"A", "\rB\r"}, {"A", "", "B"}},
+      {std::string("A\0\nB\0", 6), {"A", "B"}, {"A", "B"}},
+      {"A\nB\x1a\nC", {"A", "B"}, {"A", "B"}},
+      {"\n\n", {"", ""}, {"", ""}},
+      {"", {}, {}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {1, 2, 3, 64 * 1024}) {
+      EXPECT_EQ(AllLines(c.bytes, block, 1 << 20, LineEnds::kLf), c.lf) << ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(AllLines(c.bytes, block, 1 << 20, LineEnds::kAny), c.any) << ::testing::PrintToString(c.bytes);
+    }
+  }
+}
+
+TEST(LineEnds, TheFirstLineEndOfALogDecides) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    LineEnds decided;
+  } cases[] = {
+      {"A\nB\rC\n", {"A", "B\rC"}, LineEnds::kLf},
+      {"A\r\nB\nC\r\n", {"A", "B\nC"}, LineEnds::kCr},
+      {"A\rB\nC", {"A", "B\nC"}, LineEnds::kCr},
+      {std::string(70000, 'x') + "\nB", {std::string(70000, 'x'), "B"}, LineEnds::kLf},  // past the first block
+      {"AB", {"AB"}, LineEnds::kCr},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {1, 3, 64 * 1024}) {
+      EXPECT_EQ(AllLines(c.bytes, block, 5, LineEnds::kFirstDecides), c.lines) << c.bytes.substr(0, 20);
+      StringInput file(c.bytes, 7);
+      EXPECT_EQ(DetectLineEnds(file), c.decided) << c.bytes.substr(0, 20);
+    }
+    LineReader reader(std::make_unique<StringInput>(c.bytes), 16);
+    reader.ForEachLine([](std::string_view) {});
+    EXPECT_EQ(reader.lineEnds(), c.decided);
   }
 }
 
@@ -113,6 +162,21 @@ class CollectingOutput : public host::OutputFile {
   void Close() override {}
   std::vector<std::string> writes;
 };
+
+TEST(LineWriter, EndsLinesWithTheLineEndOfItsKind) {
+  struct Collecting : host::OutputFile {
+    void Write(std::string_view bytes) override { written.append(bytes); }
+    void Sync() override {}
+    void Close() override {}
+    std::string written;
+  } file;
+  LineWriter writer(file);
+  writer.WriteLine("a");
+  writer.UseLineEnds(LineEnds::kLf);
+  writer.WriteLine("b");
+  writer.Flush();
+  EXPECT_EQ(file.written, "a\r\nb\n");
+}
 
 TEST(LineWriter, EndsLinesWithCrLfAndWritesInBlocks) {
   CollectingOutput file;
