@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calltab::testing::FixedClock clock(today);
   std::string line(reinterpret_cast<const char*>(data) + 3, size - 3);
   try {
-    calltab::ParseCommandLine(line, clock);
+    calltab::Warnings warnings;
+    calltab::ParseCommandLine(line, clock, warnings);
   } catch (const calltab::ProgramError& error) {
     if (error.number() != calltab::kOverflow && error.number() != calltab::kInfoRequest &&
         error.number() != calltab::kVersionRequest) {

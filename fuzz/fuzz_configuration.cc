@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calltab::testing::MemoryFileSystem files;
   files.files["CALLTAB.CFG"] = std::string(reinterpret_cast<const char*>(data), size);
   try {
-    calltab::ReadConfiguration(files.OpenForReading(calltab::kConfigFileName));
+    calltab::Warnings warnings;
+    calltab::ReadConfiguration(files.OpenForReading(calltab::kConfigFileName), warnings);
   } catch (const calltab::ProgramError& error) {
     if (error.number() != calltab::kOverflow) __builtin_trap();
   }

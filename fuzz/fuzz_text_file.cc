@@ -1,5 +1,5 @@
-// The line reader over arbitrary bytes, in arbitrary block and read sizes, against a reader
-// that applies the line rules one byte at a time.
+// The line reader over arbitrary bytes, in arbitrary block and read sizes and with each rule
+// of line ends, against a reader that applies the rule one byte at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,13 @@
 
 namespace {
 
-std::vector<std::string> OneByteAtATime(const std::string& bytes) {
+using calltab::LineEnds;
+
+std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends) {
+  if (ends == LineEnds::kFirstDecides) {
+    const std::size_t first = bytes.find_first_of("\r\n");
+    ends = first != std::string::npos && bytes[first] == '\n' ? LineEnds::kLf : LineEnds::kCr;
+  }
   std::vector<std::string> lines;
   std::size_t i = 0;
   const std::size_t n = bytes.size();
@@ -23,9 +29,15 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes) {
         ++i;
         continue;
       }
-      if (c == '\r' && !(line.size() > 0 && line.back() == '\n')) {
+      const bool crEnds = ends == LineEnds::kAny || (ends == LineEnds::kCr && !(line.size() > 0 && line.back() == '\n'));
+      if (c == '\r' && crEnds) {
         ++i;
         if (i < n && bytes[i] == '\n') ++i;
+        break;
+      }
+      if (c == '\n' && (ends == LineEnds::kLf || ends == LineEnds::kAny)) {
+        if (ends == LineEnds::kLf && !line.empty() && line.back() == '\r') line.pop_back();
+        ++i;
         break;
       }
       line.push_back(c);
@@ -41,14 +53,15 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t block = 1 + data[0] % 64;
+  const auto ends = static_cast<LineEnds>(data[0] / 64);
   const std::size_t chunk = 1 + data[1] % 16;
   std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-  calltab::LineReader reader(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block);
+  calltab::LineReader reader(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block, ends);
   std::vector<std::string> lines;
   while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadLine());
-  const std::vector<std::string> expected = OneByteAtATime(bytes);
+  const std::vector<std::string> expected = OneByteAtATime(bytes, ends);
   if (lines != expected) __builtin_trap();
-  calltab::LineReader fast(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block);
+  calltab::LineReader fast(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block, ends);
   std::vector<std::string> fastLines;
   fast.ForEachLine([&](std::string_view line) { fastLines.emplace_back(line); });
   if (fastLines != expected) __builtin_trap();

@@ -294,8 +294,8 @@ std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLi
   const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
 
   const PrefixEntry* candidate = dialLine.Prefix();
-  if (candidate == nullptr && ++findings.UnmatchedCalls == 1) {
-    findings.FirstUnmatched = std::string(dateText) + ", " + std::string(TrimSpaces(PhoneNumber(dial)));
+  if (candidate == nullptr && ++findings.UnmatchedCalls == 1) [[unlikely]] {
+    findings.FirstUnmatched = std::string(dateText) + ", " + std::string(phonePiece.text);
   }
   if (candidate != nullptr && !settings.ZoneFilter.empty() &&
       !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {

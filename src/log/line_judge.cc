@@ -4,16 +4,6 @@
 
 namespace calltab {
 
-void LineJudge::Judge(std::string_view line) {
-  ++lineNumber_;
-  try {
-    JudgeLine(line);
-  } catch (ProgramError& error) {
-    error.SetLine(lineNumber_);
-    throw;
-  }
-}
-
 void LineJudge::JudgeLine(std::string_view line) {
   if (line.empty()) return;
   const bool dated = IsDateLine(line);
@@ -114,7 +104,10 @@ void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, bool
   if (!shown && !settings_.UpdateLog && entry) return;
   if (Excluded(line)) return;
   KeepDated(line, dated);
-  if (!entry) Raise(kIllegalArgument);
+  if (!entry) {
+    throw ProgramError(kIllegalArgument, dateLine_.FindDateText() ? "the file line's list entry would be too long"
+                                                                  : "the file line stands under no date line with a \",\" after its date");
+  }
   // A list that will not be printed is not kept: its memory would grow with the log.
   if (shown) list.Append({" ", entry->date, "  ", entry->name});
 }

@@ -71,7 +71,15 @@ class LineJudge {
       : settings_(settings), targets_(targets), dialLine_(settings.Prefixes) {}
 
   /// Judges the next line of the log. An error it raises carries the line's number.
-  void Judge(std::string_view line);
+  void Judge(std::string_view line) {
+    ++lineNumber_;
+    try {
+      JudgeLine(line);
+    } catch (ProgramError& error) {
+      error.SetLine(lineNumber_);
+      throw;
+    }
+  }
   /// Lines judged so far, with those counted in by CountLines.
   std::uint64_t lineNumber() const { return lineNumber_; }
   /// Counts in `lines` lines that were judged elsewhere (by a stretch's thread).

@@ -17,7 +17,7 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
   if (!settings.UpdateLog) return nullptr;
   // FDLOG.TMP is emptied when it is created: a log of that name would be lost with it.
   if (!settings.LogFileName.empty() && files.SameFile(settings.LogFileName, kUpdateFileName)) {
-    Raise(kAccessDenied);
+    throw ProgramError(kAccessDenied, settings.LogFileName + ": the log is the work file FDLOG.TMP, which an update run empties");
   }
   return std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
 }
