@@ -58,22 +58,30 @@ std::string Phrase(const TokenList& words, std::int64_t j, std::int64_t count) {
   return text;
 }
 
+/// The words of the command line: upper-cased, with ".", "/", "-" and ":" separating words as
+/// spaces do.
+TokenList CommandWords(std::string_view commandLine) {
+  std::string text = UpperCase(CommandLineText(commandLine));
+  std::replace_if(text.begin(), text.end(),
+                  [](char c) { return c == '.' || c == '/' || c == '-' || c == ':'; }, ' ');
+  TokenList words;
+  SplitWords(text, words);
+  return words;
+}
+
 bool IsOptionWord(std::string_view w) {
-  static constexpr std::string_view kOptions[] = {"R", "S", "X0", "X1", "H", "HELP", "?", "I", "VERSION",
-                                                  "U", "UPDATE", "Z", "ZONE", "T", "TO", "F", "FROM"};
+  static constexpr std::string_view kOptions[] = {"R", "S", "X0", "X1", "H", "HELP", "?", "I", "VERSION", "U",
+                                                  "UPDATE", "Z", "ZONE", "T", "TO", "F", "FROM", "SUM", "CSV"};
   return std::find(std::begin(kOptions), std::end(kOptions), w) != std::end(kOptions);
 }
 
 }  // namespace
 
 CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings) {
-  std::string text = UpperCase(CommandLineText(commandLine));
   CommandLineSettings options;
-  std::replace_if(text.begin(), text.end(),
-                  [](char c) { return c == '.' || c == '/' || c == '-' || c == ':'; }, ' ');
   bool daysBackGiven = false;
-  TokenList words;
-  const std::int64_t n = SplitWords(text, words);
+  const TokenList words = CommandWords(commandLine);
+  const std::int64_t n = words.count();
   // Words up to this number are value words of a date option that was acted on.
   std::int64_t lastValueWord = 0;
   // Whether each word was an option or the value of one; the others are ignored with a warning.
@@ -120,6 +128,8 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     // The banner, which holds the version, has been printed already: that is the answer.
     if (w == "VERSION") Raise(kVersionRequest);
     if (w == "U" || w == "UPDATE") options.UpdateLog = true;
+    if (w == "SUM") options.Summaries = true;
+    if (w == "CSV") options.Csv = true;
     if ((w == "Z" || w == "ZONE") && j < n) {
       options.ZoneFilter = words[j + 1];
       use(j + 1, j + 1);
@@ -139,6 +149,14 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     }
   }
   return options;
+}
+
+bool AsksForCsv(std::string_view commandLine) {
+  const TokenList words = CommandWords(commandLine);
+  for (std::int64_t j = 1; j <= words.count(); ++j) {
+    if (words[j] == "CSV") return true;
+  }
+  return false;
 }
 
 void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard) {

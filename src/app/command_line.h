@@ -22,6 +22,10 @@ std::string CommandLineText(std::string_view raw);
 /// with a warning.
 CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings);
 
+/// Whether the command line holds the word CSV, read as ParseCommandLine reads it: known
+/// before the banner, which then goes to stderr.
+bool AsksForCsv(std::string_view commandLine);
+
 /// In an update run that is not the plain "-R -S -U", warns that log lines will be lost and
 /// waits for Y or N; N raises 103, the end of the input ends the run (InputEnded).
 void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard);

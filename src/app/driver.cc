@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "config/configuration.h"
 #include "log/costing.h"
+#include "log/csv.h"
 #include "log/report.h"
 #include "log/scan_log.h"
 #include "log/update.h"
@@ -45,7 +46,11 @@ StartedRun StartUp(host::Host& host, bool& configOpened, Warnings& warnings) {
   return run;
 }
 
-int RunProgram(host::Host& host) {
+int RunProgram(host::Host& stdHost) {
+  // With -CSV stdout carries the CSV table alone, and every console line goes to stderr.
+  const bool csv = AsksForCsv(stdHost.commandLine);
+  host::Host host{csv ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
+                  stdHost.keyboard, stdHost.files, stdHost.commandLine};
   bool configOpened = false;
   Warnings warnings;
   int status = 0;
@@ -57,6 +62,7 @@ int RunProgram(host::Host& host) {
       if (settings.HelpWanted) Raise(kHelpRequest);
       const ScanFindings findings = ScanLog(settings, host.files, run.update.get(), warnings);
       PrintReport(settings, findings, host.console);
+      if (csv) PrintCsv(settings, findings, stdHost.console);
     } catch (const std::bad_alloc&) {
       throw ProgramError(kOutOfMemory, "out of memory");
     } catch (const std::exception& error) {
@@ -70,9 +76,10 @@ int RunProgram(host::Host& host) {
     failure = "calltab: the input ended before Y or N was given";
   }
   host.console.Flush();
+  stdHost.console.Flush();
   for (const std::string& warning : warnings.lines()) host.diagnostics.WriteLine("calltab: " + warning);
   if (!failure.empty()) host.diagnostics.WriteLine(failure);
-  if (const int error = host.console.WriteError()) {
+  if (const int error = stdHost.console.WriteError()) {
     // The report, or a message, is lost: the run did not do what it was asked.
     host.diagnostics.WriteLine(std::string("calltab: standard output: ") + std::strerror(error));
     status = 1;

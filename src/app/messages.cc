@@ -14,7 +14,8 @@ constexpr std::array<std::string_view, 4> kBanner = {
     "",
 };
 
-constexpr std::array<std::string_view, 17> kHelp = {
+// The first 17 lines are the original's; the new options follow after an empty line.
+constexpr std::array<std::string_view, 21> kHelp = {
     " CALLTAB analysis the logdata left by Frontdoor v2.02",
     " Optional parameters:",
     "    -X1     Suspend costs info, only shows results",
@@ -32,6 +33,10 @@ constexpr std::array<std::string_view, 17> kHelp = {
     " Examples:",
     "     -X0 -R                             ; Output received files only",
     "     -F:26/1/91 -T:02/02/1992 -X1 -R -S ; Output period costs only + files",
+    "",
+    "    -SUM    Summaries by month, zone and number after the totals",
+    "    -CSV    One CSV table on stdout, everything else on stderr",
+    "    --version Shows the version",
 };
 
 constexpr std::array<std::string_view, 22> kNotice = {

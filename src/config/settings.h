@@ -49,6 +49,10 @@ struct CommandLineSettings {
   bool ShowSent = false;
   bool UpdateLog = false;
   bool HelpWanted = false;
+  /// -SUM: the tables by month, zone and number after the totals line.
+  bool Summaries = false;
+  /// -CSV: one CSV table on stdout, every console line on stderr.
+  bool Csv = false;
 };
 
 /// The keys of CALLTAB.CFG.

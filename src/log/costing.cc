@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "log/csv.h"
 #include "log/line_classes.h"
 #include "log/report.h"
 #include "text/calendar.h"
@@ -164,21 +165,26 @@ std::int64_t UnitsOfOneLength(std::int64_t clock, std::int64_t end, std::int64_t
 }  // namespace
 
 std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSecs,
-                                 const DayTariff& tariff, double unitCost) {
+                                 const DayTariff& tariff, double unitCost, std::int64_t* unitsCounted) {
   // A unit is charged when it begins; the clock runs on past midnight on the scale of the day
   // the call began. Units are taken in runs of one length, the side of the window on which a
   // unit begins choosing its length.
   const std::int64_t end = static_cast<std::int64_t>(startSecs) + durationSecs;
   std::int64_t clock = startSecs;
   double cost = 0.0;
+  std::int64_t total = 0;
   for (;;) {
     const bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
     const std::int64_t length = inside ? tariff.UnitInside : tariff.UnitOutside;
     if (length <= 0) return std::nullopt;
     const std::int64_t units = UnitsOfOneLength(clock, end, length, tariff, inside);
     cost = AddRepeatedly(cost, unitCost, units);
+    total += units;
     clock += units * length;
-    if (clock > end) return cost;
+    if (clock > end) {
+      if (unitsCounted != nullptr) *unitsCounted = total;
+      return cost;
+    }
   }
 }
 
@@ -204,6 +210,7 @@ void CurrentDateLine::Assign(std::string_view line) {
   haveDayNumber_ = false;
   haveDateText_ = false;
   haveWeekday_ = false;
+  haveIsoDate_ = false;
 }
 
 int CurrentDateLine::Weekday() {
@@ -228,6 +235,14 @@ std::optional<std::string_view> CurrentDateLine::FindDateText() {
     haveDateText_ = true;
   }
   return dateText_;
+}
+
+std::string_view CurrentDateLine::IsoDate() {
+  if (!haveIsoDate_) {
+    isoDate_ = calltab::IsoDate(DayNumber());
+    haveIsoDate_ = true;
+  }
+  return isoDate_;
 }
 
 std::string_view CurrentDateLine::DateText() {
@@ -274,9 +289,35 @@ Padded Fit(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLine,
-                               CurrentDialLine& dialLine, std::string_view chargeLine,
-                               ScanFindings& findings) {
+namespace {
+
+/// The call's row of the CSV table.
+void AddCsvCallRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
+                   const PricedCall& call, std::string_view cost, ScanFindings& findings) {
+  static thread_local std::string row;
+  const std::string seconds = std::to_string(call.seconds);
+  const std::string units = std::to_string(call.units);
+  CsvRow fields{};
+  fields.kind = "call";
+  fields.date = dateLine.IsoDate();
+  fields.weekday = MidText(dateLine.text(), column::kWeekday, 3);
+  fields.time = MidText(dialLine, column::kStartClock, 8);
+  fields.duration = duration;
+  fields.seconds = seconds;
+  fields.number = call.Number();
+  fields.zone = call.Zone();
+  fields.units = units;
+  fields.cost = cost;
+  fields.calls = "1";
+  FormatCsvRow(fields, row);
+  findings.CsvCalls.push_back(row);
+}
+
+}  // namespace
+
+std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& dateLine,
+                                   CurrentDialLine& dialLine, std::string_view chargeLine,
+                                   ScanFindings& findings) {
   const std::int32_t day = dateLine.DayNumber();
   if (day < settings.FromDay || day > settings.ToDay) return std::nullopt;
 
@@ -313,7 +354,8 @@ std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLi
   const std::string_view weekday = MidText(dateLine.text(), column::kWeekday, 3);
   DayTariff tariff{};
   if (int day = dateLine.Weekday(); day >= 0) tariff = zone->Days[static_cast<std::size_t>(day)];
-  std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, settings.UnitCost);
+  std::int64_t units = 0;
+  std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, settings.UnitCost, &units);
   if (!callCost) {
     throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(weekday) + " in zone " +
                                                std::string(TrimSpaces(zoneName)));
@@ -331,12 +373,22 @@ std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLi
                              costPiece.blanks + costPiece.text.size();
   if (static_cast<std::int64_t>(length) > kMaxTextLength) Raise(kIllegalArgument);
   ++findings.CallCount;
-  if (settings.CostMode != kFullTable) return callCost;
-  findings.CallLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
-                            durationPiece.text, "  ", " ", phonePiece.text,
-                            kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
-                            kBlanks.substr(0, costPiece.blanks), costPiece.text});
-  return callCost;
+  PricedCall call;
+  call.cost = *callCost;
+  call.units = units;
+  call.seconds = durationSecs;
+  call.day = day;
+  call.zone = candidate->ZoneName;
+  call.numberLength = static_cast<std::uint8_t>(phonePiece.text.size());
+  std::copy(phonePiece.text.begin(), phonePiece.text.end(), call.number.begin());
+  if (settings.Csv) AddCsvCallRow(dateLine, dial, duration, call, std::string_view(amount, amountLength), findings);
+  if (settings.CostMode == kFullTable) {
+    findings.CallLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
+                              durationPiece.text, "  ", " ", phonePiece.text,
+                              kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
+                              kBlanks.substr(0, costPiece.blanks), costPiece.text});
+  }
+  return call;
 }
 
 }  // namespace calltab

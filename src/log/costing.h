@@ -11,6 +11,7 @@
 
 #include "config/settings.h"
 #include "log/findings.h"
+#include "log/priced_call.h"
 
 namespace calltab {
 
@@ -21,8 +22,9 @@ std::int32_t DateLineDayNumber(std::string_view dateLine);
 /// The cost of a call that starts `startSecs` after midnight and lasts `durationSecs`, one
 /// unit cost for every unit begun; the time at which a unit begins chooses its length. Empty
 /// when a unit length of 0 or less would apply, since such a call never ends.
+/// `units`, when given, receives the number of units.
 std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSecs,
-                                 const DayTariff& tariff, double unitCost);
+                                 const DayTariff& tariff, double unitCost, std::int64_t* units = nullptr);
 
 /// `sum` with `addend` added `count` times, rounded to a double after each addition.
 double AddRepeatedly(double sum, double addend, std::int64_t count);
@@ -48,6 +50,8 @@ class CurrentDateLine {
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
   std::int32_t DayNumber();
+  /// The ISO date ("1992-04-07") of its day.
+  std::string_view IsoDate();
   /// 0 for Sunday to 6 for Saturday, as the weekday column names it; -1 for none.
   int Weekday();
   /// nullopt where DateText would raise.
@@ -62,6 +66,8 @@ class CurrentDateLine {
   std::optional<std::string_view> dateText_;
   bool haveWeekday_ = false;
   int weekday_ = -1;
+  bool haveIsoDate_ = false;
+  std::string isoDate_;
 };
 
 /// The current dial line of a scan, with the prefix entry found in it (looked up once, when
@@ -84,11 +90,12 @@ class CurrentDialLine {
 
 /// Prices one call. When it belongs to the analysis (its day in the range, its zone
 /// selected) it is counted in `findings`, its line is added to the table when the full table
-/// is printed, and its unrounded cost is given back for the caller to add to the total, in
-/// the order of the log. Raises 100 for a zone without a tariff record or without a usable
-/// unit length, 5 for a line that lacks a field, 6 for a value too large.
-std::optional<double> CostCall(const Settings& settings, CurrentDateLine& dateLine,
-                               CurrentDialLine& dialLine, std::string_view chargeLine,
-                               ScanFindings& findings);
+/// is printed (and its row to the CSV table with -CSV), and it is given back for the caller
+/// to add its cost to the total and the summaries, in the order of the log. Raises 100 for a
+/// zone without a tariff record or without a usable unit length, 5 for a line that lacks a
+/// field, 6 for a value too large.
+std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& dateLine,
+                                   CurrentDialLine& dialLine, std::string_view chargeLine,
+                                   ScanFindings& findings);
 
 }  // namespace calltab

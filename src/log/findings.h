@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log/summaries.h"
 #include "text/text_list.h"
 
 namespace calltab {
@@ -19,6 +20,13 @@ struct ScanFindings {
   /// The file lists' entries: each kept only when its list is shown.
   TextList ReceivedList;
   TextList SentList;
+
+  /// With -SUM: the selected calls by month, zone and number.
+  Summaries CallSummaries;
+  /// With -CSV: the rows of the calls and of the shown lists, in the order of the log.
+  TextList CsvCalls;
+  TextList CsvReceived;
+  TextList CsvSent;
 
   // For the warnings of the scan.
   /// Calls in the selected days whose number matches no zone, and the first of them as

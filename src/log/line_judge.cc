@@ -1,5 +1,6 @@
 #include "log/line_judge.h"
 
+#include "log/csv.h"
 #include "log/line_classes.h"
 
 namespace calltab {
@@ -20,12 +21,15 @@ void LineJudge::JudgeLine(std::string_view line) {
     dateLineKept_ = true;
   } else if (IsChargeLine(line)) {
     KeepDated(line, dated);
-    if (std::optional<double> cost = CostCall(settings_, dateLine_, dialLine_, line, targets_.findings)) {
-      AddCost(*cost);
+    if (std::optional<PricedCall> call = CostCall(settings_, dateLine_, dialLine_, line, targets_.findings)) {
+      AddCall(*call);
     }
   }
-  if (IsFileLine(line, "Sent")) FileLine(line, dated, targets_.findings.SentList, settings_.ShowSent);
-  if (IsFileLine(line, "Rcvd")) FileLine(line, dated, targets_.findings.ReceivedList, settings_.ShowReceived);
+  ScanFindings& found = targets_.findings;
+  if (IsFileLine(line, "Sent")) FileLine(line, dated, "sent", found.SentList, found.CsvSent, settings_.ShowSent);
+  if (IsFileLine(line, "Rcvd")) {
+    FileLine(line, dated, "received", found.ReceivedList, found.CsvReceived, settings_.ShowReceived);
+  }
 }
 
 JudgePosition LineJudge::Position() const {
@@ -61,11 +65,11 @@ void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
   Keep(line);
 }
 
-void LineJudge::AddCost(double cost) {
-  if (targets_.costs != nullptr) {
-    targets_.costs->push_back(cost);
+void LineJudge::AddCall(const PricedCall& call) {
+  if (targets_.calls != nullptr) {
+    targets_.calls->push_back(call);
   } else {
-    targets_.findings.TotalCost = targets_.findings.TotalCost + cost;
+    AddToFindings(settings_, call, targets_.findings);
   }
 }
 
@@ -95,7 +99,8 @@ std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   return Entry{*date, name};
 }
 
-void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, bool shown) {
+void LineJudge::FileLine(std::string_view line, bool dated, std::string_view kind, TextList& list,
+                         TextList& csvList, bool shown) {
   if (!InSelectedZoneAndDays()) return;
   const std::optional<Entry> entry = MakeEntry(line);
   // A line that will be neither listed nor kept can only end the run with the error of its
@@ -109,7 +114,17 @@ void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, bool
                                                                   : "the file line stands under no date line with a \",\" after its date");
   }
   // A list that will not be printed is not kept: its memory would grow with the log.
-  if (shown) list.Append({" ", entry->date, "  ", entry->name});
+  if (!shown) return;
+  list.Append({" ", entry->date, "  ", entry->name});
+  if (settings_.Csv) {
+    CsvRow row{};
+    row.kind = kind;
+    row.date = dateLine_.IsoDate();
+    row.weekday = MidText(dateLine_.text(), column::kWeekday, 3);
+    row.file = entry->name;
+    FormatCsvRow(row, csvRow_);
+    csvList.push_back(csvRow_);
+  }
 }
 
 bool NeedsDialLine(const Settings& settings, std::string_view line) {

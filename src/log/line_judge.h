@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "log/costing.h"
 #include "log/findings.h"
+#include "log/priced_call.h"
 #include "log/update.h"
 
 namespace calltab {
@@ -47,8 +48,9 @@ class LineStore {
 /// on its own collects both, so that they can be added in the order of the log afterwards.
 struct JudgeTargets {
   ScanFindings& findings;
-  /// When set, the calls' costs are collected here instead of added to the total.
-  std::vector<double>* costs = nullptr;
+  /// When set, the priced calls are collected here instead of added to the total and the
+  /// summaries.
+  std::vector<PricedCall>* calls = nullptr;
   /// When set, the kept lines are collected here instead of written to `update`.
   LineStore* kept = nullptr;
   /// FDLOG.TMP in an update run; null otherwise.
@@ -94,7 +96,7 @@ class LineJudge {
   void JudgeLine(std::string_view line);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
-  void AddCost(double cost);
+  void AddCall(const PricedCall& call);
   bool InSelectedZoneAndDays();
   bool Excluded(std::string_view line) const;
   /// A list entry: the date text of the line's date line and the file name.
@@ -105,7 +107,8 @@ class LineJudge {
   /// The line's list entry; nullopt when it cannot be made (its date line has no date text,
   /// the line is too short for a name, or the entry would be too long), which raises 5.
   std::optional<Entry> MakeEntry(std::string_view line);
-  void FileLine(std::string_view line, bool dated, TextList& list, bool shown);
+  void FileLine(std::string_view line, bool dated, std::string_view kind, TextList& list, TextList& csvList,
+                bool shown);
 
   const Settings& settings_;
   JudgeTargets targets_;
@@ -115,7 +118,14 @@ class LineJudge {
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
   std::uint64_t lineNumber_ = 0;
+  std::string csvRow_;  // kept for the next row
 };
+
+/// Adds a priced call to the total and, with -SUM, to the summaries.
+inline void AddToFindings(const Settings& settings, const PricedCall& call, ScanFindings& findings) {
+  findings.TotalCost = findings.TotalCost + call.cost;
+  if (settings.Summaries) findings.CallSummaries.Add(call);
+}
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.

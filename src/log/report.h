@@ -27,7 +27,10 @@ std::int64_t TotalHundredths(double totalCost);
 /// the amount ending in column 75; either side widens only when its text needs more room.
 std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 
-/// Prints what CostMode, ShowReceived and ShowSent ask for.
+/// "h:mm:ss" for a number of seconds, hours without bound.
+std::string ClockText(std::uint64_t seconds);
+
+/// Prints what CostMode, ShowReceived, ShowSent and Summaries ask for.
 void PrintReport(const Settings& settings, const ScanFindings& findings, host::Console& console);
 
 }  // namespace calltab

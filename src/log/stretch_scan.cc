@@ -62,8 +62,8 @@ struct StretchResult {
   std::size_t startLine = 0;
   JudgePosition position;  // where the stretch's judgement ended
 
-  ScanFindings findings;  // its total stays 0: the costs are added when the stretch is joined
-  std::vector<double> costs;
+  ScanFindings findings;  // its total and summaries stay empty: the calls are added when joined
+  std::vector<PricedCall> calls;
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
@@ -79,8 +79,8 @@ struct StretchResult {
     startLine = 0;
     findings = ScanFindings();
     lines = 0;
-    costs.clear();
-    if (costs.capacity() > kLargeBuffer / sizeof(double)) costs = std::vector<double>();
+    calls.clear();
+    if (calls.capacity() > kLargeBuffer / sizeof(PricedCall)) calls = std::vector<PricedCall>();
     kept.Clear(kLargeBuffer);
     stoppedAtCtrlZ = false;
     endOffset = 0;
@@ -95,7 +95,7 @@ class StretchJudge {
  public:
   StretchJudge(const Settings& settings, StretchResult& result)
       : result_(result),
-        judge_(settings, {result.findings, &result.costs, settings.UpdateLog ? &result.kept : nullptr}),
+        judge_(settings, {result.findings, &result.calls, settings.UpdateLog ? &result.kept : nullptr}),
         settings_(settings) {}
 
   void Judge(std::string_view line) {
@@ -169,14 +169,18 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
 
 /// Adds a stretch to the run in the order of the log: first its head lines, judged here,
 /// then what its own judgement found. Raises the error that ended its scan.
-void JoinStretch(LineJudge& judge, StretchResult& result, ScanFindings& findings, UpdateFile* update) {
+void JoinStretch(const Settings& settings, LineJudge& judge, StretchResult& result, ScanFindings& findings,
+                 UpdateFile* update) {
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   findings.CallLines.Splice(std::move(result.findings.CallLines));
   findings.SentList.Splice(std::move(result.findings.SentList));
   findings.ReceivedList.Splice(std::move(result.findings.ReceivedList));
   findings.CallCount += result.findings.CallCount;
-  for (double cost : result.costs) findings.TotalCost = findings.TotalCost + cost;
+  for (const PricedCall& call : result.calls) AddToFindings(settings, call, findings);
+  findings.CsvCalls.Splice(std::move(result.findings.CsvCalls));
+  findings.CsvSent.Splice(std::move(result.findings.CsvSent));
+  findings.CsvReceived.Splice(std::move(result.findings.CsvReceived));
   if (findings.UnmatchedCalls == 0) findings.FirstUnmatched = std::move(result.findings.FirstUnmatched);
   findings.UnmatchedCalls += result.findings.UnmatchedCalls;
   findings.SawDateLine = findings.SawDateLine || result.findings.SawDateLine;
@@ -329,7 +333,7 @@ std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile
   std::uint64_t end = 0;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    JoinStretch(judge, result, findings, update);
+    JoinStretch(settings, judge, result, findings, update);
     if (result.stoppedAtCtrlZ) {
       findings.LogBytes = log->Size();
       return findings.LogBytes;

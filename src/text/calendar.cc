@@ -1,6 +1,7 @@
 #include "text/calendar.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "base/chars.h"
 #include "text/text_rules.h"
@@ -49,6 +50,21 @@ std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day) 
   const sys_days first = std::chrono::year{year + yearsOver} / std::chrono::month{monthOfYear} / 1;
   static constexpr sys_days kDayZero = sys_days{std::chrono::year{1899} / December / 31};
   return static_cast<std::int32_t>((first - kDayZero).count()) + (day - 1);
+}
+
+CalendarDate DateOfDay(std::int32_t dayNumber) {
+  using namespace std::chrono;
+  static constexpr sys_days kDayZero = sys_days{std::chrono::year{1899} / December / 31};
+  const year_month_day date{kDayZero + days{dayNumber}};
+  return {static_cast<int>(date.year()), static_cast<std::int32_t>(static_cast<unsigned>(date.month())),
+          static_cast<std::int32_t>(static_cast<unsigned>(date.day()))};
+}
+
+std::string IsoDate(std::int32_t dayNumber) {
+  const CalendarDate date = DateOfDay(dayNumber);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
 }
 
 }  // namespace calltab

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace calltab {
@@ -36,5 +37,16 @@ std::optional<std::int32_t> CommandLineYear(std::int32_t field);
 /// month counts on from the first of its month, whatever the month's length (31 February 1991
 /// is 3 March 1991), and month 0 is the month before January.
 std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day);
+
+/// The calendar date of a DayNumber.
+struct CalendarDate {
+  std::int32_t year;
+  std::int32_t month;  // 1 to 12
+  std::int32_t day;    // 1 to 31
+};
+CalendarDate DateOfDay(std::int32_t dayNumber);
+
+/// "1992-04-07" (ISO 8601) for a DayNumber.
+std::string IsoDate(std::int32_t dayNumber);
 
 }  // namespace calltab

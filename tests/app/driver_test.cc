@@ -23,7 +23,8 @@ TEST(Messages, BannerHelpAndNoticeHaveTheirShape) {
   EXPECT_NE(BannerLines()[1][1], ' ');
   EXPECT_NE(BannerLines()[2][1], ' ');
   EXPECT_EQ(BannerLines()[3], "");
-  EXPECT_EQ(HelpLines().size(), 17u);
+  ASSERT_EQ(HelpLines().size(), 21u);  // the original 17, an empty line, -SUM, -CSV, --version
+  EXPECT_EQ(HelpLines()[17], "");
   ASSERT_EQ(NoticeLines().size(), 22u);
   for (std::size_t i = 0; i < 22; ++i) {
     bool empty = i == 0 || i == 5 || i == 13 || i == 15 || i == 20;
@@ -54,7 +55,7 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
   }
   testing::RecordingConsole console;
   EXPECT_EQ(ErrorDispatcher(ProgramError(101), false, console), 0);
-  EXPECT_EQ(console.lines.size(), 17u);
+  EXPECT_EQ(console.lines.size(), 21u);
   console.lines.clear();
   EXPECT_EQ(ErrorDispatcher(ProgramError(102), true, console), 0);
   EXPECT_EQ(console.lines.size(), 22u);
@@ -111,7 +112,7 @@ TEST_F(DriverTest, HelpWithUpdateAnsweredYesLeavesAnEmptyTemporaryFile) {
   auto result = RunCalltab("-H -U", {"y"});
   EXPECT_EQ(result.status, 0);
   Lines after = AfterBanner(result);
-  ASSERT_EQ(after.size(), 6u + 17u);
+  ASSERT_EQ(after.size(), 6u + 21u);
   EXPECT_EQ(after[4], "Proceed anyway (Y/N) ?");
   EXPECT_EQ(after[5], "");
   EXPECT_EQ(after[6], std::string(HelpLines()[0]));

@@ -34,7 +34,9 @@ for name in "${names[@]}"; do
   input=/dev/null
   [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
   clock=()
-  [ -f "$case_dir/today" ] && clock=(faketime "$(cat "$case_dir/today") 12:00:00")
+  # faketime preloads its library, which AddressSanitizer would refuse to come after.
+  [ -f "$case_dir/today" ] &&
+    clock=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" faketime "$(cat "$case_dir/today") 12:00:00")
   output="$work/.stdout"
   [ -f "$case_dir/stdout_to" ] && output=$(cat "$case_dir/stdout_to")
   (cd "$work" && "${clock[@]}" "$binary" "${args[@]}" < "$input" > "$output" 2> "$work/.stderr")

@@ -40,7 +40,7 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
   date.Assign(dateLine);
   CurrentDialLine dial(run.Prefixes);
   dial.Assign(dialLine);
-  if (std::optional<double> cost = CostCall(run, date, dial, chargeLine, run)) run.TotalCost = run.TotalCost + *cost;
+  if (std::optional<PricedCall> call = CostCall(run, date, dial, chargeLine, run)) run.TotalCost = run.TotalCost + call->cost;
 }
 
 /// The settings and tables of the worked example: REGION, 60-second units from 08:00 to

@@ -1,0 +1,75 @@
+#include "log/csv.h"
+
+#include <charconv>
+
+#include "log/report.h"
+#include "text/calendar.h"
+
+namespace calltab {
+
+void AppendCsvField(std::string& row, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    row.append(field);
+    return;
+  }
+  row.push_back('"');
+  for (char c : field) {
+    if (c == '"') row.push_back('"');
+    row.push_back(c);
+  }
+  row.push_back('"');
+}
+
+void FormatCsvRow(const CsvRow& row, std::string& out) {
+  out.clear();
+  const std::string_view fields[] = {row.kind,  row.date,   row.weekday, row.time,  row.duration, row.seconds,
+                                     row.number, row.zone, row.units,   row.cost, row.calls,    row.file};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (i > 0) out.push_back(',');
+    AppendCsvField(out, fields[i]);
+  }
+}
+
+namespace {
+
+void PrintRows(const TextList& rows, host::Console& out) {
+  for (std::size_t i = 0; i < rows.size(); ++i) out.WriteLine(rows[i]);
+}
+
+/// A summary row: the key in the column of its kind, and the group's figures.
+void PrintGroup(std::string_view kind, std::string_view key, const CallGroup& group, host::Console& out) {
+  const std::string calls = std::to_string(group.calls);
+  const std::string seconds = std::to_string(group.seconds);
+  const std::string units = std::to_string(group.units);
+  const std::string cost = AmountText(TotalHundredths(group.cost));
+  CsvRow row{};
+  row.kind = kind;
+  if (kind == "month") row.date = key;
+  if (kind == "zone") row.zone = key;
+  if (kind == "number") row.number = key;
+  row.seconds = seconds;
+  row.units = units;
+  row.cost = cost;
+  row.calls = calls;
+  std::string text;
+  FormatCsvRow(row, text);
+  out.WriteLine(text);
+}
+
+}  // namespace
+
+void PrintCsv(const Settings& settings, const ScanFindings& findings, host::Console& out) {
+  out.WriteLine(kCsvHeader);
+  PrintRows(findings.CsvCalls, out);
+  PrintRows(findings.CsvReceived, out);
+  PrintRows(findings.CsvSent, out);
+  if (!settings.Summaries) return;
+  const Summaries& sums = findings.CallSummaries;
+  for (const auto& [month, group] : sums.months()) {
+    PrintGroup("month", MonthText(month), group, out);
+  }
+  for (const std::string& zone : ZonesInOrder(settings, sums)) PrintGroup("zone", zone, sums.zones().at(zone), out);
+  for (const auto& [number, group] : NumbersByCost(sums)) PrintGroup("number", number, *group, out);
+}
+
+}  // namespace calltab

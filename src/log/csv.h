@@ -1,0 +1,34 @@
+#pragma once
+// The -CSV table: one header row, then a row for each call, each listed file and, with -SUM,
+// each month, zone and number; fields quoted by RFC 4180, rows ending in LF.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "host/host.h"
+#include "log/findings.h"
+
+namespace calltab {
+
+inline constexpr std::string_view kCsvHeader =
+    "kind,date,weekday,time,duration,seconds,number,zone,units,cost,calls,file";
+
+/// The fields of one row, in the order of the header; empty fields stay empty.
+struct CsvRow {
+  std::string_view kind, date, weekday, time, duration, seconds, number, zone, units, cost, calls, file;
+};
+
+/// Appends the field, in double quotes (its quotes doubled) when it holds a comma, a double
+/// quote, CR or LF.
+void AppendCsvField(std::string& row, std::string_view field);
+
+/// The row's text without its line end, built in `out` (which keeps its memory for the next).
+void FormatCsvRow(const CsvRow& row, std::string& out);
+
+/// Prints the header and every row; with -SUM the month, zone and number rows after the calls
+/// and files.
+void PrintCsv(const Settings& settings, const ScanFindings& findings, host::Console& out);
+
+}  // namespace calltab

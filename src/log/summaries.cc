@@ -1,0 +1,61 @@
+#include "log/summaries.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "text/calendar.h"
+
+namespace calltab {
+
+namespace {
+
+CallGroup& GroupOf(std::map<std::string, CallGroup, std::less<>>& groups, std::string_view key) {
+  auto found = groups.find(key);
+  if (found == groups.end()) found = groups.emplace(std::string(key), CallGroup{}).first;
+  return found->second;
+}
+
+}  // namespace
+
+CallGroup& Summaries::Month(std::int32_t day) {
+  if (day != lastDay_) {
+    const CalendarDate date = DateOfDay(day);
+    lastMonth_ = &months_[date.year * 12 + date.month - 1];
+    lastDay_ = day;
+  }
+  return *lastMonth_;
+}
+
+void Summaries::Add(const PricedCall& call) {
+  Month(call.day).Add(call);
+  GroupOf(zones_, call.Zone()).Add(call);
+  GroupOf(numbers_, call.Number()).Add(call);
+}
+
+std::string MonthText(std::int32_t month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", month / 12, month % 12 + 1);
+  return text;
+}
+
+std::vector<std::string> ZonesInOrder(const Settings& settings, const Summaries& summaries) {
+  std::vector<std::string> zones;
+  for (const ZoneTariff& zone : settings.Zones) {
+    const std::string name(TrimSpaces(FetchField(zone.ZoneName)));
+    if (summaries.zones().count(name) != 0 && std::find(zones.begin(), zones.end(), name) == zones.end()) {
+      zones.push_back(name);
+    }
+  }
+  return zones;
+}
+
+std::vector<std::pair<std::string_view, const CallGroup*>> NumbersByCost(const Summaries& summaries) {
+  std::vector<std::pair<std::string_view, const CallGroup*>> numbers;
+  for (const auto& [number, group] : summaries.numbers()) numbers.emplace_back(number, &group);
+  // The map gives them in the order of their numbers; a stable sort keeps it among equal costs.
+  std::stable_sort(numbers.begin(), numbers.end(),
+                   [](const auto& a, const auto& b) { return a.second->cost > b.second->cost; });
+  return numbers;
+}
+
+}  // namespace calltab

@@ -1,0 +1,72 @@
+#pragma once
+// The -SUM tables' groups: the selected calls by month, by zone and by number. They hold one
+// group for each key, never the calls themselves.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <utility>
+#include <vector>
+
+#include "config/settings.h"
+#include "log/priced_call.h"
+
+namespace calltab {
+
+/// The calls of one key: their count, charged seconds, units and cost (their unrounded costs
+/// added in the order of the log).
+struct CallGroup {
+  std::uint64_t calls = 0;
+  std::uint64_t seconds = 0;
+  std::uint64_t units = 0;
+  double cost = 0.0;
+
+  void Add(const PricedCall& call) {
+    ++calls;
+    seconds += static_cast<std::uint64_t>(call.seconds);
+    units += static_cast<std::uint64_t>(call.units);
+    cost = cost + call.cost;
+  }
+};
+
+class Summaries {
+ public:
+  Summaries() = default;
+  // Moves keep the groups where they are, and so the pointer of the month cache; a copy would not.
+  Summaries(Summaries&&) noexcept = default;
+  Summaries& operator=(Summaries&&) noexcept = default;
+  Summaries(const Summaries&) = delete;
+  Summaries& operator=(const Summaries&) = delete;
+
+  /// Counts the call in its month, zone and number; calls come in the order of the log.
+  void Add(const PricedCall& call);
+
+  /// By year * 12 + month - 1, in date order.
+  const std::map<std::int32_t, CallGroup>& months() const { return months_; }
+  const std::map<std::string, CallGroup, std::less<>>& zones() const { return zones_; }
+  const std::map<std::string, CallGroup, std::less<>>& numbers() const { return numbers_; }
+
+ private:
+  CallGroup& Month(std::int32_t day);
+
+  std::map<std::int32_t, CallGroup> months_;
+  std::map<std::string, CallGroup, std::less<>> zones_;
+  std::map<std::string, CallGroup, std::less<>> numbers_;
+  // Calls of one day come together: the month of the last call is found again at once.
+  std::int32_t lastDay_ = -1;
+  CallGroup* lastMonth_ = nullptr;
+};
+
+/// "1992-04" for a month of the tables (year * 12 + month - 1).
+std::string MonthText(std::int32_t month);
+
+/// The zones that had calls, in the order of CALLTAB.CFG (of a name's first zone record).
+std::vector<std::string> ZonesInOrder(const Settings& settings, const Summaries& summaries);
+
+/// The numbers, most expensive first, ties by number.
+std::vector<std::pair<std::string_view, const CallGroup*>> NumbersByCost(const Summaries& summaries);
+
+}  // namespace calltab
