@@ -135,7 +135,7 @@ class RawLogGenerator : testing::RandomPicks {
 
 TEST(StretchScan, GivesWhatOnePassGives) {
   const char* kArgs[] = {"-R -S", "-X1 -R", "-R -S -Z REGION", "-R -S -U", "-S -Z LONGDIST -U",
-                         "-X0 -R -FROM 9 4 92 -TO 20 4 92"};
+                         "-X0 -R -FROM 9 4 92 -TO 20 4 92", "-CSV -SUM -R -S", "-X1 -SUM -Z REGION"};
   int stretchedRuns = 0, failedRuns = 0, pricedRuns = 0;
   for (unsigned seed = 0; seed < 400; ++seed) {
     const std::string log = RawLogGenerator(seed).Make();

@@ -56,6 +56,19 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   outcome.sent = AsLines(findings.SentList);
   outcome.received = AsLines(findings.ReceivedList);
   outcome.calls = findings.CallCount;
+  for (const TextList* rows : {&findings.CsvCalls, &findings.CsvReceived, &findings.CsvSent}) {
+    const std::vector<std::string> lines = AsLines(*rows);
+    outcome.csv.insert(outcome.csv.end(), lines.begin(), lines.end());
+  }
+  auto group = [&](const std::string& key, const CallGroup& g) {
+    outcome.summaries.push_back(key + " " + std::to_string(g.calls) + " " + std::to_string(g.seconds) + " " +
+                                std::to_string(g.units) + " " + std::to_string(std::bit_cast<std::uint64_t>(g.cost)));
+  };
+  for (const auto& [month, g] : findings.CallSummaries.months()) group("month " + std::to_string(month), g);
+  for (const auto& [zone, g] : findings.CallSummaries.zones()) group("zone " + zone, g);
+  for (const auto& [number, g] : findings.CallSummaries.numbers()) group("number " + number, g);
+  outcome.unmatchedCalls = findings.UnmatchedCalls;
+  outcome.firstUnmatched = findings.FirstUnmatched;
   outcome.totalBits = std::bit_cast<std::uint64_t>(findings.TotalCost);
   outcome.files = files.files;
   return outcome;

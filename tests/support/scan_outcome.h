@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+
 #include "log/stretch_scan.h"
 
 namespace calltab::testing {
@@ -15,6 +16,11 @@ struct ScanOutcome {
   int error = 0;  // the ProgramError's number; -1 for another exception
   std::uint64_t errorLine = 0;  // the log line that raised it
   std::vector<std::string> report, sent, received;
+  std::vector<std::string> csv;  // the CSV rows of the calls and lists
+  /// The summaries' groups: "month 1992-04 calls seconds units cost-bits", and so on.
+  std::vector<std::string> summaries;
+  std::uint64_t unmatchedCalls = 0;
+  std::string firstUnmatched;
   std::uint64_t calls = 0;
   std::uint64_t totalBits = 0;  // TotalCost, bit for bit
   std::map<std::string, std::string> files;
