@@ -84,6 +84,7 @@ int RunProgram(host::Host& stdHost) {
     host.diagnostics.WriteLine(std::string("calltab: standard output: ") + std::strerror(error));
     status = 1;
   }
+  host.diagnostics.Flush();
   return status;
 }
 

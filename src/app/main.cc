@@ -1,5 +1,7 @@
 // calltab: prices the calls of a Frontdoor mailer log and lists its files.
 
+#include <unistd.h>
+
 #include <string>
 
 #include "app/driver.h"
@@ -13,8 +15,8 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  calltab::host::StdConsole console;
-  calltab::host::StdErrConsole diagnostics;
+  calltab::host::StdConsole console(STDOUT_FILENO);
+  calltab::host::StdConsole diagnostics(STDERR_FILENO);
   calltab::host::SystemClock clock;
   calltab::host::TerminalKeyboard keyboard;
   calltab::host::PosixFileSystem files;

@@ -49,14 +49,8 @@ void StdConsole::WriteLine(std::string_view line) {
 void StdConsole::Flush() {
   // The run goes on to its end either way; the driver reports the failure and ends with 1. A
   // closed pipe ends the run by SIGPIPE before that, as it does for every Unix tool.
-  if (error_ == 0 && !WriteAll(STDOUT_FILENO, buffer_)) error_ = errno;
+  if (error_ == 0 && !WriteAll(fd_, buffer_)) error_ = errno;
   buffer_.clear();
-}
-
-void StdErrConsole::WriteLine(std::string_view line) {
-  std::string text(line);
-  text.push_back('\n');
-  WriteAll(STDERR_FILENO, text);  // nowhere is left to report a failure of this one
 }
 
 std::string SystemClock::TodayText() {

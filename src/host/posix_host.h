@@ -8,24 +8,20 @@
 
 namespace calltab::host {
 
-/// Standard output, written in large blocks. After a failed write nothing more is written.
+/// Standard output or standard error, written in large blocks. After a failed write nothing
+/// more is written.
 class StdConsole : public Console {
  public:
+  explicit StdConsole(int fd) : fd_(fd) {}
   ~StdConsole() override;
   void WriteLine(std::string_view line) override;
   void Flush() override;
   int WriteError() const override { return error_; }
 
  private:
+  int fd_;
   std::string buffer_;
   int error_ = 0;
-};
-
-/// Standard error, a line at a time.
-class StdErrConsole : public Console {
- public:
-  void WriteLine(std::string_view line) override;
-  void Flush() override {}
 };
 
 class SystemClock : public Clock {

@@ -294,7 +294,7 @@ namespace {
 /// The call's row of the CSV table.
 void AddCsvCallRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
                    const PricedCall& call, std::string_view cost, ScanFindings& findings) {
-  static thread_local std::string row;
+  static thread_local std::string scratch;
   const std::string seconds = std::to_string(call.seconds);
   const std::string units = std::to_string(call.units);
   CsvRow fields{};
@@ -309,8 +309,7 @@ void AddCsvCallRow(CurrentDateLine& dateLine, std::string_view dialLine, std::st
   fields.units = units;
   fields.cost = cost;
   fields.calls = "1";
-  FormatCsvRow(fields, row);
-  findings.CsvCalls.push_back(row);
+  AppendCsvRow(fields, findings.CsvCalls, scratch);
 }
 
 }  // namespace

@@ -7,8 +7,18 @@
 
 namespace calltab {
 
+namespace {
+bool NeedsQuotes(std::string_view field) {
+  // A plain loop: find_first_of searches the four characters for every byte of the field.
+  for (char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+}  // namespace
+
 void AppendCsvField(std::string& row, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(field)) {
     row.append(field);
     return;
   }
@@ -28,6 +38,20 @@ void FormatCsvRow(const CsvRow& row, std::string& out) {
     if (i > 0) out.push_back(',');
     AppendCsvField(out, fields[i]);
   }
+}
+
+void AppendCsvRow(const CsvRow& r, TextList& rows, std::string& scratch) {
+  const std::string_view fields[] = {r.kind, r.date, r.weekday, r.time, r.duration, r.seconds,
+                                     r.number, r.zone, r.units, r.cost, r.calls, r.file};
+  for (std::string_view field : fields) {
+    if (NeedsQuotes(field)) {
+      FormatCsvRow(r, scratch);
+      rows.push_back(scratch);
+      return;
+    }
+  }
+  rows.Append({r.kind, ",", r.date, ",", r.weekday, ",", r.time, ",", r.duration, ",", r.seconds, ",", r.number, ",",
+               r.zone, ",", r.units, ",", r.cost, ",", r.calls, ",", r.file});
 }
 
 namespace {
