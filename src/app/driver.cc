@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/dispatcher.h"
@@ -29,6 +30,31 @@ void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
     if (ZoneSelected(FetchField(zone.ZoneName), settings.ZoneFilter)) return;
   }
   warnings.Add("no zone of CALLTAB.CFG is called " + settings.ZoneFilter + ": -Z selects nothing");
+}
+
+/// The report on the console and the CSV table on `table`, two files written at once. The
+/// report's failure (a total too large to show) is raised after the table is written.
+void PrintReportAndCsv(const Settings& settings, const ScanFindings& findings, host::Console& console,
+                       host::Console& table) {
+  // Every amount that either prints must fit before anything is printed: a run that fails
+  // prints no part of either.
+  CheckAmountsFit(findings);
+  std::exception_ptr tableError;
+  std::thread writer([&] {
+    try {
+      PrintCsv(settings, findings, table);
+    } catch (...) {
+      tableError = std::current_exception();
+    }
+  });
+  try {
+    PrintReport(settings, findings, console);
+  } catch (...) {
+    writer.join();
+    throw;
+  }
+  writer.join();
+  if (tableError) std::rethrow_exception(tableError);
 }
 
 }  // namespace
@@ -61,8 +87,11 @@ int RunProgram(host::Host& stdHost) {
       const Settings& settings = run.settings;
       if (settings.HelpWanted) Raise(kHelpRequest);
       const ScanFindings findings = ScanLog(settings, host.files, run.update.get(), warnings);
-      PrintReport(settings, findings, host.console);
-      if (csv) PrintCsv(settings, findings, stdHost.console);
+      if (csv) {
+        PrintReportAndCsv(settings, findings, host.console, stdHost.console);
+      } else {
+        PrintReport(settings, findings, host.console);
+      }
     } catch (const std::bad_alloc&) {
       throw ProgramError(kOutOfMemory, "out of memory");
     } catch (const std::exception& error) {

@@ -21,7 +21,7 @@ namespace calltab::host {
 
 namespace {
 
-constexpr std::size_t kConsoleBlock = 64 * 1024;
+constexpr std::size_t kConsoleBlock = 256 * 1024;
 
 /// Writes all of `bytes`, retrying short writes; false with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -40,17 +40,33 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 StdConsole::~StdConsole() { Flush(); }
 
+StdConsole::StdConsole(int fd) : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBlock)) {}
+
 void StdConsole::WriteLine(std::string_view line) {
-  buffer_.append(line);
-  buffer_.push_back('\n');
-  if (buffer_.size() >= kConsoleBlock) Flush();
+  // Lines are copied into a block of fixed size, which is written when the next would not fit:
+  // a report holds millions of short lines.
+  if (used_ + line.size() + 1 > kConsoleBlock) {
+    Flush();
+    if (line.size() + 1 > kConsoleBlock) {
+      Put(line);
+      Put("\n");
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, line.data(), line.size());
+  used_ += line.size();
+  buffer_[used_++] = '\n';
 }
 
 void StdConsole::Flush() {
+  Put(std::string_view(buffer_.get(), used_));
+  used_ = 0;
+}
+
+void StdConsole::Put(std::string_view bytes) {
   // The run goes on to its end either way; the driver reports the failure and ends with 1. A
   // closed pipe ends the run by SIGPIPE before that, as it does for every Unix tool.
-  if (error_ == 0 && !WriteAll(fd_, buffer_)) error_ = errno;
-  buffer_.clear();
+  if (error_ == 0 && !WriteAll(fd_, bytes)) error_ = errno;
 }
 
 std::string SystemClock::TodayText() {

@@ -2,6 +2,7 @@
 // The host layer on a POSIX machine: standard output, the local date, the terminal (or
 // standard input) as keyboard, and the file system with DOS names.
 
+#include <memory>
 #include <string>
 
 #include "host/host.h"
@@ -12,15 +13,18 @@ namespace calltab::host {
 /// more is written.
 class StdConsole : public Console {
  public:
-  explicit StdConsole(int fd) : fd_(fd) {}
+  explicit StdConsole(int fd);
   ~StdConsole() override;
   void WriteLine(std::string_view line) override;
   void Flush() override;
   int WriteError() const override { return error_; }
 
  private:
+  void Put(std::string_view bytes);
+
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   int error_ = 0;
 };
 

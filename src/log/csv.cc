@@ -43,15 +43,24 @@ void FormatCsvRow(const CsvRow& row, std::string& out) {
 void AppendCsvRow(const CsvRow& r, TextList& rows, std::string& scratch) {
   const std::string_view fields[] = {r.kind, r.date, r.weekday, r.time, r.duration, r.seconds,
                                      r.number, r.zone, r.units, r.cost, r.calls, r.file};
-  for (std::string_view field : fields) {
-    if (NeedsQuotes(field)) {
+  // The row as pieces: a field with a comma, CR or LF between two quote pieces. Only a field
+  // with a quote of its own, which must be doubled, takes the row through `scratch`.
+  std::string_view pieces[3 * std::size(fields)];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    const std::string_view field = fields[i];
+    const bool quoted = NeedsQuotes(field);
+    if (quoted && field.find('"') != std::string_view::npos) {
       FormatCsvRow(r, scratch);
       rows.push_back(scratch);
       return;
     }
+    const std::string_view before = i == 0 ? "" : quoted ? ",\"" : ",";
+    if (!before.empty() || quoted) pieces[count++] = i == 0 && quoted ? "\"" : before;
+    pieces[count++] = field;
+    if (quoted) pieces[count++] = "\"";
   }
-  rows.Append({r.kind, ",", r.date, ",", r.weekday, ",", r.time, ",", r.duration, ",", r.seconds, ",", r.number, ",",
-               r.zone, ",", r.units, ",", r.cost, ",", r.calls, ",", r.file});
+  rows.Append(std::span<const std::string_view>(pieces, count));
 }
 
 namespace {

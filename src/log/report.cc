@@ -50,6 +50,14 @@ void PrintList(std::string_view heading, const TextList& list, host::Console& co
 }
 }  // namespace
 
+void CheckAmountsFit(const ScanFindings& findings) {
+  TotalHundredths(findings.TotalCost);
+  const Summaries& sums = findings.CallSummaries;
+  for (const auto& [month, group] : sums.months()) TotalHundredths(group.cost);
+  for (const auto& [zone, group] : sums.zones()) TotalHundredths(group.cost);
+  for (const auto& [number, group] : sums.numbers()) TotalHundredths(group.cost);
+}
+
 std::string ClockText(std::uint64_t seconds) {
   char text[40];
   std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(seconds / 3600),

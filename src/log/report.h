@@ -27,6 +27,9 @@ std::int64_t TotalHundredths(double totalCost);
 /// the amount ending in column 75; either side widens only when its text needs more room.
 std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 
+/// Raises 6, as printing them would, when the total or a summary's cost is too large to show.
+void CheckAmountsFit(const ScanFindings& findings);
+
 /// "h:mm:ss" for a number of seconds, hours without bound.
 std::string ClockText(std::uint64_t seconds);
 

@@ -316,7 +316,7 @@ std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::Inp
 
 ScanOptions DefaultScanOptions() {
   ScanOptions options;
-  options.threads = std::clamp(host::UsableProcessors(), 1u, 8u);
+  options.threads = std::clamp(host::UsableProcessors(), 1u, 16u);
   return options;
 }
 

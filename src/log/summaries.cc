@@ -9,7 +9,7 @@ namespace calltab {
 
 namespace {
 
-CallGroup& GroupOf(std::map<std::string, CallGroup, std::less<>>& groups, std::string_view key) {
+CallGroup& GroupOf(Summaries::Groups& groups, std::string_view key) {
   auto found = groups.find(key);
   if (found == groups.end()) found = groups.emplace(std::string(key), CallGroup{}).first;
   return found->second;
@@ -52,9 +52,9 @@ std::vector<std::string> ZonesInOrder(const Settings& settings, const Summaries&
 std::vector<std::pair<std::string_view, const CallGroup*>> NumbersByCost(const Summaries& summaries) {
   std::vector<std::pair<std::string_view, const CallGroup*>> numbers;
   for (const auto& [number, group] : summaries.numbers()) numbers.emplace_back(number, &group);
-  // The map gives them in the order of their numbers; a stable sort keeps it among equal costs.
-  std::stable_sort(numbers.begin(), numbers.end(),
-                   [](const auto& a, const auto& b) { return a.second->cost > b.second->cost; });
+  std::sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) {
+    return a.second->cost != b.second->cost ? a.second->cost > b.second->cost : a.first < b.first;
+  });
   return numbers;
 }
 

@@ -46,15 +46,21 @@ class Summaries {
 
   /// By year * 12 + month - 1, in date order.
   const std::map<std::int32_t, CallGroup>& months() const { return months_; }
-  const std::map<std::string, CallGroup, std::less<>>& zones() const { return zones_; }
-  const std::map<std::string, CallGroup, std::less<>>& numbers() const { return numbers_; }
+  /// Hashed: a log has many numbers, and the joining thread looks one up for every call.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using Groups = std::unordered_map<std::string, CallGroup, TextHash, std::equal_to<>>;
+  const Groups& zones() const { return zones_; }
+  const Groups& numbers() const { return numbers_; }
 
  private:
   CallGroup& Month(std::int32_t day);
 
   std::map<std::int32_t, CallGroup> months_;
-  std::map<std::string, CallGroup, std::less<>> zones_;
-  std::map<std::string, CallGroup, std::less<>> numbers_;
+  Groups zones_;
+  Groups numbers_;
   // Calls of one day come together: the month of the last call is found again at once.
   std::int32_t lastDay_ = -1;
   CallGroup* lastMonth_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class TextList {
 
   /// Appends one line made of the pieces, in order. A line is at most kMaxLine bytes.
   void Append(std::initializer_list<std::string_view> pieces) {
+    Append(std::span<const std::string_view>(pieces.begin(), pieces.size()));
+  }
+  void Append(std::span<const std::string_view> pieces) {
     std::size_t length = 0;
     for (std::string_view piece : pieces) length += piece.size();
     if (length > kMaxLine) throw std::length_error("TextList line");

@@ -1,5 +1,6 @@
 #include "support/scan_outcome.h"
 
+#include <algorithm>
 #include <bit>
 #include <exception>
 
@@ -67,6 +68,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   for (const auto& [month, g] : findings.CallSummaries.months()) group("month " + std::to_string(month), g);
   for (const auto& [zone, g] : findings.CallSummaries.zones()) group("zone " + zone, g);
   for (const auto& [number, g] : findings.CallSummaries.numbers()) group("number " + number, g);
+  std::sort(outcome.summaries.begin(), outcome.summaries.end());  // the hashed groups have no order
   outcome.unmatchedCalls = findings.UnmatchedCalls;
   outcome.firstUnmatched = findings.FirstUnmatched;
   outcome.totalBits = std::bit_cast<std::uint64_t>(findings.TotalCost);
