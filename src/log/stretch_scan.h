@@ -23,7 +23,7 @@ struct ScanOptions {
   std::uint64_t stretchBytes = std::uint64_t{4} << 20;
 };
 
-/// As many threads as the processors the run may use, up to 8 (more gain little, since the
+/// As many threads as the processors the run may use, up to 16 (more gain little, since the
 /// stretches are joined on one thread).
 ScanOptions DefaultScanOptions();
 
