@@ -74,6 +74,12 @@ class ReplacementFile : public OutputFile {
   virtual void Commit() = 0;
 };
 
+/// Held while a run rewrites a log; destroying it lets the next run in.
+class UpdateLock {
+ public:
+  virtual ~UpdateLock() = default;
+};
+
 /// The file system, addressed by DOS-style names (either slash separates directories, and a
 /// name that is not found as written is matched without regard to letter case).
 class FileSystem {
@@ -89,6 +95,15 @@ class FileSystem {
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) = 0;
   /// Whether both names exist and are one file (through links or letter case alike).
   virtual bool SameFile(std::string_view first, std::string_view second) = 0;
+  /// Raises 75 when the file exists but may not be replaced by a rewritten copy: it is no
+  /// regular file (a device, a FIFO), or this user may not write it.
+  virtual void CheckReplaceable(std::string_view name) { (void)name; }
+  /// Makes sure that no other run rewrites the log `name` or uses FDLOG.TMP in the current
+  /// directory while the lock lives; raises 75 at once when another run holds them.
+  virtual std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name) {
+    (void)name;
+    return nullptr;
+  }
 };
 
 /// What one run of the program is given by its host.

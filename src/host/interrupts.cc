@@ -24,11 +24,13 @@ void OnInterrupt(int signalNumber) {
   raise(signalNumber);
 }
 
+/// Ctrl-C, kill, a closed terminal and Ctrl-\\ all end a run the same way.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 sigset_t InterruptSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+  for (int signalNumber : kInterrupts) sigaddset(&set, signalNumber);
   return set;
 }
 
@@ -38,11 +40,8 @@ void InstallInterruptHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  action.sa_mask = InterruptSignals();
+  for (int signalNumber : kInterrupts) sigaction(signalNumber, &action, nullptr);
 }
 
 void RememberFileToRemove(std::string_view path) {

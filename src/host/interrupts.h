@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl-C and SIGTERM at any moment of a run: the terminal is given back as it was, a new log
+// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT at any moment of a run: the terminal is given back as it was, a new log
 // file that has not yet replaced the log is removed, and the process then ends by the signal.
 // Everything here is safe to call from a signal handler's point of view: the state is fixed
 // storage, written before the handler can need it.
@@ -20,7 +20,7 @@ void ForgetFileToRemove();
 void RememberTerminalMode(int fd, const termios& mode);
 void ForgetTerminalMode();
 
-/// Holds SIGINT and SIGTERM back for its lifetime, so that a step and its bookkeeping
+/// Holds those signals back for its lifetime, so that a step and its bookkeeping
 /// happen together or not at all.
 class InterruptsHeld {
  public:

@@ -1,6 +1,7 @@
 #include "host/posix_host.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "base/errors.h"
 #include "host/dos_path.h"
@@ -306,6 +309,76 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
     }
     if (::fchmod(fd, info.st_mode & 07777) != 0) RaiseHostError(FileStep::kCreate, path);
     return file;
+  }
+}
+
+namespace {
+
+/// Exclusive locks on the folders that an update writes in: the current one, where FDLOG.TMP
+/// is, and the log's own, where its replacement is made.
+class FolderLocks : public UpdateLock {
+ public:
+  ~FolderLocks() override {
+    for (int fd : fds_) ::close(fd);  // closing gives the lock back
+  }
+  void Lock(const std::string& folder, std::string_view logName) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) RaiseHostError(FileStep::kOpen, folder);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) RaiseHostError(FileStep::kOpen, folder);
+    // One folder is locked once: a second lock of it would wait for the first.
+    for (const auto& [dev, ino] : locked_) {
+      if (dev == info.st_dev && ino == info.st_ino) {
+        ::close(fd);
+        return;
+      }
+    }
+    fds_.push_back(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        throw ProgramError(kAccessDenied, std::string(logName) + " is being rewritten by another calltab run");
+      }
+      RaiseHostError(FileStep::kOpen, folder);
+    }
+    locked_.emplace_back(info.st_dev, info.st_ino);
+  }
+
+ private:
+  std::vector<int> fds_;
+  std::vector<std::pair<dev_t, ino_t>> locked_;
+};
+
+}  // namespace
+
+std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name) {
+  auto locks = std::make_unique<FolderLocks>();
+  locks->Lock(".", name);
+  // A name that finds no file is reported when the log is opened, as in every run.
+  HostPath found;
+  try {
+    found = ResolveDosPath(name);
+  } catch (const ProgramError&) {
+    return locks;
+  }
+  char real[PATH_MAX];
+  if (found.exists && ::realpath(found.path.c_str(), real) != nullptr) locks->Lock(DirectoryOf(real), name);
+  return locks;
+}
+
+void PosixFileSystem::CheckReplaceable(std::string_view name) {
+  HostPath found;
+  try {
+    found = ResolveDosPath(name);
+  } catch (const ProgramError&) {
+    return;  // opening the log says why
+  }
+  struct stat info;
+  if (!found.exists || ::stat(found.path.c_str(), &info) != 0) return;  // opening it says why
+  if (!S_ISREG(info.st_mode)) {
+    throw ProgramError(kAccessDenied, std::string(name) + ": not a regular file; only a regular file is rewritten");
+  }
+  if (::access(found.path.c_str(), W_OK) != 0) {
+    throw ProgramError(kAccessDenied, std::string(name) + ": this user may not write it, so it is not rewritten");
   }
 }
 

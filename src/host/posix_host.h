@@ -46,6 +46,8 @@ class PosixFileSystem : public FileSystem {
   void DeleteFile(std::string_view name) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) override;
   bool SameFile(std::string_view first, std::string_view second) override;
+  void CheckReplaceable(std::string_view name) override;
+  std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name) override;
 };
 
 }  // namespace calltab::host

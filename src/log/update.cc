@@ -19,7 +19,12 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
   if (!settings.LogFileName.empty() && files.SameFile(settings.LogFileName, kUpdateFileName)) {
     throw ProgramError(kAccessDenied, settings.LogFileName + ": the log is the work file FDLOG.TMP, which an update run empties");
   }
-  return std::make_unique<UpdateFile>(files.CreateFresh(kUpdateFileName));
+  // A device or a FIFO would become a regular file, and a file this user may not write would
+  // be replaced through the folder's rights: neither is rewritten.
+  if (!settings.LogFileName.empty()) files.CheckReplaceable(settings.LogFileName);
+  // Taken before FDLOG.TMP is touched: a second run would empty the first run's file.
+  std::unique_ptr<host::UpdateLock> lock = files.LockForUpdate(settings.LogFileName);
+  return std::make_unique<UpdateFile>(std::move(lock), files.CreateFresh(kUpdateFileName));
 }
 
 

@@ -18,8 +18,8 @@ inline constexpr std::string_view kUpdateFileName = "FDLOG.TMP";
 /// FDLOG.TMP, open for writing while the log is scanned.
 class UpdateFile {
  public:
-  explicit UpdateFile(std::unique_ptr<host::OutputFile> file)
-      : file_(std::move(file)), writer_(*file_) {}
+  UpdateFile(std::unique_ptr<host::UpdateLock> lock, std::unique_ptr<host::OutputFile> file)
+      : lock_(std::move(lock)), file_(std::move(file)), writer_(*file_) {}
   /// A run that ends before the update still leaves every collected line in the file.
   ~UpdateFile();
   /// The line end of the log the lines come from, which they keep; CR LF until told.
@@ -32,6 +32,7 @@ class UpdateFile {
   }
 
  private:
+  std::unique_ptr<host::UpdateLock> lock_;  // held to the end of the run
   std::unique_ptr<host::OutputFile> file_;
   LineWriter writer_;
 };

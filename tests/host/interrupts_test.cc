@@ -95,7 +95,37 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
   EXPECT_EQ(unchanged + replaced, 24);
 }
 
-TEST(Interrupts, TheTerminalIsRestoredWhenTheQuestionIsInterrupted) {
+// Two update runs of one log started close together: the log ends as one undisturbed run
+// leaves it (or as it was), and a run that finds the other at work ends with 1.
+TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
+  testing::ScopedTempDir dir;
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  const std::string log = BigLog();
+  WriteFile("FD.LOG", log);
+  ASSERT_EQ(Wait(Start({"-R", "-S", "-U"})), 0);
+  const std::string rewritten = ReadFile("FD.LOG");
+  ASSERT_NE(rewritten, log);
+  int refused = 0;
+  for (int trial = 0; trial < 5; ++trial) {
+    WriteFile("FD.LOG", log);
+    pid_t first = Start({"-R", "-S", "-U"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + 4 * trial));
+    pid_t second = Start({"-R", "-S", "-U"});
+    const int a = Wait(first), b = Wait(second);
+    ASSERT_TRUE(WIFEXITED(a) && WIFEXITED(b));
+    EXPECT_TRUE(WEXITSTATUS(a) == 0 || WEXITSTATUS(b) == 0) << trial;
+    refused += (WEXITSTATUS(a) == 1) + (WEXITSTATUS(b) == 1);
+    const std::string after = ReadFile("FD.LOG");
+    EXPECT_TRUE(after == rewritten || after == log) << "trial " << trial << ": " << after.size() << " bytes";
+    EXPECT_EQ(ListFolder("."), (std::vector<std::string>{"CALLTAB.CFG", "FD.LOG"})) << trial;
+  }
+  std::printf("update runs refused while another ran: %d of 10\n", refused);
+}
+
+class InterruptedQuestion : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedQuestion, GivesTheTerminalBack) {
+  const int signalNumber = GetParam();
   testing::ScopedTempDir dir;
   WriteFile("CALLTAB.CFG", testing::FixtureConfig());
   WriteFile("FD.LOG", "");
@@ -121,15 +151,18 @@ TEST(Interrupts, TheTerminalIsRestoredWhenTheQuestionIsInterrupted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_FALSE(mode.c_lflag & ICANON) << "the program never waited for a key";
-  kill(pid, SIGINT);
+  kill(pid, signalNumber);
   int status = Wait(pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber);
   termios after;
   tcgetattr(slave, &after);
   EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
   close(master);
   close(slave);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedQuestion, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace calltab

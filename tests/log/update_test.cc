@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -287,6 +293,80 @@ TEST_F(UpdateTest, RewrittenLogGivesTheSameReport) {
     ASSERT_EQ(after.lines, before.lines) << "seed " << seed << "\n" << CrLf(log) << "\nrewritten:\n"
                                          << ReadFile("FD.LOG");
   }
+}
+
+// A device or a FIFO would become a regular file: an update refuses them before FDLOG.TMP is
+// made, while a report run still reads them.
+TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  ASSERT_EQ(mkfifo("FD.LOG", 0644), 0);
+  auto update = RunCalltab("-R -S -U");
+  EXPECT_EQ(update.status, 1);
+  ASSERT_FALSE(update.errors.empty());
+  EXPECT_EQ(update.errors.back(), "calltab: FD.LOG: not a regular file; only a regular file is rewritten");
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+  // A report run reads what a writer puts into the FIFO.
+  std::thread writer([] { WriteFile("FD.LOG", CrLf({kD1, kDial, kCharge})); });
+  auto report = RunCalltab("-X1");
+  writer.join();
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.lines.back().substr(0, 11), " Calls :  1");
+  if (geteuid() != 0) GTEST_SKIP() << "making a device takes root";
+  std::filesystem::remove("FD.LOG");
+  ASSERT_EQ(mknod("FD.LOG", S_IFCHR | 0666, makedev(1, 3)), 0);  // another /dev/null
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 1);
+  struct stat info;
+  ASSERT_EQ(stat("FD.LOG", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// While one run rewrites the log, a second ends at once with 75, and touches neither the log
+// nor the first run's FDLOG.TMP.
+TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
+  Lay(kLog);
+  WriteFile("FDLOG.TMP", "the first run's lines\r\n");
+  const std::string before = ReadFile("FD.LOG");
+  host::PosixFileSystem files;
+  std::unique_ptr<host::UpdateLock> first = files.LockForUpdate("FD.LOG");
+  auto second = RunCalltab("-R -S -U");
+  EXPECT_EQ(second.status, 1);
+  ASSERT_FALSE(second.errors.empty());
+  EXPECT_EQ(second.errors.back(), "calltab: FD.LOG is being rewritten by another calltab run");
+  EXPECT_EQ(ReadFile("FD.LOG"), before);
+  EXPECT_EQ(ReadFile("FDLOG.TMP"), "the first run's lines\r\n");
+  // From another folder, through the log's own folder.
+  std::filesystem::create_directory("other");
+  WriteFile("other/CALLTAB.CFG", "LOGFILE ..\\FD.LOG\r\n");
+  std::filesystem::current_path("other");
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 1);
+  std::filesystem::current_path("..");
+  first.reset();
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+}
+
+// A log its user may not write is not replaced through the folder's rights.
+TEST_F(UpdateTest, ALogItsUserMayNotWriteStays) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test runs the update as another user, which takes root";
+  Lay(kLog);
+  const std::string before = ReadFile("FD.LOG");
+  ASSERT_EQ(chmod("FD.LOG", 0444), 0);
+  const uid_t nobody = 65534;
+  ASSERT_EQ(chown(".", nobody, nobody), 0);  // the folder is the user's, the log root's
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+    auto result = RunCalltab("-R -S -U");
+    const bool said = !result.errors.empty() &&
+                      result.errors.back() == "calltab: FD.LOG: this user may not write it, so it is not rewritten";
+    _exit(result.status == 1 && said ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile("FD.LOG"), before);
+  struct stat info;
+  ASSERT_EQ(stat("FD.LOG", &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
 }
 
 /// The bytes with every CR removed: a file's lines as they read whatever their line end.

@@ -100,6 +100,10 @@ class FaultyFileSystem : public host::FileSystem {
   bool SameFile(std::string_view first, std::string_view second) override {
     return real_.SameFile(first, second);
   }
+  void CheckReplaceable(std::string_view name) override { real_.CheckReplaceable(name); }
+  std::unique_ptr<host::UpdateLock> LockForUpdate(std::string_view name) override {
+    return real_.LockForUpdate(name);
+  }
 
  private:
   host::PosixFileSystem real_;
