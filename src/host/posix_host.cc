@@ -1,5 +1,7 @@
 #include "host/posix_host.h"
 
+#include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -203,6 +206,10 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+/// The start of the name of a replacement of `base`: ".FD.LOG.calltab-", then the run's pid
+/// and a serial number.
+std::string ReplacementPrefix(const std::string& base) { return "." + base + ".calltab-"; }
+
 class PosixReplacementFile : public ReplacementFile {
  public:
   PosixReplacementFile(int fd, std::string path, std::string target)
@@ -289,8 +296,8 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
   std::string base = targetPath.substr(targetPath.rfind('/') + 1);
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0;; ++attempt) {
-    std::string path = DirectoryOf(targetPath) + "/." + base + ".calltab-" +
-                       std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    std::string path = DirectoryOf(targetPath) + "/" + ReplacementPrefix(base) + std::to_string(::getpid()) + "-" +
+                       std::to_string(serial++);
     std::unique_ptr<PosixReplacementFile> file;
     {
       // An interrupt between creating the file and remembering it would leave it behind.
@@ -350,6 +357,32 @@ class FolderLocks : public UpdateLock {
 
 }  // namespace
 
+namespace {
+
+/// Removes the replacements of `target` that runs no longer alive left behind (a run killed
+/// with SIGKILL has no time to remove its own). Called under the update lock, so no live run
+/// of this program is making one.
+void RemoveLeftoverReplacements(const std::string& target) {
+  const std::string folder = DirectoryOf(target);
+  const std::string prefix = ReplacementPrefix(target.substr(target.rfind('/') + 1));
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    long pid = 0;
+    const auto parsed = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (parsed.ec != std::errc() || parsed.ptr == rest.data() || *parsed.ptr != '-' || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) leftovers.emplace_back(name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : leftovers) ::unlink((folder + "/" + name).c_str());
+}
+
+}  // namespace
+
 std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name) {
   auto locks = std::make_unique<FolderLocks>();
   locks->Lock(".", name);
@@ -361,7 +394,10 @@ std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name
     return locks;
   }
   char real[PATH_MAX];
-  if (found.exists && ::realpath(found.path.c_str(), real) != nullptr) locks->Lock(DirectoryOf(real), name);
+  if (found.exists && ::realpath(found.path.c_str(), real) != nullptr) {
+    locks->Lock(DirectoryOf(real), name);
+    RemoveLeftoverReplacements(real);
+  }
   return locks;
 }
 

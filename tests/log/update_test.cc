@@ -344,6 +344,21 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
 }
 
+// A run killed with SIGKILL leaves its replacement behind; the next update run of the log
+// removes it, and leaves one of a run still alive.
+TEST_F(UpdateTest, TheNextUpdateRemovesWhatAKilledRunLeft) {
+  Lay(kLog);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string leftover = ".FD.LOG.calltab-" + std::to_string(gone) + "-0";
+  const std::string alive = ".FD.LOG.calltab-" + std::to_string(getpid()) + "-7";
+  WriteFile(leftover, "half a log");
+  WriteFile(alive, "another run's");
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(ListFolder("."), (Lines{alive, "CALLTAB.CFG", "FD.LOG"}));
+}
+
 // A log its user may not write is not replaced through the folder's rights.
 TEST_F(UpdateTest, ALogItsUserMayNotWriteStays) {
   if (geteuid() != 0) GTEST_SKIP() << "the test runs the update as another user, which takes root";
