@@ -70,7 +70,8 @@ class OutputFile {
 /// under a name of its own beside the target; destroying it uncommitted removes it.
 class ReplacementFile : public OutputFile {
  public:
-  /// Closes the file, renames it over the target and makes the rename durable.
+  /// Renames the file over the target and makes the rename durable. The file stays open for
+  /// writing until Close.
   virtual void Commit() = 0;
 };
 

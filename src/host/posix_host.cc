@@ -217,11 +217,11 @@ class PosixReplacementFile : public ReplacementFile {
     RememberFileToRemove(path_);
   }
   ~PosixReplacementFile() override {
-    if (committed_) return;
     try {
       file_.Close();
     } catch (const ProgramError&) {
     }
+    if (committed_) return;
     ::unlink(path_.c_str());
     ForgetFileToRemove();
   }
@@ -230,7 +230,7 @@ class PosixReplacementFile : public ReplacementFile {
   void Close() override { file_.Close(); }
   int descriptor() const { return file_.descriptor(); }
   void Commit() override {
-    file_.Close();
+    // The file stays open: what the old log receives after this can still be written to it.
     {
       InterruptsHeld held;
       if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, target_);

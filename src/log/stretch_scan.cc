@@ -157,6 +157,7 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
     // A block need not be larger than the stretch it reads.
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
     LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
+    if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
     StretchJudge judge(settings, result);
     reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
     judge.Finish();
@@ -297,6 +298,8 @@ class StretchPool {
 std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log,
                              ScanFindings& findings, UpdateFile* update) {
   LineReader reader(std::move(log));
+  // The mailer may be writing the last line: an update run leaves it whole for the new log.
+  if (update != nullptr) reader.HoldUnendedLastLine();
   LineJudge judge(settings, {findings, nullptr, nullptr, update});
   // When the first line is handed out, the reader has met the log's first line end, or the
   // log has none: either way its rule is known before anything is kept.

@@ -29,11 +29,15 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
 
 
 namespace {
-void CopyRest(host::InputFile& from, host::OutputFile& to) {
+/// Copies what `from` holds from where it is on; gives the bytes copied.
+std::uint64_t CopyRest(host::InputFile& from, host::OutputFile& to) {
   std::vector<char> block(LineReader::kBlockSize);
+  std::uint64_t copied = 0;
   while (std::size_t got = from.Read(block.data(), block.size())) {
     to.Write(std::string_view(block.data(), got));
+    copied += got;
   }
+  return copied;
 }
 }  // namespace
 
@@ -44,12 +48,21 @@ void CopyBack(host::FileSystem& files, std::string_view source, std::string_view
   std::unique_ptr<host::InputFile> kept = files.OpenForReading(source);
   std::unique_ptr<host::ReplacementFile> replacement = files.CreateReplacement(target);
   CopyRest(*kept, *replacement);
-  // What the mailer wrote to its log while the scan ran was not analysed: it stays whole.
+  // What the mailer wrote to its log while the scan ran was not analysed: it stays whole. It
+  // is copied before the sync, and once more right before the rename for what came during it.
   std::unique_ptr<host::InputFile> log = files.OpenForReading(target);
   log->SeekTo(targetFrom);
   CopyRest(*log, *replacement);
   replacement->Sync();
+  CopyRest(*log, *replacement);
   replacement->Commit();
+  // A line that reached the old file after that copy is read through the descriptor still
+  // open on it, until a read finds nothing new. (A program that keeps the log open across
+  // the rename writes into the old file from then on; that cannot be followed.)
+  while (CopyRest(*log, *replacement) > 0) {
+  }
+  replacement->Sync();
+  replacement->Close();
 }
 
 void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,

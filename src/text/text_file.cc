@@ -234,6 +234,8 @@ bool LineReader::AtEndOfFile() {
 
 std::string_view LineReader::ReadLine() {
   if (AtEndOfFile()) Raise(kReadPastEnd);
+  // Where the line begins in the file; Refill moves the buffer and the count of bytes read alike.
+  const std::uint64_t lineOffset = bytesRead_ - (end_ - begin_);
   // The line is gathered in place from begin_; `kept` is where its next byte goes, which
   // trails the scan only after a zero byte has been dropped.
   std::size_t kept = begin_;
@@ -254,6 +256,10 @@ std::string_view LineReader::ReadLine() {
       if (!more) {
         std::string_view line(buffer_.data() + begin_, kept - begin_);
         begin_ = end_;
+        if (holdUnendedLine_) {
+          heldFrom_ = lineOffset;
+          return {};
+        }
         return line;
       }
       continue;
@@ -287,7 +293,7 @@ std::string_view LineReader::ReadLine() {
 bool LineReader::NextLineSlowly(std::string_view& line) {
   if (AtEndOfFile()) return false;
   line = ReadLine();
-  return true;
+  return !heldFrom_;
 }
 
 void LineReader::IndexStops() {
@@ -311,6 +317,7 @@ void LineReader::IndexStops() {
 }
 
 std::uint64_t LineReader::EndOffset() {
+  if (heldFrom_) return *heldFrom_;
   return stoppedAtCtrlZ_ ? file_->Size() : bytesRead_;
 }
 

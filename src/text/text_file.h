@@ -76,6 +76,10 @@ class LineReader {
   /// The rule by which this reader ends lines; for a log, kCr until its first CR or LF.
   LineEnds lineEnds() const { return ends_ == LineEnds::kFirstDecides ? LineEnds::kCr : ends_; }
 
+  /// From now on a last line that the file ends without a line end is not handed out: its
+  /// writer may not have finished it. EndOffset then points at its first byte.
+  void HoldUnendedLastLine() { holdUnendedLine_ = true; }
+
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
   std::uint64_t EndOffset();
@@ -134,6 +138,8 @@ class LineReader {
   bool endOfData_ = false;      // the file has no more bytes
   bool stoppedAtCtrlZ_ = false;  // a Ctrl-Z was met: nothing after it counts
   bool pendingLineFeed_ = false;  // the last line ended at a CR whose LF is not yet seen
+  bool holdUnendedLine_ = false;
+  std::optional<std::uint64_t> heldFrom_;  // where the held last line begins
   // The offsets of the stop bytes in [begin_, end_) as of the last refill, in order, and the
   // first of them that may lie at or after begin_. Found for a whole block at once, so that
   // the common line takes a lookup instead of a search.

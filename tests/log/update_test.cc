@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -293,6 +294,52 @@ TEST_F(UpdateTest, RewrittenLogGivesTheSameReport) {
     ASSERT_EQ(after.lines, before.lines) << "seed " << seed << "\n" << CrLf(log) << "\nrewritten:\n"
                                          << ReadFile("FD.LOG");
   }
+}
+
+// Lines the mailer appends while the log is replaced survive: during the sync before the
+// rename, and after the rename into the old file, which this run still reads.
+TEST_F(UpdateTest, LinesAppendedAroundTheRenameSurvive) {
+  Lay(kLog);
+  const int mailer = open("FD.LOG", O_WRONLY | O_APPEND);  // a mailer that keeps its log open
+  ASSERT_GE(mailer, 0);
+  FaultyFileSystem files;
+  const std::string duringSync = "+ 23:59:00  While syncing\r\n";
+  const std::string afterRename = "+ 23:59:30  After the rename\r\n";
+  bool renamed = false, written = false;
+  files.beforeCall = [&](FileCall call, std::string_view name) {
+    if (call == FileCall::kReplacementSync && !renamed) {
+      std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << duringSync;
+    }
+    if (call == FileCall::kCommit) renamed = true;
+    if (call == FileCall::kRead && name == "FD.LOG" && renamed && !written) {
+      ASSERT_EQ(write(mailer, afterRename.data(), afterRename.size()), static_cast<ssize_t>(afterRename.size()));
+      written = true;
+    }
+  };
+  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  close(mailer);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + duringSync + afterRename);
+}
+
+// A last line without a line end may be half written: an update run leaves it unjudged and
+// carries it, with what follows it, onto the end of the new log.
+TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {
+  Lay(kLog);
+  std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << kD1 << "\r\n* 14:03:40  Sent HALF.TX";
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCreateReplacement) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "T\r\n";
+  };
+  auto result = RunCalltab("-R -S -U", files);
+  EXPECT_EQ(result.status, 0);
+  for (const std::string& line : result.lines) EXPECT_EQ(line.find("HALF"), std::string::npos) << line;
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:03:40  Sent HALF.TXT\r\n");
+  // Without the update the line is read as it stands.
+  Lay(kLog);
+  std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "* 14:03:40  Sent HALF.TX";
+  auto report = RunCalltab("-R -S");
+  EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), " Thu 09 Apr 92  HALF.TX"), report.lines.end());
 }
 
 // A device or a FIFO would become a regular file: an update refuses them before FDLOG.TMP is

@@ -17,7 +17,7 @@ class MemoryOutput : public host::ReplacementFile {
     if (!replacing_) files_[key_].clear();
   }
   void Write(std::string_view bytes) override {
-    if (replacing_) {
+    if (replacing_ && !committed_) {
       pending_.append(bytes);
     } else {
       files_[key_].append(bytes);
@@ -27,6 +27,7 @@ class MemoryOutput : public host::ReplacementFile {
   void Close() override {}
   void Commit() override {
     files_[key_] = pending_;
+    committed_ = true;
     if (commits_ != nullptr) ++*commits_;
   }
 
@@ -36,6 +37,7 @@ class MemoryOutput : public host::ReplacementFile {
   bool replacing_;
   int* commits_;
   std::string pending_;
+  bool committed_ = false;
 };
 
 }  // namespace
