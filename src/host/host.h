@@ -64,6 +64,9 @@ class OutputFile {
   /// Forces the written bytes onto the disk.
   virtual void Sync() = 0;
   virtual void Close() = 0;
+  /// The same file for reading from its first byte, through the file itself rather than its
+  /// name, so that it stays readable after Close; null where the file cannot give that.
+  virtual std::unique_ptr<InputFile> ReadBack() { return nullptr; }
 };
 
 /// A new file that will take the place of an existing one in one step. Until Commit it lives

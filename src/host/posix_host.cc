@@ -174,6 +174,36 @@ class PosixInputFile : public InputFile {
   std::string name_;
 };
 
+/// A file read through a descriptor of its own, from a position of its own.
+class DescriptorInput : public InputFile {
+ public:
+  DescriptorInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~DescriptorInput() override { ::close(fd_); }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t got = ReadAt(at_, buffer, size);
+    at_ += got;
+    return got;
+  }
+  void SeekTo(std::uint64_t offset) override { at_ = offset; }
+  std::uint64_t Size() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead, name_);
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
+    }
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  std::uint64_t at_ = 0;
+};
+
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -190,6 +220,11 @@ class PosixOutputFile : public OutputFile {
     int fd = fd_;
     fd_ = -1;
     if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish, name_);
+  }
+  std::unique_ptr<InputFile> ReadBack() override {
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) RaiseHostError(FileStep::kOpen, name_);
+    return std::make_unique<DescriptorInput>(fd, name_);
   }
 
  public:
@@ -273,7 +308,8 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(std::string_view name
 std::unique_ptr<OutputFile> PosixFileSystem::CreateFresh(std::string_view name) {
   HostPath found = ResolveDosPath(name);
   if (found.exists && ::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kCreate, name);
-  int fd = ::open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Open for reading too, so that the lines written can be read back through the same file.
+  int fd = ::open(found.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) RaiseHostError(FileStep::kCreate, name);
   return std::make_unique<PosixOutputFile>(fd, std::string(name));
 }

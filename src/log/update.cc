@@ -41,13 +41,11 @@ std::uint64_t CopyRest(host::InputFile& from, host::OutputFile& to) {
 }
 }  // namespace
 
-void CopyBack(host::FileSystem& files, std::string_view source, std::string_view target,
-              std::uint64_t targetFrom) {
-  // FDLOG.TMP holds only lines this program wrote, each ending in CR LF: copying its bytes
-  // gives exactly the lines that reading and rewriting them one by one would.
-  std::unique_ptr<host::InputFile> kept = files.OpenForReading(source);
+void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, std::uint64_t targetFrom) {
+  // FDLOG.TMP holds only lines this program wrote, each with the log's line end: copying its
+  // bytes gives exactly the lines that reading and rewriting them one by one would.
   std::unique_ptr<host::ReplacementFile> replacement = files.CreateReplacement(target);
-  CopyRest(*kept, *replacement);
+  CopyRest(kept, *replacement);
   // What the mailer wrote to its log while the scan ran was not analysed: it stays whole. It
   // is copied before the sync, and once more right before the rename for what came during it.
   std::unique_ptr<host::InputFile> log = files.OpenForReading(target);
@@ -67,8 +65,10 @@ void CopyBack(host::FileSystem& files, std::string_view source, std::string_view
 
 void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
                   std::uint64_t scannedEnd) {
+  std::unique_ptr<host::InputFile> kept = update.ReadBack();
   update.Close();
-  CopyBack(files, kUpdateFileName, logFileName, scannedEnd);
+  CopyBack(files, *kept, logFileName, scannedEnd);
+  kept.reset();
   files.DeleteFile(kUpdateFileName);
 }
 

@@ -30,6 +30,14 @@ class UpdateFile {
     writer_.Flush();
     file_->Close();
   }
+  /// What the file holds, read through the file this run created (never found again by name,
+  /// which another program could have replaced); it stays readable after Close.
+  std::unique_ptr<host::InputFile> ReadBack() {
+    writer_.Flush();
+    std::unique_ptr<host::InputFile> input = file_->ReadBack();
+    if (!input) throw ProgramError(51, "FDLOG.TMP cannot be read back");
+    return input;
+  }
 
  private:
   std::unique_ptr<host::UpdateLock> lock_;  // held to the end of the run
@@ -47,9 +55,8 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
 void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
                   std::uint64_t scannedEnd);
 
-/// Writes the bytes of `source` and then those of `target` from `targetFrom` on into a new
+/// Writes the bytes of `kept` and then those of `target` from `targetFrom` on into a new
 /// file that replaces `target`. A failure before the replacement leaves `target` untouched.
-void CopyBack(host::FileSystem& files, std::string_view source, std::string_view target,
-              std::uint64_t targetFrom);
+void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, std::uint64_t targetFrom);
 
 }  // namespace calltab

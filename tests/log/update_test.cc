@@ -296,6 +296,21 @@ TEST_F(UpdateTest, RewrittenLogGivesTheSameReport) {
   }
 }
 
+// The copy back reads the FDLOG.TMP that this run made, whatever another program puts under
+// that name meanwhile.
+TEST_F(UpdateTest, TheCopyBackReadsTheFileThisRunWrote) {
+  Lay(kLog);
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCreateReplacement) {
+      std::filesystem::remove("FDLOG.TMP");
+      WriteFile("FDLOG.TMP", "a stranger's file\r\n");
+    }
+  };
+  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+}
+
 // Lines the mailer appends while the log is replaced survive: during the sync before the
 // rename, and after the rename into the old file, which this run still reads.
 TEST_F(UpdateTest, LinesAppendedAroundTheRenameSurvive) {

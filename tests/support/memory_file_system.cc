@@ -25,6 +25,7 @@ class MemoryOutput : public host::ReplacementFile {
   }
   void Sync() override {}
   void Close() override {}
+  std::unique_ptr<host::InputFile> ReadBack() override { return std::make_unique<StringInput>(files_[key_]); }
   void Commit() override {
     files_[key_] = pending_;
     committed_ = true;

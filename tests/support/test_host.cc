@@ -85,6 +85,8 @@ class WatchedOutput : public host::OutputFile {
     owner_.Enter(FileCall::kFreshClose, name_);
     real_->Close();
   }
+  /// Counted as opening the file for reading: it is the step that reads it again.
+  std::unique_ptr<host::InputFile> ReadBack() override;
 
  private:
   FaultyFileSystem& owner_;
@@ -142,6 +144,11 @@ void FaultyFileSystem::Enter(FileCall call, std::string_view name) {
 std::unique_ptr<host::InputFile> FaultyFileSystem::OpenForReading(std::string_view name) {
   Enter(FileCall::kOpenForReading, name);
   return std::make_unique<WatchedInput>(*this, std::string(name), real_.OpenForReading(name));
+}
+
+std::unique_ptr<host::InputFile> WatchedOutput::ReadBack() {
+  owner_.Enter(FileCall::kOpenForReading, name_);
+  return std::make_unique<WatchedInput>(owner_, name_, real_->ReadBack());
 }
 
 std::unique_ptr<host::OutputFile> FaultyFileSystem::CreateFresh(std::string_view name) {
