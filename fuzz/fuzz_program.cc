@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "input_parts.h"
+#include "app/command_line.h"
+#include "log/csv.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
 
@@ -26,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.files["FD.LOG"] = log;
   calltab::testing::RunResult result = calltab::testing::RunCalltab(commandLine, files, {"Y"});
   if (result.status != 0 && result.status != 1) __builtin_trap();
-  if (result.lines.size() < 4 || result.lines[0] != " CALLTAB v 0.26") __builtin_trap();
+  // With -CSV the console, banner first, is on stderr, and stdout holds the table alone (and
+  // nothing when the run failed).
+  const bool csv = calltab::AsksForCsv(commandLine);
+  const std::vector<std::string>& console = csv ? result.errors : result.lines;
+  if (console.size() < 4 || console[0] != " CALLTAB v 0.26") __builtin_trap();
+  if (csv && result.status == 1 && !result.lines.empty()) __builtin_trap();
+  if (csv && result.status == 0 && !result.lines.empty() && result.lines[0] != calltab::kCsvHeader) __builtin_trap();
   if (result.status == 0 && files.files.count("FDLOG.TMP") != 0 && files.files["FDLOG.TMP"] != "") {
     __builtin_trap();  // only the help request leaves FDLOG.TMP behind, and then empty
   }

@@ -67,6 +67,11 @@ struct StretchResult {
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
+  // Set when the stretch met no date line to start from within ScanOptions::headBytes: the
+  // joining thread then reads the bytes [begin, end) itself.
+  bool readByJoiner = false;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
   bool stoppedAtCtrlZ = false;
   std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
   std::exception_ptr error;  // a ProgramError's line counts from the stretch's first line
@@ -79,6 +84,7 @@ struct StretchResult {
     startLine = 0;
     findings = ScanFindings();
     lines = 0;
+    readByJoiner = false;
     calls.clear();
     if (calls.capacity() > kLargeBuffer / sizeof(PricedCall)) calls = std::vector<PricedCall>();
     kept.Clear(kLargeBuffer);
@@ -91,12 +97,19 @@ struct StretchResult {
 /// Judges the lines of one stretch. Its own judgement begins at a date line from which no
 /// line needs a dial line before the next dial line comes: from there on nothing depends on
 /// the stretches before. The lines before it are left to the joining thread.
+/// Thrown when a stretch's head passes its bound.
+struct HeadTooLong {};
+
 class StretchJudge {
  public:
-  StretchJudge(const Settings& settings, StretchResult& result)
+  /// The first stretch starts where the joining thread starts: it judges all its lines itself.
+  StretchJudge(const Settings& settings, StretchResult& result, bool first, std::uint64_t headBytes)
       : result_(result),
         judge_(settings, {result.findings, &result.calls, settings.UpdateLog ? &result.kept : nullptr}),
-        settings_(settings) {}
+        settings_(settings),
+        headBytes_(headBytes) {
+    if (first) result_.started = true;
+  }
 
   void Judge(std::string_view line) {
     ++result_.lines;
@@ -104,6 +117,9 @@ class StretchJudge {
       judge_.Judge(line);
       return;
     }
+    // A held line takes its bytes and an entry of the store.
+    heldBytes_ += line.size() + 2 * sizeof(std::size_t);
+    if (heldBytes_ > headBytes_) throw HeadTooLong{};
     result_.head.push_back(line);
     if (IsDateLine(line)) candidate_ = result_.head.size() - 1;
     if (!candidate_) return;
@@ -133,12 +149,15 @@ class StretchJudge {
   StretchResult& result_;
   LineJudge judge_;
   const Settings& settings_;
+  const std::uint64_t headBytes_;
+  std::uint64_t heldBytes_ = 0;
   std::optional<std::size_t> candidate_;
 };
 
 /// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
 void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t size,
-                 std::uint64_t stretchBytes, std::size_t index, std::size_t count, StretchResult& result) {
+                 const ScanOptions& options, std::size_t index, std::size_t count, StretchResult& result) {
+  const std::uint64_t stretchBytes = options.stretchBytes;
   try {
     const std::uint64_t nominal = index * stretchBytes;
     std::uint64_t begin = 0;
@@ -156,10 +175,22 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
     }
     // A block need not be larger than the stretch it reads.
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
+    result.begin = begin;
+    result.end = end;
     LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
     if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
-    StretchJudge judge(settings, result);
-    reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
+    StretchJudge judge(settings, result, index == 0, options.headBytes);
+    try {
+      reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
+    } catch (const HeadTooLong&) {
+      // Holding its lines would take memory without bound: the joining thread reads them.
+      const std::uint64_t from = result.begin, to = result.end;
+      result.Clear();
+      result.readByJoiner = true;
+      result.begin = from;
+      result.end = to;
+      return;
+    }
     judge.Finish();
     result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
     result.endOffset = begin + reader.EndOffset();
@@ -170,8 +201,19 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
 
 /// Adds a stretch to the run in the order of the log: first its head lines, judged here,
 /// then what its own judgement found. Raises the error that ended its scan.
-void JoinStretch(const Settings& settings, LineJudge& judge, StretchResult& result, ScanFindings& findings,
-                 UpdateFile* update) {
+/// Reads and judges a stretch on the joining thread, in one pass, as a thread would have.
+void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
+                         StretchResult& result) {
+  LineReader reader(std::make_unique<FileStretch>(log, result.begin, result.end), LineReader::kBlockSize, ends);
+  if (result.end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
+  reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
+  result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
+  result.endOffset = result.begin + reader.EndOffset();
+}
+
+void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
+                 StretchResult& result, ScanFindings& findings, UpdateFile* update) {
+  if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, judge, result);
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   findings.CallLines.Splice(std::move(result.findings.CallLines));
@@ -206,7 +248,7 @@ void JoinStretch(const Settings& settings, LineJudge& judge, StretchResult& resu
 class StretchPool {
  public:
   StretchPool(const Settings& settings, host::InputFile& log, LineEnds ends, const ScanOptions& options)
-      : settings_(settings), log_(log), ends_(ends), size_(log.Size()), stretchBytes_(options.stretchBytes),
+      : settings_(settings), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     // The threads take interrupts held: only the main thread handles them.
@@ -260,7 +302,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      ScanStretch(settings_, log_, ends_, size_, stretchBytes_, index, count_, slot.result);
+      ScanStretch(settings_, log_, ends_, size_, options_, index, count_, slot.result);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -272,6 +314,7 @@ class StretchPool {
   const Settings& settings_;
   host::InputFile& log_;
   const LineEnds ends_;
+  const ScanOptions options_;
   const std::uint64_t size_;
   const std::uint64_t stretchBytes_;
   const std::size_t count_;
@@ -336,7 +379,7 @@ std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile
   std::uint64_t end = 0;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    JoinStretch(settings, judge, result, findings, update);
+    JoinStretch(settings, *log, ends, judge, result, findings, update);
     if (result.stoppedAtCtrlZ) {
       findings.LogBytes = log->Size();
       return findings.LogBytes;

@@ -21,6 +21,9 @@ struct ScanOptions {
   unsigned threads = 1;
   /// The size in bytes of a stretch, before it is moved to the next sure line start.
   std::uint64_t stretchBytes = std::uint64_t{4} << 20;
+  /// The bytes of lines a stretch's thread holds for the joining thread before its first date
+  /// line; past them the joining thread reads the stretch itself, in one pass.
+  std::uint64_t headBytes = std::uint64_t{1} << 20;
 };
 
 /// As many threads as the processors the run may use, up to 16 (more gain little, since the

@@ -184,8 +184,19 @@ std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint6
   return std::nullopt;
 }
 
+GrowingBuffer::GrowingBuffer(std::size_t size) : data_(static_cast<char*>(std::malloc(size))), size_(size) {
+  if (data_ == nullptr) throw std::bad_alloc();
+}
+
+void GrowingBuffer::Grow() {
+  char* grown = static_cast<char*>(std::realloc(data_, 2 * size_));
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = grown;
+  size_ *= 2;
+}
+
 LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize, LineEnds ends)
-    : file_(std::move(file)), ends_(ends), buffer_(blockSize) {}
+    : file_(std::move(file)), ends_(ends), blockSize_(blockSize), buffer_(blockSize) {}
 
 bool LineReader::Refill() {
   if (endOfData_) return false;
@@ -196,8 +207,9 @@ bool LineReader::Refill() {
     stopCount_ = 0;
     nextStop_ = 0;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
-  const std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (end_ == buffer_.size()) buffer_.Grow();  // a line longer than a block
+  // A block at a time, also into a buffer that a long line has grown.
+  const std::size_t got = file_->Read(buffer_.data() + end_, std::min(buffer_.size() - end_, blockSize_));
   if (ends_ == LineEnds::kFirstDecides) {
     // The buffer holds every unread byte, so the first CR or LF, once it is read, is here
     // before any line has ended at it.
@@ -212,8 +224,15 @@ bool LineReader::Refill() {
   bytesRead_ += got;
   end_ += got;
   endOfData_ = got == 0;
-  // Offsets fit 32 bits only in a buffer below 4 GiB; a line that long is read without them.
-  if (end_ <= UINT32_MAX) IndexStops();
+  // The index serves the lines of a block. A buffer grown for one long line is read without
+  // it, so that neither the index nor the time to build it again after each read grows with
+  // the line.
+  if (end_ - begin_ <= 2 * blockSize_) {
+    IndexStops();
+  } else {
+    stopCount_ = 0;
+    nextStop_ = 0;
+  }
   return got != 0;
 }
 
@@ -248,6 +267,10 @@ std::string_view LineReader::ReadLine() {
     kept += stop - scan;
     scan = stop;
     if (stop == end_) {
+      // Every byte read is in the line now, its zero bytes dropped: the room they took is
+      // free again.
+      end_ = kept;
+      scan = kept;
       // Refill may move the unread bytes down to the start of the buffer, the line with them.
       const std::size_t lineStart = begin_;
       const bool more = Refill();
@@ -266,7 +289,9 @@ std::string_view LineReader::ReadLine() {
     }
     char byte = buffer_[stop];
     if (byte == '\0') {
+      // Zero bytes are dropped; a run of them is passed over at once.
       ++scan;
+      while (scan < end_ && buffer_[scan] == '\0') ++scan;
       continue;
     }
     if (byte == '\r' && ends_ == LineEnds::kCr &&

@@ -3,6 +3,7 @@
 // them. The line-end rules are LineEnds'; written lines end with the line end of their kind.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -39,6 +40,27 @@ inline LineEnds DecidedBy(std::optional<char> firstLineEnd) {
 
 /// The line end that lines written in the manner of a file with `ends` take.
 inline std::string_view LineEndText(LineEnds ends) { return ends == LineEnds::kLf ? "\n" : "\r\n"; }
+
+/// Bytes in one block of memory that grows in place where the host can (realloc moves the
+/// pages of a large block instead of copying them), never zero-filled: a line of a GiB takes
+/// little more than a GiB.
+class GrowingBuffer {
+ public:
+  explicit GrowingBuffer(std::size_t size);
+  ~GrowingBuffer() { std::free(data_); }
+  GrowingBuffer(const GrowingBuffer&) = delete;
+  GrowingBuffer& operator=(const GrowingBuffer&) = delete;
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  char& operator[](std::size_t i) { return data_[i]; }
+  /// Twice the size, the bytes kept; throws std::bad_alloc when there is no memory.
+  void Grow();
+
+ private:
+  char* data_;
+  std::size_t size_;
+};
 
 /// Reads lines from a file through one buffer of large blocks. Each line is handed out as a
 /// view into the buffer, valid until the next call; nothing is allocated per line.
@@ -131,7 +153,8 @@ class LineReader {
 
   std::unique_ptr<host::InputFile> file_;
   LineEnds ends_;
-  std::vector<char> buffer_;
+  const std::size_t blockSize_;
+  GrowingBuffer buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read from the file
   std::uint64_t bytesRead_ = 0;

@@ -145,9 +145,13 @@ TEST(StretchScan, GivesWhatOnePassGives) {
     pricedRuns += onePass.calls > 0;
     for (std::uint64_t stretch : {16u, 61u, 200u}) {
       const unsigned threads = 2 + seed % 3;
-      ASSERT_EQ(testing::ScanWith(log, args, ScanOptions{threads, stretch}), onePass)
-          << "seed " << seed << ", " << args << ", stretch " << stretch << "\n"
-          << ::testing::PrintToString(log);
+      // Small bounds for the lines held before a stretch's first date line make the joining
+      // thread read many stretches itself.
+      for (std::uint64_t head : {std::uint64_t{1} << 20, std::uint64_t{40}}) {
+        ASSERT_EQ(testing::ScanWith(log, args, ScanOptions{threads, stretch, head}), onePass)
+            << "seed " << seed << ", " << args << ", stretch " << stretch << ", head " << head << "\n"
+            << ::testing::PrintToString(log);
+      }
       stretchedRuns += log.size() / 2 >= stretch;
     }
   }
