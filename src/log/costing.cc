@@ -372,7 +372,9 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
                              costPiece.blanks + costPiece.text.size();
   if (static_cast<std::int64_t>(length) > kMaxTextLength) Raise(kIllegalArgument);
   ++findings.CallCount;
-  PricedCall call;
+  // Filled where it is returned: a copy of it cost a sixth of this function.
+  std::optional<PricedCall> priced(std::in_place);
+  PricedCall& call = *priced;
   call.cost = *callCost;
   call.units = units;
   call.seconds = durationSecs;
@@ -387,7 +389,7 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
                               kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
                               kBlanks.substr(0, costPiece.blanks), costPiece.text});
   }
-  return call;
+  return priced;
 }
 
 }  // namespace calltab
