@@ -117,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
       return testing::CaseName(info.index, spelt);
     });
 
+// Zero bytes take no room: the buffer of a reader of 16 MiB of them, with a line at the end,
+// stays at its block size.
+TEST(LineReader, ZeroBytesTakeNoRoom) {
+  std::string bytes(16 << 20, '\0');
+  bytes += "A\r\n";
+  LineReader reader(std::make_unique<StringInput>(bytes, 1 << 16), 1 << 16);
+  std::vector<std::string> lines;
+  reader.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_EQ(lines, std::vector<std::string>{"A"});
+  EXPECT_EQ(reader.BufferBytes(), std::size_t{1} << 16);
+}
+
 TEST(LineReader, ReadingPastTheEndRaises62) {
   LineReader reader(std::make_unique<StringInput>("A\r\n"));
   EXPECT_EQ(reader.ReadLine(), "A");

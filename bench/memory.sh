@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Peak memory of calltab -X1 on logs that hold no ordinary lines: 1 GiB of zero bytes, 256 MiB
+# of LF CR pairs, 256 MiB of one line without a line end (and the same line behind a CR LF,
+# read by the DOS rule). The logs are written to $TMPDIR/calltab-memory/ and kept.
+# Usage: bench/memory.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target calltab calltab_make_log >/dev/null
+calltab=$(pwd)/build/calltab
+root=${TMPDIR:-/tmp}/calltab-memory
+mkdir -p "$root"
+make_case() {  # name, then a command that writes the log to stdout
+  local dir="$root/$1"
+  shift
+  mkdir -p "$dir"
+  [ -f "$dir/CALLTAB.CFG" ] || printf 'LOGFILE FD.LOG\r\nTIC 0.15\r\n' > "$dir/CALLTAB.CFG"
+  [ -f "$dir/FD.LOG" ] || "$@" > "$dir/FD.LOG"
+}
+make_case zeros head -c 1073741824 /dev/zero
+# An LF, then CR LF pairs: LF CR pairs from the first byte on.
+make_case lf-cr-pairs sh -c 'printf "\n"; yes "$(printf "\r")" | head -c 268435455'
+make_case one-line sh -c 'head -c 268435456 /dev/zero | tr "\0" x'
+# After a CR LF the DOS rule holds, and every CR follows an LF: one line of 256 MiB.
+make_case one-line-after-cr-lf sh -c 'printf "A\r\n\n"; yes "$(printf "\r")" | head -c 268435455'
+for name in zeros lf-cr-pairs one-line one-line-after-cr-lf; do
+  dir="$root/$name"
+  (cd "$dir" && /usr/bin/time -f "%M %e" -o "$dir/time" "$calltab" -X1 >/dev/null 2>&1)
+  read -r kb seconds < "$dir/time"
+  awk -v n="$name" -v kb="$kb" -v s="$seconds" -v bytes="$(stat -c %s "$dir/FD.LOG")" \
+    'BEGIN { printf "  %-22s %6.0f MiB log  peak %7.1f MiB  %6.2f s\n", n, bytes / 1048576, kb / 1024, s }'
+done
