@@ -174,33 +174,19 @@ class PosixInputFile : public InputFile {
   std::string name_;
 };
 
-/// A file read through a descriptor of its own, from a position of its own.
-class DescriptorInput : public InputFile {
+/// A file read through a descriptor of its own, from a position of its own: the descriptor
+/// may share its file position with another, which then moves it.
+class DescriptorInput : public PosixInputFile {
  public:
-  DescriptorInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~DescriptorInput() override { ::close(fd_); }
+  using PosixInputFile::PosixInputFile;
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t got = ReadAt(at_, buffer, size);
     at_ += got;
     return got;
   }
   void SeekTo(std::uint64_t offset) override { at_ = offset; }
-  std::uint64_t Size() override {
-    struct stat info;
-    if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead, name_);
-    return static_cast<std::uint64_t>(info.st_size);
-  }
-  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    for (;;) {
-      ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
-    }
-  }
 
  private:
-  int fd_;
-  std::string name_;
   std::uint64_t at_ = 0;
 };
 
