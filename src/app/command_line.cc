@@ -69,10 +69,32 @@ TokenList CommandWords(std::string_view commandLine) {
   return words;
 }
 
-bool IsOptionWord(std::string_view w) {
-  static constexpr std::string_view kOptions[] = {"R", "S", "X0", "X1", "H", "HELP", "?", "I", "VERSION", "U",
-                                                  "UPDATE", "Z", "ZONE", "T", "TO", "F", "FROM", "SUM", "CSV"};
-  return std::find(std::begin(kOptions), std::end(kOptions), w) != std::end(kOptions);
+/// Sets what an option of a single word sets; false for a word that is none of them.
+bool SetSingleWordOption(std::string_view w, CommandLineSettings& options) {
+  if (w == "R") {
+    options.ShowReceived = true;
+  } else if (w == "S") {
+    options.ShowSent = true;
+  } else if (w == "X0") {
+    options.CostMode = kNoCosts;
+  } else if (w == "X1") {
+    options.CostMode = kTotalsOnly;
+  } else if (w == "H" || w == "HELP" || w == "?") {
+    options.HelpWanted = true;
+  } else if (w == "I") {
+    Raise(kInfoRequest);
+  } else if (w == "VERSION") {
+    Raise(kVersionRequest);  // the banner, which holds the version, has been printed: that is the answer
+  } else if (w == "U" || w == "UPDATE") {
+    options.UpdateLog = true;
+  } else if (w == "SUM") {
+    options.Summaries = true;
+  } else if (w == "CSV") {
+    options.Csv = true;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -118,29 +140,24 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
       error.AddPlace("the command line", "the day count " + w + " is too large");
       throw;
     }
-    if (IsOptionWord(w)) use(j, j);
-    if (w == "R") options.ShowReceived = true;
-    if (w == "S") options.ShowSent = true;
-    if (w == "X0") options.CostMode = kNoCosts;
-    if (w == "X1") options.CostMode = kTotalsOnly;
-    if (w == "H" || w == "HELP" || w == "?") options.HelpWanted = true;
-    if (w == "I") Raise(kInfoRequest);
-    // The banner, which holds the version, has been printed already: that is the answer.
-    if (w == "VERSION") Raise(kVersionRequest);
-    if (w == "U" || w == "UPDATE") options.UpdateLog = true;
-    if (w == "SUM") options.Summaries = true;
-    if (w == "CSV") options.Csv = true;
-    if ((w == "Z" || w == "ZONE") && j < n) {
-      options.ZoneFilter = words[j + 1];
-      use(j + 1, j + 1);
+    if (SetSingleWordOption(w, options)) use(j, j);
+    if (w == "Z" || w == "ZONE") {
+      use(j, j + 1);
+      if (j < n) options.ZoneFilter = words[j + 1];
     }
     // A day count turns the long forms of both date options off, as its help line says.
     const bool threeFollow = n - j >= 3 && !daysBackGiven;
-    if (w == "T" || (w == "TO" && threeFollow)) {
-      if (auto day = date(j)) options.ToDay = *day;
+    if (w == "T" || w == "TO") {
+      use(j, j);
+      if (w == "T" || threeFollow) {
+        if (auto day = date(j)) options.ToDay = *day;
+      }
     }
-    if (w == "F" || (w == "FROM" && threeFollow)) {
-      if (auto day = date(j)) options.FromDay = *day;
+    if (w == "F" || w == "FROM") {
+      use(j, j);
+      if (w == "F" || threeFollow) {
+        if (auto day = date(j)) options.FromDay = *day;
+      }
     }
   }
   for (std::int64_t j = 1; j <= n; ++j) {

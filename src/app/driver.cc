@@ -20,8 +20,6 @@ namespace calltab {
 
 namespace {
 
-/// Reported for a failure of the program itself, which no input should cause.
-constexpr int kInternalError = 51;
 
 /// A -Z name that no zone of CALLTAB.CFG has selects nothing.
 void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {

@@ -15,6 +15,7 @@ enum ErrorNumber : int {
   kIllegalArgument = 5,
   kOverflow = 6,
   kOutOfMemory = 7,
+  kInternalError = 51,  // a failure of the program itself, which no input should cause
   kDeviceError = 57,
   kDiskFull = 61,
   kReadPastEnd = 62,

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -343,6 +344,17 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
 
 namespace {
 
+/// The host path of an existing file; nullopt for a name that finds none or is no valid name,
+/// which opening the log then reports as in every run.
+std::optional<std::string> ExistingPath(std::string_view name) {
+  try {
+    HostPath found = ResolveDosPath(name);
+    if (found.exists) return std::move(found.path);
+  } catch (const ProgramError&) {
+  }
+  return std::nullopt;
+}
+
 /// Exclusive locks on the folders that an update writes in: the current one, where FDLOG.TMP
 /// is, and the log's own, where its replacement is made.
 class FolderLocks : public UpdateLock {
@@ -408,15 +420,9 @@ void RemoveLeftoverReplacements(const std::string& target) {
 std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name) {
   auto locks = std::make_unique<FolderLocks>();
   locks->Lock(".", name);
-  // A name that finds no file is reported when the log is opened, as in every run.
-  HostPath found;
-  try {
-    found = ResolveDosPath(name);
-  } catch (const ProgramError&) {
-    return locks;
-  }
+  const std::optional<std::string> path = ExistingPath(name);
   char real[PATH_MAX];
-  if (found.exists && ::realpath(found.path.c_str(), real) != nullptr) {
+  if (path && ::realpath(path->c_str(), real) != nullptr) {
     locks->Lock(DirectoryOf(real), name);
     RemoveLeftoverReplacements(real);
   }
@@ -424,18 +430,13 @@ std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name
 }
 
 void PosixFileSystem::CheckReplaceable(std::string_view name) {
-  HostPath found;
-  try {
-    found = ResolveDosPath(name);
-  } catch (const ProgramError&) {
-    return;  // opening the log says why
-  }
+  const std::optional<std::string> path = ExistingPath(name);
   struct stat info;
-  if (!found.exists || ::stat(found.path.c_str(), &info) != 0) return;  // opening it says why
+  if (!path || ::stat(path->c_str(), &info) != 0) return;  // opening it says why
   if (!S_ISREG(info.st_mode)) {
     throw ProgramError(kAccessDenied, std::string(name) + ": not a regular file; only a regular file is rewritten");
   }
-  if (::access(found.path.c_str(), W_OK) != 0) {
+  if (::access(path->c_str(), W_OK) != 0) {
     throw ProgramError(kAccessDenied, std::string(name) + ": this user may not write it, so it is not rewritten");
   }
 }

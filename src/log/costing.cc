@@ -1,9 +1,7 @@
 #include "log/costing.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "log/csv.h"

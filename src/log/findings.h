@@ -34,7 +34,7 @@ struct ScanFindings {
   std::uint64_t UnmatchedCalls = 0;
   std::string FirstUnmatched;
   bool SawDateLine = false;
-  /// The bytes of the log that were read.
+  /// The bytes of the log that were read; set by ScanLog.
   std::uint64_t LogBytes = 0;
 };
 

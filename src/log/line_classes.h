@@ -13,8 +13,7 @@ namespace calltab {
 
 /// Where the fields stand in the log's lines.
 namespace column {
-// Date line "----------  Tue 07 Apr 92, ...".
-inline constexpr int kDateMark = 1;      // "----------", 10 characters
+// Date line "----------  Tue 07 Apr 92, ...": "----------" in columns 1 to 10.
 inline constexpr int kWeekday = 13;      // 3 characters
 inline constexpr int kDayOfMonth = 16;   // 4 characters
 inline constexpr int kMonth = 20;        // 4 characters
@@ -28,9 +27,6 @@ inline constexpr std::array<int, 2> kZonePrefix = {20, 21};  // where a zone's p
 inline constexpr int kFileWord = 13;     // "Sent" or "Rcvd"
 inline constexpr int kFileName = 18;     // the rest of the line
 }  // namespace column
-
-/// The character at a column of the line; the line must be that long.
-inline char At(std::string_view line, int col) { return line[static_cast<std::size_t>(col - 1)]; }
 
 /// "----------" in columns 1 to 10: the mailer's header line of a day.
 inline bool IsDateLine(std::string_view line) { return SameText(line.substr(0, 10), "----------"); }

@@ -25,6 +25,7 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
   try {
     // JudgeLog closes the log before it returns, so that it can be replaced.
     scannedEnd = JudgeLog(settings, files.OpenForReading(settings.LogFileName), options, findings, update);
+    findings.LogBytes = scannedEnd;
   } catch (ProgramError& error) {
     if (error.line() != 0) {
       error.AddPlace(settings.LogFileName + " line " + std::to_string(error.line()), LineErrorText(error.number()));

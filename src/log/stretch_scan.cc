@@ -97,6 +97,15 @@ struct StretchResult {
 /// Judges the lines of one stretch. Its own judgement begins at a date line from which no
 /// line needs a dial line before the next dial line comes: from there on nothing depends on
 /// the stretches before. The lines before it are left to the joining thread.
+/// A reader of the log's bytes [begin, end); the last stretch (end kNoEnd) of an update run
+/// holds a last line without a line end back for the new log.
+LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t begin,
+                         std::uint64_t end, std::size_t block) {
+  LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
+  if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
+  return reader;
+}
+
 /// Thrown when a stretch's head passes its bound.
 struct HeadTooLong {};
 
@@ -177,8 +186,7 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
     result.begin = begin;
     result.end = end;
-    LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
-    if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
+    LineReader reader = StretchReader(settings, log, ends, begin, end, block);
     StretchJudge judge(settings, result, index == 0, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
@@ -204,8 +212,7 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
 /// Reads and judges a stretch on the joining thread, in one pass, as a thread would have.
 void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
                          StretchResult& result) {
-  LineReader reader(std::make_unique<FileStretch>(log, result.begin, result.end), LineReader::kBlockSize, ends);
-  if (result.end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
+  LineReader reader = StretchReader(settings, log, ends, result.begin, result.end, LineReader::kBlockSize);
   reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
   result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
   result.endOffset = result.begin + reader.EndOffset();
@@ -354,7 +361,6 @@ std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::Inp
     }
     judge.Judge(line);
   });
-  findings.LogBytes = reader.EndOffset();
   return reader.EndOffset();
 }
 
@@ -380,14 +386,10 @@ std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
     JoinStretch(settings, *log, ends, judge, result, findings, update);
-    if (result.stoppedAtCtrlZ) {
-      findings.LogBytes = log->Size();
-      return findings.LogBytes;
-    }
+    if (result.stoppedAtCtrlZ) return log->Size();
     end = std::max(end, result.endOffset);
     pool.Release(index);
   }
-  findings.LogBytes = end;
   return end;
 }
 

@@ -35,7 +35,7 @@ class UpdateFile {
   std::unique_ptr<host::InputFile> ReadBack() {
     writer_.Flush();
     std::unique_ptr<host::InputFile> input = file_->ReadBack();
-    if (!input) throw ProgramError(51, "FDLOG.TMP cannot be read back");
+    if (!input) throw ProgramError(kInternalError, "FDLOG.TMP cannot be read back");
     return input;
   }
 

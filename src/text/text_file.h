@@ -50,6 +50,10 @@ class GrowingBuffer {
   ~GrowingBuffer() { std::free(data_); }
   GrowingBuffer(const GrowingBuffer&) = delete;
   GrowingBuffer& operator=(const GrowingBuffer&) = delete;
+  GrowingBuffer(GrowingBuffer&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
   char* data() { return data_; }
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
