@@ -66,7 +66,7 @@ void AppendCsvRow(const CsvRow& r, TextList& rows, std::string& scratch) {
 namespace {
 
 void PrintRows(const TextList& rows, host::Console& out) {
-  for (std::size_t i = 0; i < rows.size(); ++i) out.WriteLine(rows[i]);
+  rows.ForEachLine([&out](std::string_view row) { out.WriteLine(row); });
 }
 
 /// A summary row: the key in the column of its kind, and the group's figures.

@@ -45,7 +45,7 @@ void PrintList(std::string_view heading, const TextList& list, host::Console& co
   console.WriteLine("");
   console.WriteLine(heading);
   console.WriteLine("");
-  for (std::size_t i = 0; i < list.size(); ++i) console.WriteLine(list[i]);
+  list.ForEachLine([&console](std::string_view line) { console.WriteLine(line); });
   console.WriteLine("");
 }
 }  // namespace
@@ -132,7 +132,7 @@ void PrintReport(const Settings& settings, const ScanFindings& findings, host::C
     if (settings.CostMode == kFullTable) {
       console.WriteLine(kReportHeader);
       console.WriteLine("");
-      for (std::size_t i = 0; i < findings.CallLines.size(); ++i) console.WriteLine(findings.CallLines[i]);
+      findings.CallLines.ForEachLine([&console](std::string_view line) { console.WriteLine(line); });
       console.WriteLine(" " + std::string(74, '-'));
     }
     console.WriteLine(totals);

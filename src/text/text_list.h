@@ -47,54 +47,67 @@ class TextList {
       CopyPiece(at, piece.data(), piece.size());
       at += piece.size();
     }
-    lines_.push_back((static_cast<std::uint64_t>(chunks_.size() - 1) << kOffsetBits | used_) << kLengthBits |
-                     length);
+    if (segments_.empty()) segments_.push_back(Segment{});
+    Segment& last = segments_.back();
+    last.lines.push_back((static_cast<std::uint64_t>(chunks_.size() - 1 - last.firstChunk) << kOffsetBits | used_)
+                             << kLengthBits |
+                         length);
     used_ += length;
+    ++size_;
   }
   void push_back(std::string_view line) { Append({line}); }
 
-  /// Moves every line of `other` to the end of this list, chunks and all: nothing is copied.
+  /// Moves every line of `other` to the end of this list, chunks and all: nothing is copied,
+  /// and the lines' index is taken over whole, so a splice costs the same for any number of
+  /// lines (the joining thread splices every stretch of the log).
   void Splice(TextList&& other) {
     if (other.empty()) return;
-    const std::uint64_t firstChunk = chunks_.size();
+    const std::size_t firstChunk = chunks_.size();
     for (host::MemoryBlock& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
-    // Grown as by push_back, never to the exact size: lists are spliced again and again.
-    if (lines_.capacity() < lines_.size() + other.lines_.size()) {
-      lines_.reserve(std::max(2 * lines_.capacity(), lines_.size() + other.lines_.size()));
+    for (Segment& segment : other.segments_) {
+      segment.firstChunk += firstChunk;
+      segment.firstLine += size_;
+      segments_.push_back(std::move(segment));
     }
-    for (std::uint64_t line : other.lines_) lines_.push_back(line + (firstChunk << (kLengthBits + kOffsetBits)));
-    // Lines appended later go on in the last chunk of `other`.
+    size_ += other.size_;
+    // Lines appended later go on in the last chunk of `other`, and in its last segment.
     capacity_ = other.capacity_;
     used_ = other.used_;
     other.clear();
   }
 
-  std::size_t size() const { return lines_.size(); }
-  bool empty() const { return lines_.empty(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   std::string_view operator[](std::size_t i) const {
-    const std::uint64_t line = lines_[i];
-    const std::uint64_t offset = line >> kLengthBits & ((std::uint64_t{1} << kOffsetBits) - 1);
-    return std::string_view(chunks_[line >> (kLengthBits + kOffsetBits)].get() + offset,
-                            line & ((std::uint64_t{1} << kLengthBits) - 1));
+    const Segment& segment = SegmentOf(i);
+    return LineOf(segment, segment.lines[i - segment.firstLine]);
   }
   std::string_view at(std::size_t i) const {
     if (i >= size()) throw std::out_of_range("TextList::at");
     return (*this)[i];
   }
   std::string_view back() const { return (*this)[size() - 1]; }
+  /// Calls `f` with each line, in order: the way to go through a long list.
+  template <class F>
+  void ForEachLine(F&& f) const {
+    for (const Segment& segment : segments_) {
+      for (std::uint64_t line : segment.lines) f(LineOf(segment, line));
+    }
+  }
   void clear() {
     chunks_.clear();
-    lines_.clear();
+    segments_.clear();
+    size_ = 0;
     capacity_ = 0;
     used_ = 0;
   }
 
   bool operator==(const std::vector<std::string>& lines) const {
     if (lines.size() != size()) return false;
-    for (std::size_t i = 0; i < size(); ++i) {
-      if ((*this)[i] != lines[i]) return false;
-    }
-    return true;
+    std::size_t i = 0;
+    bool same = true;
+    ForEachLine([&](std::string_view line) { same = same && line == lines[i++]; });
+    return same;
   }
 
   static constexpr std::size_t kMaxLine = (std::size_t{1} << 20) - 1;
@@ -129,11 +142,31 @@ class TextList {
   static constexpr int kLengthBits = 20;  // a line is below 1 MiB
   static constexpr int kOffsetBits = 22;  // a chunk is at most 4 MiB
 
+  /// Lines appended to one list before it was spliced: for each its chunk (counted from the
+  /// segment's first), its offset there and its length, packed.
+  struct Segment {
+    std::vector<std::uint64_t> lines;
+    std::size_t firstChunk = 0;
+    std::size_t firstLine = 0;
+  };
+
+  const Segment& SegmentOf(std::size_t i) const {
+    if (i >= segments_.back().firstLine) return segments_.back();
+    const auto after = std::upper_bound(segments_.begin(), segments_.end(), i,
+                                        [](std::size_t line, const Segment& s) { return line < s.firstLine; });
+    return *(after - 1);
+  }
+  std::string_view LineOf(const Segment& segment, std::uint64_t line) const {
+    const std::uint64_t offset = line >> kLengthBits & ((std::uint64_t{1} << kOffsetBits) - 1);
+    return std::string_view(chunks_[segment.firstChunk + (line >> (kLengthBits + kOffsetBits))].get() + offset,
+                            line & ((std::uint64_t{1} << kLengthBits) - 1));
+  }
+
   std::vector<host::MemoryBlock> chunks_;
   std::size_t capacity_ = 0;  // bytes of the last chunk
   std::size_t used_ = 0;      // bytes used of the last chunk
-  // For each line its chunk, its offset there and its length, packed.
-  std::vector<std::uint64_t> lines_;
+  std::vector<Segment> segments_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace calltab

@@ -17,7 +17,7 @@ namespace calltab::testing {
 namespace {
 std::vector<std::string> AsLines(const TextList& list) {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < list.size(); ++i) lines.emplace_back(list[i]);
+  list.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 }  // namespace

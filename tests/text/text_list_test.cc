@@ -53,5 +53,31 @@ TEST(TextList, SpliceMovesTheLinesOfAnotherListToTheEnd) {
   EXPECT_TRUE(list == expected);
 }
 
+TEST(TextList, FindsEveryLineOfListsThatWereSplicedTogether) {
+  // Stretches are spliced into each other before they reach the run's list, so a list may
+  // hold the lines of many lists, some appended to after their splice.
+  std::vector<std::string> expected;
+  TextList list;
+  for (int outer = 0; outer < 4; ++outer) {
+    TextList middle;
+    for (int inner = 0; inner < 5; ++inner) {
+      TextList part;
+      for (int i = 0; i < (outer * 5 + inner) % 7 * 900; ++i) {
+        expected.push_back(std::to_string(outer) + "." + std::to_string(inner) + "." + std::to_string(i));
+        part.push_back(expected.back());
+      }
+      middle.Splice(std::move(part));
+      expected.push_back("then " + std::to_string(inner));
+      middle.push_back(expected.back());
+    }
+    list.Splice(std::move(middle));
+  }
+  ASSERT_EQ(list.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(list[i], expected[i]) << i;
+  std::size_t seen = 0;
+  list.ForEachLine([&](std::string_view line) { EXPECT_EQ(line, expected[seen++]); });
+  EXPECT_EQ(seen, expected.size());
+}
+
 }  // namespace
 }  // namespace calltab
