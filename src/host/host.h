@@ -19,6 +19,14 @@ class Console {
  public:
   virtual ~Console() = default;
   virtual void WriteLine(std::string_view line) = 0;
+  /// Whole lines, each with its LF: a long text of lines kept that way is written as it stands.
+  virtual void WriteLines(std::string_view lines) {
+    while (!lines.empty()) {
+      const std::size_t end = lines.find('\n');
+      WriteLine(lines.substr(0, end));
+      lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    }
+  }
   virtual void Flush() = 0;
   /// The system's error number of the first write that failed; 0 while all succeeded.
   virtual int WriteError() const { return 0; }

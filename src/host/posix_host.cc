@@ -65,6 +65,18 @@ void StdConsole::WriteLine(std::string_view line) {
   buffer_[used_++] = '\n';
 }
 
+void StdConsole::WriteLines(std::string_view lines) {
+  // A long text goes out as it stands, without the copy into the block.
+  if (lines.size() >= kConsoleBlock / 2) {
+    Flush();
+    Put(lines);
+    return;
+  }
+  if (used_ + lines.size() > kConsoleBlock) Flush();
+  std::memcpy(buffer_.get() + used_, lines.data(), lines.size());
+  used_ += lines.size();
+}
+
 void StdConsole::Flush() {
   Put(std::string_view(buffer_.get(), used_));
   used_ = 0;

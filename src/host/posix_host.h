@@ -16,6 +16,7 @@ class StdConsole : public Console {
   explicit StdConsole(int fd);
   ~StdConsole() override;
   void WriteLine(std::string_view line) override;
+  void WriteLines(std::string_view lines) override;
   void Flush() override;
   int WriteError() const override { return error_; }
 

@@ -1,6 +1,7 @@
 #include "log/costing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -292,22 +293,21 @@ namespace {
 /// The call's row of the CSV table.
 void AddCsvCallRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
                    const PricedCall& call, std::string_view cost, ScanFindings& findings) {
-  static thread_local std::string scratch;
-  const std::string seconds = std::to_string(call.seconds);
-  const std::string units = std::to_string(call.units);
+  char seconds[24];
+  char units[24];
   CsvRow fields{};
   fields.kind = "call";
   fields.date = dateLine.IsoDate();
   fields.weekday = MidText(dateLine.text(), column::kWeekday, 3);
   fields.time = MidText(dialLine, column::kStartClock, 8);
   fields.duration = duration;
-  fields.seconds = seconds;
+  fields.seconds = std::string_view(seconds, std::to_chars(seconds, std::end(seconds), call.seconds).ptr);
   fields.number = call.Number();
   fields.zone = call.Zone();
-  fields.units = units;
+  fields.units = std::string_view(units, std::to_chars(units, std::end(units), call.units).ptr);
   fields.cost = cost;
   fields.calls = "1";
-  AppendCsvRow(fields, findings.CsvCalls, scratch);
+  AppendCsvRow(fields, findings.CsvCalls);
 }
 
 }  // namespace

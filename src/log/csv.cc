@@ -1,6 +1,6 @@
 #include "log/csv.h"
 
-#include <charconv>
+#include <array>
 
 #include "log/report.h"
 #include "text/calendar.h"
@@ -8,65 +8,74 @@
 namespace calltab {
 
 namespace {
-bool NeedsQuotes(std::string_view field) {
-  // A plain loop: find_first_of searches the four characters for every byte of the field.
+
+/// Writes the field at `at`, quoted when it must be, and returns the end of it: at most
+/// 2 * size + 2 bytes. A field is copied as it is checked; only one that needs quotes is
+/// written a second time.
+char* PutCsvField(char* at, std::string_view field) {
+  char* const start = at;
   for (char c : field) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      at = start;
+      *at++ = '"';
+      for (char q : field) {
+        if (q == '"') *at++ = '"';
+        *at++ = q;
+      }
+      *at++ = '"';
+      return at;
+    }
+    *at++ = c;
   }
-  return false;
+  return at;
 }
+
+std::array<std::string_view, 12> Fields(const CsvRow& r) {
+  return {r.kind, r.date, r.weekday, r.time, r.duration, r.seconds, r.number, r.zone, r.units, r.cost, r.calls, r.file};
+}
+
+/// The row's longest text: each field quoted with every character doubled, the commas, the LF.
+std::size_t MostBytes(const std::array<std::string_view, 12>& fields) {
+  std::size_t most = fields.size();
+  for (std::string_view field : fields) most += 2 * field.size() + 2;
+  return most;
+}
+
+char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) *at++ = ',';
+    at = PutCsvField(at, fields[i]);
+  }
+  return at;
+}
+
 }  // namespace
 
 void AppendCsvField(std::string& row, std::string_view field) {
-  if (!NeedsQuotes(field)) {
-    row.append(field);
-    return;
-  }
-  row.push_back('"');
-  for (char c : field) {
-    if (c == '"') row.push_back('"');
-    row.push_back(c);
-  }
-  row.push_back('"');
+  const std::size_t before = row.size();
+  row.resize(before + 2 * field.size() + 2);
+  row.resize(static_cast<std::size_t>(PutCsvField(row.data() + before, field) - row.data()));
 }
 
 void FormatCsvRow(const CsvRow& row, std::string& out) {
-  out.clear();
-  const std::string_view fields[] = {row.kind,  row.date,   row.weekday, row.time,  row.duration, row.seconds,
-                                     row.number, row.zone, row.units,   row.cost, row.calls,    row.file};
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    if (i > 0) out.push_back(',');
-    AppendCsvField(out, fields[i]);
-  }
+  const std::array<std::string_view, 12> fields = Fields(row);
+  out.resize(MostBytes(fields));
+  out.resize(static_cast<std::size_t>(PutCsvRow(out.data(), fields) - out.data()));
 }
 
-void AppendCsvRow(const CsvRow& r, TextList& rows, std::string& scratch) {
-  const std::string_view fields[] = {r.kind, r.date, r.weekday, r.time, r.duration, r.seconds,
-                                     r.number, r.zone, r.units, r.cost, r.calls, r.file};
-  // The row as pieces: a field with a comma, CR or LF between two quote pieces. Only a field
-  // with a quote of its own, which must be doubled, takes the row through `scratch`.
-  std::string_view pieces[3 * std::size(fields)];
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    const std::string_view field = fields[i];
-    const bool quoted = NeedsQuotes(field);
-    if (quoted && field.find('"') != std::string_view::npos) {
-      FormatCsvRow(r, scratch);
-      rows.push_back(scratch);
-      return;
-    }
-    const std::string_view before = i == 0 ? "" : quoted ? ",\"" : ",";
-    if (!before.empty() || quoted) pieces[count++] = i == 0 && quoted ? "\"" : before;
-    pieces[count++] = field;
-    if (quoted) pieces[count++] = "\"";
-  }
-  rows.Append(std::span<const std::string_view>(pieces, count));
+void AppendCsvRow(const CsvRow& row, TextList& rows) {
+  const std::array<std::string_view, 12> fields = Fields(row);
+  rows.AppendWritten(MostBytes(fields), [&fields](char* at) {
+    at = PutCsvRow(at, fields);
+    *at++ = '\n';
+    return at;
+  });
 }
 
 namespace {
 
 void PrintRows(const TextList& rows, host::Console& out) {
-  rows.ForEachLine([&out](std::string_view row) { out.WriteLine(row); });
+  rows.ForEachRun([&out](std::string_view run) { out.WriteLines(run); });
 }
 
 /// A summary row: the key in the column of its kind, and the group's figures.

@@ -27,9 +27,8 @@ void AppendCsvField(std::string& row, std::string_view field);
 /// The row's text without its line end, built in `out` (which keeps its memory for the next).
 void FormatCsvRow(const CsvRow& row, std::string& out);
 
-/// Appends the row to `rows`. Fields that need no quotes, the usual ones, are copied into the
-/// list straight away; `scratch` builds a row that needs them.
-void AppendCsvRow(const CsvRow& row, TextList& rows, std::string& scratch);
+/// Appends the row and its LF to `rows`, which is printed as it stands.
+void AppendCsvRow(const CsvRow& row, TextList& rows);
 
 /// Prints the header and every row; with -SUM the month, zone and number rows after the calls
 /// and files.

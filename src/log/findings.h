@@ -23,10 +23,11 @@ struct ScanFindings {
 
   /// With -SUM: the selected calls by month, zone and number.
   Summaries CallSummaries;
-  /// With -CSV: the rows of the calls and of the shown lists, in the order of the log.
-  TextList CsvCalls;
-  TextList CsvReceived;
-  TextList CsvSent;
+  /// With -CSV: the rows of the calls and of the shown lists, in the order of the log, each
+  /// with its LF, so that the table is printed as it is kept.
+  TextList CsvCalls{TextList::Reading::kWhole};
+  TextList CsvReceived{TextList::Reading::kWhole};
+  TextList CsvSent{TextList::Reading::kWhole};
 
   // For the warnings of the scan.
   /// Calls in the selected days whose number matches no zone, and the first of them as

@@ -122,7 +122,7 @@ void LineJudge::FileLine(std::string_view line, bool dated, std::string_view kin
     row.date = dateLine_.IsoDate();
     row.weekday = MidText(dateLine_.text(), column::kWeekday, 3);
     row.file = entry->name;
-    AppendCsvRow(row, csvList, csvRow_);
+    AppendCsvRow(row, csvList);
   }
 }
 

@@ -118,7 +118,6 @@ class LineJudge {
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
   std::uint64_t lineNumber_ = 0;
-  std::string csvRow_;  // kept for the next row
 };
 
 /// Adds a priced call to the total and, with -SUM, to the summaries.

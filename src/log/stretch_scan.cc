@@ -1,6 +1,7 @@
 #include "log/stretch_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -64,6 +65,7 @@ struct StretchResult {
 
   ScanFindings findings;  // its total and summaries stay empty: the calls are added when joined
   std::vector<PricedCall> calls;
+  StretchGroups groups;  // with -SUM: the groups of the calls
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
@@ -87,11 +89,30 @@ struct StretchResult {
     readByJoiner = false;
     calls.clear();
     if (calls.capacity() > kLargeBuffer / sizeof(PricedCall)) calls = std::vector<PricedCall>();
+    groups.Clear();
     kept.Clear(kLargeBuffer);
     stoppedAtCtrlZ = false;
     endOffset = 0;
     error = nullptr;
   }
+};
+
+/// The memory of the lists that one thread's stretches fill, list by list.
+class ListMemory {
+ public:
+  void Lend(ScanFindings& findings) {
+    std::size_t i = 0;
+    for (TextList* list : Lists(findings)) list->DrawFrom(pools_[i++]);
+  }
+  static void TakeBack(ScanFindings& findings) {
+    for (TextList* list : Lists(findings)) list->ReturnRoom();
+  }
+
+ private:
+  static std::array<TextList*, 6> Lists(ScanFindings& f) {
+    return {&f.CallLines, &f.ReceivedList, &f.SentList, &f.CsvCalls, &f.CsvReceived, &f.CsvSent};
+  }
+  std::array<ChunkPool, 6> pools_;
 };
 
 /// Judges the lines of one stretch. Its own judgement begins at a date line from which no
@@ -207,8 +228,6 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   }
 }
 
-/// Adds a stretch to the run in the order of the log: first its head lines, judged here,
-/// then what its own judgement found. Raises the error that ended its scan.
 /// Reads and judges a stretch on the joining thread, in one pass, as a thread would have.
 void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
                          StretchResult& result) {
@@ -218,6 +237,8 @@ void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnd
   result.endOffset = result.begin + reader.EndOffset();
 }
 
+/// Adds a stretch to the run in the order of the log: first its head lines, judged here,
+/// then what its own judgement found. Raises the error that ended its scan.
 void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
                  StretchResult& result, ScanFindings& findings, UpdateFile* update) {
   if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, judge, result);
@@ -227,7 +248,8 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   findings.SentList.Splice(std::move(result.findings.SentList));
   findings.ReceivedList.Splice(std::move(result.findings.ReceivedList));
   findings.CallCount += result.findings.CallCount;
-  for (const PricedCall& call : result.calls) AddToFindings(settings, call, findings);
+  for (const PricedCall& call : result.calls) findings.TotalCost = findings.TotalCost + call.cost;
+  if (settings.Summaries) findings.CallSummaries.Add(result.groups, result.calls);
   findings.CsvCalls.Splice(std::move(result.findings.CsvCalls));
   findings.CsvSent.Splice(std::move(result.findings.CsvSent));
   findings.CsvReceived.Splice(std::move(result.findings.CsvReceived));
@@ -300,6 +322,7 @@ class StretchPool {
 
  private:
   void Work() {
+    ListMemory memory;
     for (;;) {
       std::size_t index;
       {
@@ -309,7 +332,10 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
+      memory.Lend(slot.result.findings);
       ScanStretch(settings_, log_, ends_, size_, options_, index, count_, slot.result);
+      ListMemory::TakeBack(slot.result.findings);
+      if (settings_.Summaries) slot.result.groups.Collect(slot.result.calls);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;

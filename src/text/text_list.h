@@ -18,9 +18,48 @@
 
 namespace calltab {
 
+/// Memory that the lists of one thread take their chunks from, one list at a time: the same
+/// list of each stretch the thread scans goes on where the one before ended. The run's lists
+/// then lie in a few large blocks, which the host backs with huge pages, instead of in
+/// thousands of small ones, each a page fault per 4 KiB to fill and to give back at the end.
+class ChunkPool {
+ public:
+  /// The rest of the current block, at least `least` bytes; the block lives on in `owner`.
+  std::span<char> Take(std::size_t least, std::shared_ptr<char[]>& owner) {
+    if (static_cast<std::size_t>(end_ - next_) < least) {
+      // Blocks grow from 64 KiB, so that the lists of a short log stay small.
+      blockSize_ = std::min(blockSize_ == 0 ? kFirstBlock : 2 * blockSize_, kLastBlock);
+      const std::size_t size = std::max(blockSize_, least);
+      block_ = std::shared_ptr<char[]>(host::AllocateBlock(size));
+      next_ = block_.get();
+      end_ = next_ + size;
+    }
+    owner = block_;
+    const std::span<char> room(next_, end_);
+    next_ = end_;
+    return room;
+  }
+  /// The room of the last Take from `from` on was not used: the next Take starts there.
+  void GiveBack(char* from) { next_ = from; }
+
+  static constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
+  static constexpr std::size_t kLastBlock = std::size_t{4} << 20;  // two huge pages
+
+ private:
+  std::shared_ptr<char[]> block_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t blockSize_ = 0;
+};
+
 class TextList {
  public:
+  /// How the list is read back: line by line, or only whole (ForEachRun), which spares the
+  /// index of its lines, eight bytes a line.
+  enum class Reading { kByLine, kWhole };
+
   TextList() = default;
+  explicit TextList(Reading reading) : byLine_(reading == Reading::kByLine) {}
   TextList(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) push_back(line);
   }
@@ -35,35 +74,45 @@ class TextList {
     std::size_t length = 0;
     for (std::string_view piece : pieces) length += piece.size();
     if (length > kMaxLine) throw std::length_error("TextList line");
-    if (chunks_.empty() || used_ + length > capacity_) {
-      // Chunks grow from a few KiB, so that a short list stays small.
-      capacity_ = chunks_.empty() ? kFirstChunk : std::min(capacity_ * 2, kLastChunk);
-      while (capacity_ < length) capacity_ *= 2;
-      chunks_.push_back(host::AllocateBlock(capacity_));
-      used_ = 0;
-    }
-    char* at = chunks_.back().get() + used_;
+    if (chunks_.empty() || used_ + length > capacity_) NewChunk(length);
+    char* at = chunks_.back().data + used_;
     for (std::string_view piece : pieces) {
       CopyPiece(at, piece.data(), piece.size());
       at += piece.size();
     }
-    if (segments_.empty()) segments_.push_back(Segment{});
-    Segment& last = segments_.back();
-    last.lines.push_back((static_cast<std::uint64_t>(chunks_.size() - 1 - last.firstChunk) << kOffsetBits | used_)
-                             << kLengthBits |
-                         length);
-    used_ += length;
-    ++size_;
+    Record(length);
+  }
+  /// Appends one line of at most `most` bytes, which `write(char* at)` puts at `at`; it
+  /// returns the end of what it wrote.
+  template <class Write>
+  void AppendWritten(std::size_t most, Write&& write) {
+    if (most > kMaxLine) throw std::length_error("TextList line");
+    if (chunks_.empty() || used_ + most > capacity_) NewChunk(most);
+    char* const at = chunks_.back().data + used_;
+    Record(static_cast<std::size_t>(write(at) - at));
   }
   void push_back(std::string_view line) { Append({line}); }
+
+  /// Takes the chunks for the lines appended from now on from `pool`, which outlives the
+  /// list's use of it.
+  void DrawFrom(ChunkPool& pool) { pool_ = &pool; }
+  /// Gives the unused end of the last chunk back to the pool, which ends the use of it: the
+  /// next line, of this list or of a list it is spliced into, goes into a new chunk.
+  void ReturnRoom() {
+    if (pool_ == nullptr || chunks_.empty()) return;
+    pool_->GiveBack(chunks_.back().data + used_);
+    capacity_ = used_;
+    pool_ = nullptr;
+  }
 
   /// Moves every line of `other` to the end of this list, chunks and all: nothing is copied,
   /// and the lines' index is taken over whole, so a splice costs the same for any number of
   /// lines (the joining thread splices every stretch of the log).
   void Splice(TextList&& other) {
     if (other.empty()) return;
+    if (other.byLine_ != byLine_) throw std::logic_error("TextList: a splice of lists read in different ways");
     const std::size_t firstChunk = chunks_.size();
-    for (host::MemoryBlock& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
+    for (Chunk& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
     for (Segment& segment : other.segments_) {
       segment.firstChunk += firstChunk;
       segment.firstLine += size_;
@@ -79,6 +128,7 @@ class TextList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view operator[](std::size_t i) const {
+    NeedsIndex();
     const Segment& segment = SegmentOf(i);
     return LineOf(segment, segment.lines[i - segment.firstLine]);
   }
@@ -90,12 +140,29 @@ class TextList {
   /// Calls `f` with each line, in order: the way to go through a long list.
   template <class F>
   void ForEachLine(F&& f) const {
+    NeedsIndex();
     for (const Segment& segment : segments_) {
       for (std::uint64_t line : segment.lines) f(LineOf(segment, line));
     }
   }
+  /// Calls `f` with the text of lines that lie one after the other in memory, in order: for
+  /// lines that hold their own line ends, the list's whole text in a few large pieces.
+  template <class F>
+  void ForEachRun(F&& f) const {
+    std::string_view run;
+    for (const Chunk& chunk : chunks_) {
+      if (run.data() + run.size() == chunk.data) {
+        run = std::string_view(run.data(), run.size() + chunk.used);
+      } else {
+        if (!run.empty()) f(run);
+        run = std::string_view(chunk.data, chunk.used);
+      }
+    }
+    if (!run.empty()) f(run);
+  }
   void clear() {
     chunks_.clear();
+    pool_ = nullptr;
     segments_.clear();
     size_ = 0;
     capacity_ = 0;
@@ -141,6 +208,7 @@ class TextList {
   static constexpr std::size_t kLastChunk = std::size_t{4} << 20;  // two huge pages
   static constexpr int kLengthBits = 20;  // a line is below 1 MiB
   static constexpr int kOffsetBits = 22;  // a chunk is at most 4 MiB
+  static_assert(kLastChunk <= std::size_t{1} << kOffsetBits && ChunkPool::kLastBlock <= std::size_t{1} << kOffsetBits);
 
   /// Lines appended to one list before it was spliced: for each its chunk (counted from the
   /// segment's first), its offset there and its length, packed.
@@ -158,11 +226,59 @@ class TextList {
   }
   std::string_view LineOf(const Segment& segment, std::uint64_t line) const {
     const std::uint64_t offset = line >> kLengthBits & ((std::uint64_t{1} << kOffsetBits) - 1);
-    return std::string_view(chunks_[segment.firstChunk + (line >> (kLengthBits + kOffsetBits))].get() + offset,
+    return std::string_view(chunks_[segment.firstChunk + (line >> (kLengthBits + kOffsetBits))].data + offset,
                             line & ((std::uint64_t{1} << kLengthBits) - 1));
   }
 
-  std::vector<host::MemoryBlock> chunks_;
+  /// A chunk's memory: a block of its own, or part of a pool's block, which it keeps alive.
+  struct Chunk {
+    char* data = nullptr;
+    std::size_t used = 0;  // the bytes of its lines
+    std::shared_ptr<char[]> owner;
+  };
+
+  void NeedsIndex() const {
+    if (!byLine_) throw std::logic_error("TextList: a list read whole has no index of its lines");
+  }
+
+  /// Enters the line of `length` bytes just written at the end of the last chunk.
+  void Record(std::size_t length) {
+    chunks_.back().used = used_ + length;
+    if (!byLine_) {
+      used_ += length;
+      ++size_;
+      return;
+    }
+    if (segments_.empty()) segments_.push_back(Segment{});
+    Segment& last = segments_.back();
+    last.lines.push_back((static_cast<std::uint64_t>(chunks_.size() - 1 - last.firstChunk) << kOffsetBits | used_)
+                             << kLengthBits |
+                         length);
+    used_ += length;
+    ++size_;
+  }
+
+  /// A new last chunk with room for at least `length` bytes.
+  void NewChunk(std::size_t length) {
+    Chunk chunk;
+    if (pool_ != nullptr) {
+      const std::span<char> room = pool_->Take(length, chunk.owner);
+      chunk.data = room.data();
+      capacity_ = room.size();
+    } else {
+      // Chunks grow from a few KiB, so that a short list stays small.
+      capacity_ = chunks_.empty() ? kFirstChunk : std::clamp(capacity_ * 2, kFirstChunk, kLastChunk);
+      while (capacity_ < length) capacity_ *= 2;
+      chunk.owner = std::shared_ptr<char[]>(host::AllocateBlock(capacity_));
+      chunk.data = chunk.owner.get();
+    }
+    chunks_.push_back(std::move(chunk));
+    used_ = 0;
+  }
+
+  bool byLine_ = true;
+  std::vector<Chunk> chunks_;
+  ChunkPool* pool_ = nullptr;
   std::size_t capacity_ = 0;  // bytes of the last chunk
   std::size_t used_ = 0;      // bytes used of the last chunk
   std::vector<Segment> segments_;

@@ -1,7 +1,9 @@
 #include "host/posix_host.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -123,6 +125,40 @@ TEST_F(PosixFileSystemTest, UncommittedReplacementLeavesNothingBehind) {
   }
   EXPECT_EQ(ReadFile("fd.log"), "old");
   EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"fd.log"});
+}
+
+TEST(StdConsole, KeepsTheOrderOfLinesAndOfTextsOfLines) {
+  testing::ScopedTempDir dir;
+  std::string expected;
+  {
+    const int fd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    StdConsole console(fd);
+    // Short texts go through the block with the lines; a long one is written as it stands,
+    // after what the block holds.
+    std::string rows;
+    for (int i = 0; i < 40000; ++i) rows += "row " + std::to_string(i) + "\n";
+    const std::string parts[] = {"first", "a\nb\n", rows, "after", "c\n"};
+    for (const std::string& part : parts) {
+      if (part.back() == '\n') {
+        console.WriteLines(part);
+        expected += part;
+      } else {
+        console.WriteLine(part);
+        expected += part + "\n";
+      }
+    }
+    console.Flush();
+    EXPECT_EQ(console.WriteError(), 0);
+    ::close(fd);
+  }
+  EXPECT_EQ(ReadFile(dir.path() / "out.txt"), expected);
+}
+
+TEST(Console, GivesATextOfLinesLineByLineToAConsoleOfLines) {
+  testing::RecordingConsole console;
+  console.WriteLines("one\n\nthree\n");
+  EXPECT_EQ(console.lines, (std::vector<std::string>{"one", "", "three"}));
 }
 
 TEST(HostErrorNumber, MapsErrnoByStep) {

@@ -58,8 +58,9 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   outcome.received = AsLines(findings.ReceivedList);
   outcome.calls = findings.CallCount;
   for (const TextList* rows : {&findings.CsvCalls, &findings.CsvReceived, &findings.CsvSent}) {
-    const std::vector<std::string> lines = AsLines(*rows);
-    outcome.csv.insert(outcome.csv.end(), lines.begin(), lines.end());
+    std::string text;
+    rows->ForEachRun([&text](std::string_view run) { text.append(run); });
+    outcome.csv.push_back(text);
   }
   auto group = [&](const std::string& key, const CallGroup& g) {
     outcome.summaries.push_back(key + " " + std::to_string(g.calls) + " " + std::to_string(g.seconds) + " " +

@@ -79,5 +79,56 @@ TEST(TextList, FindsEveryLineOfListsThatWereSplicedTogether) {
   EXPECT_EQ(seen, expected.size());
 }
 
+TEST(TextList, ListsThatDrawFromOnePoolLieOneAfterTheOther) {
+  // As a thread's stretches do: each list draws from the pool, gives back what it left, and
+  // is spliced into the run's list, which appends lines of its own in between.
+  ChunkPool pool;
+  TextList run(TextList::Reading::kWhole);
+  std::string expected;
+  for (int stretch = 0; stretch < 40; ++stretch) {
+    TextList part(TextList::Reading::kWhole);
+    part.DrawFrom(pool);
+    for (int i = 0; i < 500 + stretch * 37; ++i) {
+      const std::string row = std::to_string(stretch) + "," + std::to_string(i) + "\n";
+      part.push_back(row);
+      expected += row;
+    }
+    if (stretch == 7) {
+      const std::string longest(TextList::kMaxLine, 'y');  // more than the pool's block has left
+      part.push_back(longest);
+      expected += longest;
+    }
+    part.ReturnRoom();
+    run.Splice(std::move(part));
+    run.push_back("joined\n");
+    expected += "joined\n";
+  }
+  std::string text;
+  run.ForEachRun([&](std::string_view piece) { text.append(piece); });
+  EXPECT_EQ(text, expected);
+  EXPECT_THROW(run[0], std::logic_error);
+}
+
+TEST(TextList, APooledListSplicedByLineKeepsEveryLine) {
+  ChunkPool pool;
+  TextList run;
+  std::vector<std::string> expected;
+  for (int stretch = 0; stretch < 5; ++stretch) {
+    TextList part;
+    part.DrawFrom(pool);
+    for (int i = 0; i < 3000; ++i) {
+      expected.push_back(std::to_string(stretch) + "." + std::to_string(i));
+      part.push_back(expected.back());
+    }
+    part.ReturnRoom();
+    run.Splice(std::move(part));
+  }
+  EXPECT_TRUE(run == expected);
+  // What a list gave back is where the next one goes on.
+  for (std::size_t first : {3000u, 6000u, 9000u, 12000u}) {
+    EXPECT_EQ(run[first].data(), run[first - 1].data() + run[first - 1].size()) << first;
+  }
+}
+
 }  // namespace
 }  // namespace calltab
