@@ -1,7 +1,12 @@
 #include "log/csv.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <vector>
 
+#include "host/processors.h"
+#include "log/ordered_parts.h"
 #include "log/report.h"
 #include "text/calendar.h"
 
@@ -100,11 +105,54 @@ void PrintGroup(std::string_view kind, std::string_view key, const CallGroup& gr
 
 }  // namespace
 
+namespace {
+
+/// The rows of a file list's entries: the fields before the file are those of the entry's
+/// date, the file is the entry's text after its date. Parts of the list are made at once.
+void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDates& entryDates,
+                   host::Console& out) {
+  if (list.empty()) return;
+  const std::vector<CsvEntryDate> dates = entryDates.All();
+  if (dates.empty() || dates.front().firstEntry != 0) throw std::logic_error("a listed file without its CSV date");
+  constexpr std::size_t kPartRows = 16384;
+  const std::size_t parts = (list.size() + kPartRows - 1) / kPartRows;
+  const unsigned threads = std::clamp(host::UsableProcessors(), 1u, 8u);
+  WritePartsInOrder(parts, threads, [&](std::size_t part, std::string& text) {
+    const std::size_t begin = part * kPartRows;
+    const std::size_t end = std::min(begin + kPartRows, list.size());
+    // The date of the part's first entry, and of each entry after it that starts a date.
+    auto date = std::upper_bound(dates.begin(), dates.end(), begin,
+                                 [](std::size_t entry, const CsvEntryDate& d) { return entry < d.firstEntry; }) - 1;
+    std::string start;  // the fields before the file, each with its comma
+    auto startRows = [&] {
+      CsvRow row{};
+      row.kind = kind;
+      row.date = date->isoDate;
+      row.weekday = date->weekday;
+      FormatCsvRow(row, start);
+    };
+    startRows();
+    std::size_t entry = begin;
+    list.ForEachLine(begin, end, [&](std::string_view line) {
+      if (date + 1 != dates.end() && (date + 1)->firstEntry == entry) {
+        ++date;
+        startRows();
+      }
+      ++entry;
+      text.append(start);
+      AppendCsvField(text, line.substr(std::min(line.size(), 1 + date->dateLength + 2)));
+      text.push_back('\n');
+    });
+  }, out);
+}
+
+}  // namespace
+
 void PrintCsv(const Settings& settings, const ScanFindings& findings, host::Console& out) {
   out.WriteLine(kCsvHeader);
   PrintRows(findings.CsvCalls, out);
-  PrintRows(findings.CsvReceived, out);
-  PrintRows(findings.CsvSent, out);
+  PrintFileRows("received", findings.ReceivedList, findings.CsvReceivedDates, out);
+  PrintFileRows("sent", findings.SentList, findings.CsvSentDates, out);
   if (!settings.Summaries) return;
   const Summaries& sums = findings.CallSummaries;
   for (const auto& [month, group] : sums.months()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log/csv_dates.h"
 #include "log/summaries.h"
 #include "text/text_list.h"
 
@@ -23,11 +24,11 @@ struct ScanFindings {
 
   /// With -SUM: the selected calls by month, zone and number.
   Summaries CallSummaries;
-  /// With -CSV: the rows of the calls and of the shown lists, in the order of the log, each
-  /// with its LF, so that the table is printed as it is kept.
+  /// With -CSV: the rows of the calls, in the order of the log, each with its LF, so that
+  /// they are printed as they are kept; and the dates of the rows of the shown lists.
   TextList CsvCalls{TextList::Reading::kWhole};
-  TextList CsvReceived{TextList::Reading::kWhole};
-  TextList CsvSent{TextList::Reading::kWhole};
+  CsvEntryDates CsvReceivedDates;
+  CsvEntryDates CsvSentDates;
 
   // For the warnings of the scan.
   /// Calls in the selected days whose number matches no zone, and the first of them as

@@ -1,6 +1,5 @@
 #include "log/line_judge.h"
 
-#include "log/csv.h"
 #include "log/line_classes.h"
 
 namespace calltab {
@@ -26,9 +25,9 @@ void LineJudge::JudgeLine(std::string_view line) {
     }
   }
   ScanFindings& found = targets_.findings;
-  if (IsFileLine(line, "Sent")) FileLine(line, dated, "sent", found.SentList, found.CsvSent, settings_.ShowSent);
+  if (IsFileLine(line, "Sent")) FileLine(line, dated, found.SentList, found.CsvSentDates, settings_.ShowSent);
   if (IsFileLine(line, "Rcvd")) {
-    FileLine(line, dated, "received", found.ReceivedList, found.CsvReceived, settings_.ShowReceived);
+    FileLine(line, dated, found.ReceivedList, found.CsvReceivedDates, settings_.ShowReceived);
   }
 }
 
@@ -99,8 +98,8 @@ std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   return Entry{*date, name};
 }
 
-void LineJudge::FileLine(std::string_view line, bool dated, std::string_view kind, TextList& list,
-                         TextList& csvList, bool shown) {
+void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, CsvEntryDates& csvDates,
+                         bool shown) {
   if (!InSelectedZoneAndDays()) return;
   const std::optional<Entry> entry = MakeEntry(line);
   // A line that will be neither listed nor kept can only end the run with the error of its
@@ -117,12 +116,8 @@ void LineJudge::FileLine(std::string_view line, bool dated, std::string_view kin
   if (!shown) return;
   list.Append({" ", entry->date, "  ", entry->name});
   if (settings_.Csv) {
-    CsvRow row{};
-    row.kind = kind;
-    row.date = dateLine_.IsoDate();
-    row.weekday = MidText(dateLine_.text(), column::kWeekday, 3);
-    row.file = entry->name;
-    AppendCsvRow(row, csvList);
+    csvDates.Note(list.size() - 1, entry->date.size(), dateLine_.IsoDate(),
+                  MidText(dateLine_.text(), column::kWeekday, 3));
   }
 }
 

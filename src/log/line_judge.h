@@ -107,8 +107,7 @@ class LineJudge {
   /// The line's list entry; nullopt when it cannot be made (its date line has no date text,
   /// the line is too short for a name, or the entry would be too long), which raises 5.
   std::optional<Entry> MakeEntry(std::string_view line);
-  void FileLine(std::string_view line, bool dated, std::string_view kind, TextList& list, TextList& csvList,
-                bool shown);
+  void FileLine(std::string_view line, bool dated, TextList& list, CsvEntryDates& csvDates, bool shown);
 
   const Settings& settings_;
   JudgeTargets targets_;

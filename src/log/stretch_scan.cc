@@ -109,10 +109,10 @@ class ListMemory {
   }
 
  private:
-  static std::array<TextList*, 6> Lists(ScanFindings& f) {
-    return {&f.CallLines, &f.ReceivedList, &f.SentList, &f.CsvCalls, &f.CsvReceived, &f.CsvSent};
+  static std::array<TextList*, 4> Lists(ScanFindings& f) {
+    return {&f.CallLines, &f.ReceivedList, &f.SentList, &f.CsvCalls};
   }
-  std::array<ChunkPool, 6> pools_;
+  std::array<ChunkPool, 4> pools_;
 };
 
 /// Judges the lines of one stretch. Its own judgement begins at a date line from which no
@@ -245,14 +245,14 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   findings.CallLines.Splice(std::move(result.findings.CallLines));
+  findings.CsvSentDates.Splice(std::move(result.findings.CsvSentDates), findings.SentList.size());
+  findings.CsvReceivedDates.Splice(std::move(result.findings.CsvReceivedDates), findings.ReceivedList.size());
   findings.SentList.Splice(std::move(result.findings.SentList));
   findings.ReceivedList.Splice(std::move(result.findings.ReceivedList));
   findings.CallCount += result.findings.CallCount;
   for (const PricedCall& call : result.calls) findings.TotalCost = findings.TotalCost + call.cost;
   if (settings.Summaries) findings.CallSummaries.Add(result.groups, result.calls);
   findings.CsvCalls.Splice(std::move(result.findings.CsvCalls));
-  findings.CsvSent.Splice(std::move(result.findings.CsvSent));
-  findings.CsvReceived.Splice(std::move(result.findings.CsvReceived));
   if (findings.UnmatchedCalls == 0) findings.FirstUnmatched = std::move(result.findings.FirstUnmatched);
   findings.UnmatchedCalls += result.findings.UnmatchedCalls;
   findings.SawDateLine = findings.SawDateLine || result.findings.SawDateLine;

@@ -145,6 +145,17 @@ class TextList {
       for (std::uint64_t line : segment.lines) f(LineOf(segment, line));
     }
   }
+  /// Calls `f` with lines [begin, end), in order.
+  template <class F>
+  void ForEachLine(std::size_t begin, std::size_t end, F&& f) const {
+    NeedsIndex();
+    if (begin >= end) return;
+    auto segment = segments_.begin() + (&SegmentOf(begin) - segments_.data());
+    for (std::size_t i = begin; i < end; ++segment) {
+      const std::size_t last = std::min(end, segment->firstLine + segment->lines.size());
+      for (; i < last; ++i) f(LineOf(*segment, segment->lines[i - segment->firstLine]));
+    }
+  }
   /// Calls `f` with the text of lines that lie one after the other in memory, in order: for
   /// lines that hold their own line ends, the list's whole text in a few large pieces.
   template <class F>

@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "base/errors.h"
+#include "log/csv.h"
 #include "log/scan_log.h"
 #include "log/stretch_scan.h"
 #include "log/update.h"
@@ -57,10 +58,10 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   outcome.sent = AsLines(findings.SentList);
   outcome.received = AsLines(findings.ReceivedList);
   outcome.calls = findings.CallCount;
-  for (const TextList* rows : {&findings.CsvCalls, &findings.CsvReceived, &findings.CsvSent}) {
-    std::string text;
-    rows->ForEachRun([&text](std::string_view run) { text.append(run); });
-    outcome.csv.push_back(text);
+  if (run.settings.Csv) {
+    RecordingConsole table;
+    PrintCsv(run.settings, findings, table);
+    outcome.csv = table.lines;
   }
   auto group = [&](const std::string& key, const CallGroup& g) {
     outcome.summaries.push_back(key + " " + std::to_string(g.calls) + " " + std::to_string(g.seconds) + " " +

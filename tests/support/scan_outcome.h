@@ -16,7 +16,7 @@ struct ScanOutcome {
   int error = 0;  // the ProgramError's number; -1 for another exception
   std::uint64_t errorLine = 0;  // the log line that raised it
   std::vector<std::string> report, sent, received;
-  std::vector<std::string> csv;  // the CSV rows of the calls, the received and the sent files
+  std::vector<std::string> csv;  // with -CSV, the table
   /// The summaries' groups: "month 1992-04 calls seconds units cost-bits", and so on.
   std::vector<std::string> summaries;
   std::uint64_t unmatchedCalls = 0;

@@ -74,6 +74,17 @@ TEST(TextList, FindsEveryLineOfListsThatWereSplicedTogether) {
   }
   ASSERT_EQ(list.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(list[i], expected[i]) << i;
+  // Ranges that start and end anywhere, across the segments.
+  for (std::size_t begin = 0; begin < expected.size(); begin += 977) {
+    for (std::size_t end : {begin, begin + 1, begin + 2500, expected.size()}) {
+      std::size_t i = begin;
+      list.ForEachLine(begin, std::min(end, expected.size()), [&](std::string_view line) {
+        ASSERT_EQ(line, expected[i]) << begin << " " << i;
+        ++i;
+      });
+      EXPECT_EQ(i, std::max(begin, std::min(end, expected.size())));
+    }
+  }
   std::size_t seen = 0;
   list.ForEachLine([&](std::string_view line) { EXPECT_EQ(line, expected[seen++]); });
   EXPECT_EQ(seen, expected.size());
