@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -14,24 +16,69 @@ namespace calltab {
 
 namespace {
 
-/// Writes the field at `at`, quoted when it must be, and returns the end of it: at most
-/// 2 * size + 2 bytes. A field is copied as it is checked; only one that needs quotes is
-/// written a second time.
+/// Whether a word holds a comma, a double quote, CR or LF, and whether a double quote. A byte
+/// of a word equals c when the word xor c repeated has a zero byte, and a word w has one
+/// exactly when (w - 0x01..01) & ~w & 0x80..80 is not zero.
+struct SpecialBytes {
+  bool any = false;
+  bool quote = false;
+};
+void AddSpecialBytes(std::uint64_t word, SpecialBytes& found) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  auto has = [word](char c) {
+    const std::uint64_t w = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ((w - kOnes) & ~w & kHighs) != 0;
+  };
+  const bool quote = has('"');
+  found.quote = found.quote || quote;
+  found.any = found.any || quote || has(',') || has('\r') || has('\n');
+}
+
+/// Writes the field at `at`, quoted when it holds a comma, a double quote, CR or LF, and
+/// returns the end of it: at most 2 * size + 2 bytes.
 char* PutCsvField(char* at, std::string_view field) {
-  char* const start = at;
-  for (char c : field) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-      at = start;
-      *at++ = '"';
-      for (char q : field) {
-        if (q == '"') *at++ = '"';
-        *at++ = q;
+  const std::size_t n = field.size();
+  if (n < 16) {
+    // The plain rule: the bytes are copied as they are checked, and only a field that needs
+    // quotes is written a second time.
+    char* const start = at;
+    for (char c : field) {
+      if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+        at = start;
+        *at++ = '"';
+        for (char q : field) {
+          if (q == '"') *at++ = '"';
+          *at++ = q;
+        }
+        *at++ = '"';
+        return at;
       }
-      *at++ = '"';
-      return at;
+      *at++ = c;
     }
-    *at++ = c;
+    return at;
   }
+  // A long field, such as a file's name, is checked eight bytes at a time (the last eight
+  // overlapping the ones before) and copied whole: the byte loop took a third of the time
+  // the -CSV file rows took to make.
+  SpecialBytes found;
+  for (std::size_t i = 0;; i += 8) {
+    const std::size_t offset = std::min(i, n - 8);
+    std::uint64_t word;
+    std::memcpy(&word, field.data() + offset, 8);
+    AddSpecialBytes(word, found);
+    if (offset == n - 8) break;
+  }
+  if (found.any) *at++ = '"';
+  if (found.quote) {
+    for (char c : field) {
+      if (c == '"') *at++ = '"';
+      *at++ = c;
+    }
+  } else {
+    std::memcpy(at, field.data(), n);
+    at += n;
+  }
+  if (found.any) *at++ = '"';
   return at;
 }
 
@@ -112,23 +159,23 @@ namespace {
 void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDates& entryDates,
                    host::Console& out) {
   if (list.empty()) return;
-  const std::vector<CsvEntryDate> dates = entryDates.All();
+  const std::vector<CsvEntryDates::Dated> dates = entryDates.All();
   if (dates.empty() || dates.front().firstEntry != 0) throw std::logic_error("a listed file without its CSV date");
   constexpr std::size_t kPartRows = 16384;
   const std::size_t parts = (list.size() + kPartRows - 1) / kPartRows;
   const unsigned threads = std::clamp(host::UsableProcessors(), 1u, 8u);
-  WritePartsInOrder(parts, threads, [&](std::size_t part, std::string& text) {
+  WritePartsInOrder(parts, threads, [&](std::size_t part, PartText& text) {
     const std::size_t begin = part * kPartRows;
     const std::size_t end = std::min(begin + kPartRows, list.size());
     // The date of the part's first entry, and of each entry after it that starts a date.
     auto date = std::upper_bound(dates.begin(), dates.end(), begin,
-                                 [](std::size_t entry, const CsvEntryDate& d) { return entry < d.firstEntry; }) - 1;
+                                 [](std::size_t entry, const CsvEntryDates::Dated& d) { return entry < d.firstEntry; }) - 1;
     std::string start;  // the fields before the file, each with its comma
     auto startRows = [&] {
       CsvRow row{};
       row.kind = kind;
-      row.date = date->isoDate;
-      row.weekday = date->weekday;
+      row.date = date->date->isoDate;
+      row.weekday = date->date->weekday;
       FormatCsvRow(row, start);
     };
     startRows();
@@ -139,9 +186,12 @@ void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDa
         startRows();
       }
       ++entry;
-      text.append(start);
-      AppendCsvField(text, line.substr(std::min(line.size(), 1 + date->dateLength + 2)));
-      text.push_back('\n');
+      const std::string_view name = line.substr(std::min(line.size(), 1 + date->date->dateLength + 2));
+      char* at = text.Room(start.size() + 2 * name.size() + 3);
+      std::memcpy(at, start.data(), start.size());
+      at = PutCsvField(at + start.size(), name);
+      *at++ = '\n';
+      text.Commit(at);
     });
   }, out);
 }

@@ -21,13 +21,13 @@ void CsvEntryDates::Splice(CsvEntryDates&& other, std::size_t entries) {
   other.segments_.clear();
 }
 
-std::vector<CsvEntryDate> CsvEntryDates::All() const {
-  std::vector<CsvEntryDate> all;
+std::vector<CsvEntryDates::Dated> CsvEntryDates::All() const {
+  std::size_t count = 0;
+  for (const Segment& segment : segments_) count += segment.dates.size();
+  std::vector<Dated> all;
+  all.reserve(count);
   for (const Segment& segment : segments_) {
-    for (CsvEntryDate date : segment.dates) {
-      date.firstEntry += segment.firstEntry;
-      all.push_back(std::move(date));
-    }
+    for (const CsvEntryDate& date : segment.dates) all.push_back({segment.firstEntry + date.firstEntry, &date});
   }
   return all;
 }

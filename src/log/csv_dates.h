@@ -25,8 +25,13 @@ class CsvEntryDates {
   /// Moves the dates of a list that was spliced after this one's first `entries` entries:
   /// a stretch's dates are taken over whole, as its list is.
   void Splice(CsvEntryDates&& other, std::size_t entries);
-  /// Every date, in order, its first entry counted in the whole list.
-  std::vector<CsvEntryDate> All() const;
+  /// A date and its first entry counted in the whole list.
+  struct Dated {
+    std::size_t firstEntry;
+    const CsvEntryDate* date;
+  };
+  /// Every date, in order.
+  std::vector<Dated> All() const;
 
  private:
   struct Segment {

@@ -57,14 +57,14 @@ class Turns {
 };
 
 void MakeAndWrite(Turns& turns, std::size_t parts,
-                  const std::function<void(std::size_t, std::string&)>& make, host::Console& out) {
-  std::string text;  // cleared for each part, never freed: the thread's parts reuse it
+                  const std::function<void(std::size_t, PartText&)>& make, host::Console& out) {
+  PartText text;  // cleared for each part, never freed: the thread's parts reuse it
   for (std::size_t part = turns.Take(); part < parts; part = turns.Take()) {
     try {
-      text.clear();
+      text.Clear();
       make(part, text);
       if (!turns.WaitFor(part)) return;
-      out.WriteLines(text);
+      out.WriteLines(text.text());
     } catch (...) {
       turns.Fail(std::current_exception());
       return;
@@ -76,7 +76,7 @@ void MakeAndWrite(Turns& turns, std::size_t parts,
 }  // namespace
 
 void WritePartsInOrder(std::size_t parts, unsigned threads,
-                       const std::function<void(std::size_t part, std::string& text)>& make, host::Console& out) {
+                       const std::function<void(std::size_t part, PartText& text)>& make, host::Console& out) {
   Turns turns(parts);
   std::vector<std::thread> helpers;
   {
