@@ -60,7 +60,11 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   outcome.calls = findings.CallCount;
   if (run.settings.Csv) {
     RecordingConsole table;
-    PrintCsv(run.settings, findings, table);
+    try {
+      PrintCsv(run.settings, findings, table);
+    } catch (const ProgramError& error) {
+      table.lines.push_back("error " + std::to_string(error.number()));  // a sum too large to show
+    }
     outcome.csv = table.lines;
   }
   auto group = [&](const std::string& key, const CallGroup& g) {
