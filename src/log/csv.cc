@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -16,69 +15,24 @@ namespace calltab {
 
 namespace {
 
-/// Whether a word holds a comma, a double quote, CR or LF, and whether a double quote. A byte
-/// of a word equals c when the word xor c repeated has a zero byte, and a word w has one
-/// exactly when (w - 0x01..01) & ~w & 0x80..80 is not zero.
-struct SpecialBytes {
-  bool any = false;
-  bool quote = false;
-};
-void AddSpecialBytes(std::uint64_t word, SpecialBytes& found) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  auto has = [word](char c) {
-    const std::uint64_t w = word ^ (kOnes * static_cast<unsigned char>(c));
-    return ((w - kOnes) & ~w & kHighs) != 0;
-  };
-  const bool quote = has('"');
-  found.quote = found.quote || quote;
-  found.any = found.any || quote || has(',') || has('\r') || has('\n');
-}
-
 /// Writes the field at `at`, quoted when it holds a comma, a double quote, CR or LF, and
-/// returns the end of it: at most 2 * size + 2 bytes.
+/// returns the end of it: at most 2 * size + 2 bytes. The bytes are copied as they are
+/// checked; only a field that needs quotes is written a second time.
 char* PutCsvField(char* at, std::string_view field) {
-  const std::size_t n = field.size();
-  if (n < 16) {
-    // The plain rule: the bytes are copied as they are checked, and only a field that needs
-    // quotes is written a second time.
-    char* const start = at;
-    for (char c : field) {
-      if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-        at = start;
-        *at++ = '"';
-        for (char q : field) {
-          if (q == '"') *at++ = '"';
-          *at++ = q;
-        }
-        *at++ = '"';
-        return at;
+  char* const start = at;
+  for (char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      at = start;
+      *at++ = '"';
+      for (char q : field) {
+        if (q == '"') *at++ = '"';
+        *at++ = q;
       }
-      *at++ = c;
+      *at++ = '"';
+      return at;
     }
-    return at;
+    *at++ = c;
   }
-  // A long field, such as a file's name, is checked eight bytes at a time (the last eight
-  // overlapping the ones before) and copied whole: the byte loop took a third of the time
-  // the -CSV file rows took to make.
-  SpecialBytes found;
-  for (std::size_t i = 0;; i += 8) {
-    const std::size_t offset = std::min(i, n - 8);
-    std::uint64_t word;
-    std::memcpy(&word, field.data() + offset, 8);
-    AddSpecialBytes(word, found);
-    if (offset == n - 8) break;
-  }
-  if (found.any) *at++ = '"';
-  if (found.quote) {
-    for (char c : field) {
-      if (c == '"') *at++ = '"';
-      *at++ = c;
-    }
-  } else {
-    std::memcpy(at, field.data(), n);
-    at += n;
-  }
-  if (found.any) *at++ = '"';
   return at;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <map>
-#include <random>
 
 #include "log/csv.h"
 #include "support/memory_file_system.h"
@@ -185,27 +184,6 @@ TEST(CsvField, QuotesWhatWouldEndAFieldOrARow) {
     std::string row;
     AppendCsvField(row, c.field);
     EXPECT_EQ(row, c.written);
-  }
-}
-
-TEST(CsvField, LongFieldsFollowThePlainRule) {
-  // The plain rule: a field is quoted when a byte is a comma, a double quote, CR or LF, and
-  // its quotes are doubled.
-  auto plain = [](const std::string& field) {
-    if (field.find_first_of(std::string(",\"\r\n")) == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-  };
-  std::mt19937 random(7);
-  const std::string bytes = std::string(",\"\r\n\0-+. ", 10) + "\x80\xac\xff\x01az09";
-  for (int round = 0; round < 20000; ++round) {
-    std::string field(random() % 41, 'x');
-    // Mostly plain bytes, with one of the others now and then at any place.
-    for (char& c : field) c = random() % 10 == 0 ? bytes[random() % bytes.size()] : static_cast<char>('A' + random() % 26);
-    std::string row = "kept,";
-    AppendCsvField(row, field);
-    ASSERT_EQ(row, "kept," + plain(field)) << ::testing::PrintToString(field);
   }
 }
 
