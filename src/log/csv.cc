@@ -104,10 +104,6 @@ void PrintGroup(std::string_view kind, std::string_view key, const CallGroup& gr
   out.WriteLine(text);
 }
 
-}  // namespace
-
-namespace {
-
 /// The rows of a file list's entries: the fields before the file are those of the entry's
 /// date, the file is the entry's text after its date. Parts of the list are made at once.
 void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDates& entryDates,
@@ -125,19 +121,19 @@ void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDa
     auto date = std::upper_bound(dates.begin(), dates.end(), begin,
                                  [](std::size_t entry, const CsvEntryDates::Dated& d) { return entry < d.firstEntry; }) - 1;
     std::string start;  // the fields before the file, each with its comma
-    auto startRows = [&] {
+    auto makeStart = [&] {
       CsvRow row{};
       row.kind = kind;
       row.date = date->date->isoDate;
       row.weekday = date->date->weekday;
       FormatCsvRow(row, start);
     };
-    startRows();
+    makeStart();
     std::size_t entry = begin;
     list.ForEachLine(begin, end, [&](std::string_view line) {
       if (date + 1 != dates.end() && (date + 1)->firstEntry == entry) {
         ++date;
-        startRows();
+        makeStart();
       }
       ++entry;
       const std::string_view name = line.substr(std::min(line.size(), 1 + date->date->dateLength + 2));

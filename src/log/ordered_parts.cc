@@ -21,7 +21,8 @@ class Turns {
   /// The next part to make; `parts` when there is none left or the writing failed.
   std::size_t Take() {
     std::lock_guard lock(mutex_);
-    return failed_ ? parts_ : next_ < parts_ ? next_++ : parts_;
+    if (failed_ || next_ == parts_) return parts_;
+    return next_++;
   }
   /// Waits until every part before `part` is written; false when the writing failed.
   bool WaitFor(std::size_t part) {

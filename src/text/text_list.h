@@ -119,7 +119,8 @@ class TextList {
       segments_.push_back(std::move(segment));
     }
     size_ += other.size_;
-    // Lines appended later go on in the last chunk of `other`, and in its last segment.
+    // Lines appended later go on in the room left in the last chunk of `other` (none when it
+    // gave its room back to a pool), and in its last segment.
     capacity_ = other.capacity_;
     used_ = other.used_;
     other.clear();
