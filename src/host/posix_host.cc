@@ -52,17 +52,14 @@ StdConsole::StdConsole(int fd) : fd_(fd), buffer_(std::make_unique_for_overwrite
 void StdConsole::WriteLine(std::string_view line) {
   // Lines are copied into a block of fixed size, which is written when the next would not fit:
   // a report holds millions of short lines.
-  if (used_ + line.size() + 1 > kConsoleBlock) {
-    Flush();
-    if (line.size() + 1 > kConsoleBlock) {
-      Put(line);
-      Put("\n");
-      return;
-    }
+  if (used_ + line.size() + 1 <= kConsoleBlock) {
+    std::memcpy(buffer_.get() + used_, line.data(), line.size());
+    used_ += line.size();
+    buffer_[used_++] = '\n';
+    return;
   }
-  std::memcpy(buffer_.get() + used_, line.data(), line.size());
-  used_ += line.size();
-  buffer_[used_++] = '\n';
+  WriteLines(line);
+  WriteLines("\n");
 }
 
 void StdConsole::WriteLines(std::string_view lines) {

@@ -73,9 +73,7 @@ class TextList {
   void Append(std::span<const std::string_view> pieces) {
     std::size_t length = 0;
     for (std::string_view piece : pieces) length += piece.size();
-    if (length > kMaxLine) throw std::length_error("TextList line");
-    if (chunks_.empty() || used_ + length > capacity_) NewChunk(length);
-    char* at = chunks_.back().data + used_;
+    char* at = RoomFor(length);
     for (std::string_view piece : pieces) {
       CopyPiece(at, piece.data(), piece.size());
       at += piece.size();
@@ -86,9 +84,7 @@ class TextList {
   /// returns the end of what it wrote.
   template <class Write>
   void AppendWritten(std::size_t most, Write&& write) {
-    if (most > kMaxLine) throw std::length_error("TextList line");
-    if (chunks_.empty() || used_ + most > capacity_) NewChunk(most);
-    char* const at = chunks_.back().data + used_;
+    char* const at = RoomFor(most);
     Record(static_cast<std::size_t>(write(at) - at));
   }
   void push_back(std::string_view line) { Append({line}); }
@@ -251,6 +247,13 @@ class TextList {
 
   void NeedsIndex() const {
     if (!byLine_) throw std::logic_error("TextList: a list read whole has no index of its lines");
+  }
+
+  /// Where a line of at most `most` bytes goes: the end of the last chunk, or a new one.
+  char* RoomFor(std::size_t most) {
+    if (most > kMaxLine) throw std::length_error("TextList line");
+    if (chunks_.empty() || used_ + most > capacity_) NewChunk(most);
+    return chunks_.back().data + used_;
   }
 
   /// Enters the line of `length` bytes just written at the end of the last chunk.
