@@ -34,9 +34,6 @@ void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
 /// report's failure (a total too large to show) is raised after the table is written.
 void PrintReportAndCsv(const Settings& settings, const ScanFindings& findings, host::Console& console,
                        host::Console& table) {
-  // Every amount that either prints must fit before anything is printed: a run that fails
-  // prints no part of either.
-  CheckAmountsFit(findings);
   std::exception_ptr tableError;
   std::thread writer([&] {
     try {
@@ -70,12 +67,32 @@ StartedRun StartUp(host::Host& host, bool& configOpened, Warnings& warnings) {
   return run;
 }
 
+namespace {
+
+/// Everything the run prints, once the scan is done. Every amount must fit before anything is
+/// printed: a run that fails prints no part of the report.
+void PrintEverything(const Settings& settings, const ScanFindings& findings, host::Host& host,
+                     host::Console& table) {
+  CheckAmountsFit(findings);
+  if (settings.Csv) {
+    PrintReportAndCsv(settings, findings, host.console, table);
+  } else {
+    PrintReport(settings, findings, host.console);
+  }
+  host.console.Flush();
+  table.Flush();
+}
+
+}  // namespace
+
 int RunProgram(host::Host& stdHost) {
   // With -CSV stdout carries the CSV table alone, and every console line goes to stderr.
   const bool csv = AsksForCsv(stdHost.commandLine);
   host::Host host{csv ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
                   stdHost.keyboard, stdHost.files, stdHost.commandLine};
   bool configOpened = false;
+  bool reportOut = false;  // from here on the console holds the whole report
+  bool heldBack = false;   // an update that a lost report kept from replacing the log
   Warnings warnings;
   int status = 0;
   std::string failure;  // the diagnostic of the end of the run, after the warnings
@@ -85,18 +102,21 @@ int RunProgram(host::Host& stdHost) {
       const Settings& settings = run.settings;
       if (settings.HelpWanted) Raise(kHelpRequest);
       const ScanFindings findings = ScanLog(settings, host.files, run.update.get(), warnings);
-      if (csv) {
-        PrintReportAndCsv(settings, findings, host.console, stdHost.console);
-      } else {
-        PrintReport(settings, findings, host.console);
-      }
+      PrintEverything(settings, findings, host, stdHost.console);
+      reportOut = true;
+      // The update commits last, and only when standard output took the whole report: a
+      // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
+      heldBack = run.update && stdHost.console.WriteError() != 0;
+      if (run.update && !heldBack) FinishUpdate(*run.update, settings.LogFileName, host.files, findings.Log);
     } catch (const std::bad_alloc&) {
       throw ProgramError(kOutOfMemory, "out of memory");
     } catch (const std::exception& error) {
       throw ProgramError(kInternalError, std::string("an internal error: ") + error.what());
     }
   } catch (const ProgramError& error) {
-    status = ErrorDispatcher(error, configOpened, host.console);
+    // After the report only standard error tells of the update: the report stands whole.
+    status = reportOut ? 1 : ErrorDispatcher(error, configOpened, host.console);
+    if (error.refusal()) status = kExitRefused;
     failure = DiagnosticLine(error);
   } catch (const InputEnded&) {
     status = 1;
@@ -107,8 +127,10 @@ int RunProgram(host::Host& stdHost) {
   for (const std::string& warning : warnings.lines()) host.diagnostics.WriteLine("calltab: " + warning);
   if (!failure.empty()) host.diagnostics.WriteLine(failure);
   if (const int error = stdHost.console.WriteError()) {
-    // The report, or a message, is lost: the run did not do what it was asked.
-    host.diagnostics.WriteLine(std::string("calltab: standard output: ") + std::strerror(error));
+    // The report, or a message, is lost: the run did not do what it was asked, and an update
+    // left the log as it was.
+    host.diagnostics.WriteLine(std::string("calltab: standard output: ") + std::strerror(error) +
+                               (heldBack ? "; the log is left as it was, its kept lines in FDLOG.TMP" : ""));
     status = 1;
   }
   host.diagnostics.Flush();

@@ -34,6 +34,10 @@ enum ErrorNumber : int {
   kVersionRequest = 104,
 };
 
+/// The exit status of an update run that left the log as it was because replacing it now
+/// could cost lines (EX_TEMPFAIL: running it again later may succeed).
+inline constexpr int kExitRefused = 75;
+
 /// A numbered failure or stop. The number chooses the console lines of the original tool;
 /// `diagnostic` says in our own words what failed and where ("FD.LOG: No such file or
 /// directory"), for the line on standard error. Layers that know more of the place add it on
@@ -42,6 +46,13 @@ class ProgramError {
  public:
   explicit ProgramError(int number, std::string diagnostic = {})
       : number_(number), diagnostic_(std::move(diagnostic)) {}
+  /// An update that refuses to replace the log: number 75, and the run ends with kExitRefused.
+  static ProgramError Refusal(std::string diagnostic) {
+    ProgramError error(kAccessDenied, std::move(diagnostic));
+    error.refusal_ = true;
+    return error;
+  }
+  bool refusal() const { return refusal_; }
   int number() const { return number_; }
   const std::string& diagnostic() const { return diagnostic_; }
   /// The line (from 1) of the file being read that raised the error; 0 for none.
@@ -60,6 +71,7 @@ class ProgramError {
   int number_;
   std::string diagnostic_;
   std::uint64_t line_ = 0;
+  bool refusal_ = false;
 };
 
 /// Thrown when the keyboard input ends while the program waits for a key: the run ends at

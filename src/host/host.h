@@ -49,10 +49,19 @@ class Keyboard {
   virtual std::optional<std::string> ReadKey() = 0;
 };
 
+/// Which file a name led to when it was opened: the device and inode of a POSIX host.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 /// A file open for reading, from its first byte.
 class InputFile {
  public:
   virtual ~InputFile() = default;
+  /// The file itself, whatever its name leads to later; nullopt where the host cannot say.
+  virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
   /// Fills up to `size` bytes; 0 only at the end of the file.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   /// Moves to a byte offset from the start.
@@ -77,13 +86,16 @@ class OutputFile {
   virtual std::unique_ptr<InputFile> ReadBack() { return nullptr; }
 };
 
-/// A new file that will take the place of an existing one in one step. Until Commit it lives
-/// under a name of its own beside the target; destroying it uncommitted removes it.
+/// A new file that will take the place of a log in one step. Until Commit it lives under a
+/// name of its own beside the log; destroying it uncommitted removes it.
 class ReplacementFile : public OutputFile {
  public:
-  /// Renames the file over the target and makes the rename durable. The file stays open for
-  /// writing until Close.
-  virtual void Commit() = 0;
+  /// Appends the log's bytes from `carryFrom` on (what the scan did not judge, and what the
+  /// mailer adds meanwhile), then renames the file over the log and makes that durable. No line
+  /// that another program appends to the log meanwhile is lost or torn. Raises a refusal (75)
+  /// and leaves the log as it is when the log's name no longer leads to the scanned file, when
+  /// it has another name too, or when a process holds it open for writing. The file is closed.
+  virtual void Commit(std::uint64_t carryFrom) = 0;
 };
 
 /// Held while a run rewrites a log; destroying it lets the next run in.
@@ -98,17 +110,23 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name) = 0;
-  /// Removes whatever entry has the name (a link itself, never what it points to) and creates
+  /// A work file of the current directory under exactly `name`, never another letter case:
+  /// removes whatever entry has that name (a link itself, never what it points to) and creates
   /// a new empty file exclusively.
-  virtual std::unique_ptr<OutputFile> CreateFresh(std::string_view name) = 0;
-  virtual void DeleteFile(std::string_view name) = 0;
-  /// A replacement for an existing file: created exclusively in the directory of the file
-  /// itself (the file a symbolic link points to), with that file's permission bits.
-  virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) = 0;
-  /// Whether both names exist and are one file (through links or letter case alike).
-  virtual bool SameFile(std::string_view first, std::string_view second) = 0;
+  virtual std::unique_ptr<OutputFile> CreateWorkFile(std::string_view name) = 0;
+  /// Removes the work file of the current directory that is called exactly `name`.
+  virtual void DeleteWorkFile(std::string_view name) = 0;
+  /// A replacement for the log `target`: created exclusively in the directory of the file
+  /// itself (the file a symbolic link points to), with that file's owner, group and permission
+  /// bits. Raises a refusal (75) when `target` no longer leads to the file `scanned`, or when
+  /// the owner or group cannot be kept.
+  virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target,
+                                                             const std::optional<FileIdentity>& scanned) = 0;
+  /// Whether the DOS name `name` and the work file called exactly `workFile` are one file.
+  virtual bool IsWorkFile(std::string_view name, std::string_view workFile) = 0;
   /// Raises 75 when the file exists but may not be replaced by a rewritten copy: it is no
-  /// regular file (a device, a FIFO), or this user may not write it.
+  /// regular file (a device, a FIFO), or this user may not write it; and a refusal (75) when it
+  /// has more than one name, or belongs to another user.
   virtual void CheckReplaceable(std::string_view name) { (void)name; }
   /// Makes sure that no other run rewrites the log `name` or uses FDLOG.TMP in the current
   /// directory while the lock lives; raises 75 at once when another run holds them.

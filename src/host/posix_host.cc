@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "host/dos_path.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
+#include "host/log_replacement.h"
 
 namespace calltab::host {
 
@@ -178,6 +180,11 @@ class PosixInputFile : public InputFile {
       if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
     }
   }
+  std::optional<FileIdentity> Identity() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  }
 
  private:
   int fd_;
@@ -223,67 +230,9 @@ class PosixOutputFile : public OutputFile {
     return std::make_unique<DescriptorInput>(fd, name_);
   }
 
- public:
-  int descriptor() const { return fd_; }
-
- protected:
+ private:
   int fd_;
   std::string name_;
-};
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-/// The start of the name of a replacement of `base`: ".FD.LOG.calltab-", then the run's pid
-/// and a serial number.
-std::string ReplacementPrefix(const std::string& base) { return "." + base + ".calltab-"; }
-
-class PosixReplacementFile : public ReplacementFile {
- public:
-  PosixReplacementFile(int fd, std::string path, std::string target)
-      : file_(fd, path), path_(std::move(path)), target_(std::move(target)) {
-    RememberFileToRemove(path_);
-  }
-  ~PosixReplacementFile() override {
-    try {
-      file_.Close();
-    } catch (const ProgramError&) {
-    }
-    if (committed_) return;
-    ::unlink(path_.c_str());
-    ForgetFileToRemove();
-  }
-  void Write(std::string_view bytes) override { file_.Write(bytes); }
-  void Sync() override { file_.Sync(); }
-  void Close() override { file_.Close(); }
-  int descriptor() const { return file_.descriptor(); }
-  void Commit() override {
-    // The file stays open: what the old log receives after this can still be written to it.
-    {
-      InterruptsHeld held;
-      if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, target_);
-      committed_ = true;
-      ForgetFileToRemove();
-    }
-    int directory = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) RaiseHostError(FileStep::kFinish, DirectoryOf(target_));
-    int synced = ::fsync(directory);
-    int error = errno;
-    ::close(directory);
-    if (synced != 0) {
-      errno = error;
-      RaiseHostError(FileStep::kFinish, DirectoryOf(target_));
-    }
-  }
-
- private:
-  PosixOutputFile file_;
-  std::string path_;
-  std::string target_;
-  bool committed_ = false;
 };
 
 }  // namespace
@@ -301,54 +250,29 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(std::string_view name
   return std::make_unique<PosixInputFile>(fd, std::string(name));
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::CreateFresh(std::string_view name) {
-  HostPath found = ResolveDosPath(name);
-  if (found.exists && ::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kCreate, name);
+std::unique_ptr<OutputFile> PosixFileSystem::CreateWorkFile(std::string_view name) {
+  const std::string path(name);
+  // Whatever entry has the name goes, a link itself and never what it points to.
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && ::unlink(path.c_str()) != 0) RaiseHostError(FileStep::kCreate, name);
   // Open for reading too, so that the lines written can be read back through the same file.
-  int fd = ::open(found.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) RaiseHostError(FileStep::kCreate, name);
-  return std::make_unique<PosixOutputFile>(fd, std::string(name));
+  return std::make_unique<PosixOutputFile>(fd, path);
 }
 
-void PosixFileSystem::DeleteFile(std::string_view name) {
-  HostPath found = ResolveDosPath(name);
-  if (!found.exists) RaiseFor(kFileNotFound, name, ENOENT);
-  if (::unlink(found.path.c_str()) != 0) RaiseHostError(FileStep::kDelete, name);
+void PosixFileSystem::DeleteWorkFile(std::string_view name) {
+  if (::unlink(std::string(name).c_str()) != 0) RaiseHostError(FileStep::kDelete, name);
 }
 
-std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_view target) {
+std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_view target,
+                                                                    const std::optional<FileIdentity>& scanned) {
   HostPath found = ResolveDosPath(target);
   if (!found.exists) RaiseFor(kFileNotFound, target, ENOENT);
   // Replace the file itself, not a symbolic link that leads to it.
   char real[PATH_MAX];
   if (::realpath(found.path.c_str(), real) == nullptr) RaiseHostError(FileStep::kOpen, target);
-  struct stat info;
-  if (::stat(real, &info) != 0) RaiseHostError(FileStep::kOpen, target);
-  std::string targetPath = real;
-  std::string base = targetPath.substr(targetPath.rfind('/') + 1);
-  static std::atomic<unsigned> serial{0};
-  for (int attempt = 0;; ++attempt) {
-    std::string path = DirectoryOf(targetPath) + "/" + ReplacementPrefix(base) + std::to_string(::getpid()) + "-" +
-                       std::to_string(serial++);
-    std::unique_ptr<PosixReplacementFile> file;
-    {
-      // An interrupt between creating the file and remembering it would leave it behind.
-      InterruptsHeld held;
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd < 0) {
-        if (errno == EEXIST && attempt < 100) continue;
-        RaiseHostError(FileStep::kCreate, path);
-      }
-      file = std::make_unique<PosixReplacementFile>(fd, path, targetPath);
-    }
-    const int fd = file->descriptor();
-    // The new log keeps the old one's owner where we may set it, and its permission bits.
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
-      // Only the superuser may give a file away; the mode is still carried over.
-    }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) RaiseHostError(FileStep::kCreate, path);
-    return file;
-  }
+  return CreateLogReplacement(real, target, scanned);
 }
 
 namespace {
@@ -438,6 +362,25 @@ std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name
   return locks;
 }
 
+namespace {
+
+std::string UpperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+/// Whether this process may give a file the group `group`.
+bool InGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  return std::find(groups.begin(), groups.begin() + std::max(0, count), group) != groups.begin() + std::max(0, count);
+}
+
+}  // namespace
+
 void PosixFileSystem::CheckReplaceable(std::string_view name) {
   const std::optional<std::string> path = ExistingPath(name);
   struct stat info;
@@ -448,15 +391,28 @@ void PosixFileSystem::CheckReplaceable(std::string_view name) {
   if (::access(path->c_str(), W_OK) != 0) {
     throw ProgramError(kAccessDenied, std::string(name) + ": this user may not write it, so it is not rewritten");
   }
+  if (info.st_nlink > 1) {
+    throw ProgramError::Refusal(std::string(name) + " has " + std::to_string(info.st_nlink) +
+                                " names (hard links): a new file would take the place of one of them only, so it is not rewritten");
+  }
+  // Only the superuser may give a file away: a copy made by anyone else would change hands.
+  if (::geteuid() != 0 && (info.st_uid != ::geteuid() || !InGroup(info.st_gid))) {
+    throw ProgramError::Refusal(std::string(name) + " belongs to " + std::to_string(info.st_uid) + ":" +
+                                std::to_string(info.st_gid) + ", which a new file made by this user could not keep, so it is not rewritten");
+  }
 }
 
-bool PosixFileSystem::SameFile(std::string_view first, std::string_view second) {
-  HostPath a = ResolveDosPath(first);
-  HostPath b = ResolveDosPath(second);
-  struct stat infoA, infoB;
-  return a.exists && b.exists && ::stat(a.path.c_str(), &infoA) == 0 &&
-         ::stat(b.path.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
-         infoA.st_ino == infoB.st_ino;
+bool PosixFileSystem::IsWorkFile(std::string_view name, std::string_view workFile) {
+  const std::optional<std::string> path = ExistingPath(name);
+  struct stat log, work;
+  if (!path || ::stat(path->c_str(), &log) != 0) return false;
+  if (::stat(std::string(workFile).c_str(), &work) == 0) return log.st_dev == work.st_dev && log.st_ino == work.st_ino;
+  // A log of the current directory whose name differs from the work file's in letter case
+  // only would be found as the work file once that is made.
+  char real[PATH_MAX], here[PATH_MAX];
+  if (::realpath(path->c_str(), real) == nullptr || ::realpath(".", here) == nullptr) return false;
+  const std::string file = real;
+  return DirectoryOf(file) == here && UpperCased(file.substr(file.rfind('/') + 1)) == workFile;
 }
 
 }  // namespace calltab::host

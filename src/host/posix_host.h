@@ -43,10 +43,11 @@ class TerminalKeyboard : public Keyboard {
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(std::string_view name) override;
-  std::unique_ptr<OutputFile> CreateFresh(std::string_view name) override;
-  void DeleteFile(std::string_view name) override;
-  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target) override;
-  bool SameFile(std::string_view first, std::string_view second) override;
+  std::unique_ptr<OutputFile> CreateWorkFile(std::string_view name) override;
+  void DeleteWorkFile(std::string_view name) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view target,
+                                                     const std::optional<FileIdentity>& scanned) override;
+  bool IsWorkFile(std::string_view name, std::string_view workFile) override;
   void CheckReplaceable(std::string_view name) override;
   std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name) override;
 };

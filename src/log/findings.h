@@ -6,6 +6,7 @@
 
 #include "log/csv_dates.h"
 #include "log/summaries.h"
+#include "log/update.h"
 #include "text/text_list.h"
 
 namespace calltab {
@@ -38,6 +39,8 @@ struct ScanFindings {
   bool SawDateLine = false;
   /// The bytes of the log that were read; set by ScanLog.
   std::uint64_t LogBytes = 0;
+  /// Which file was scanned and how far, for the update.
+  ScannedLog Log;
 };
 
 }  // namespace calltab

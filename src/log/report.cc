@@ -50,12 +50,26 @@ void PrintList(std::string_view heading, const TextList& list, host::Console& co
 }
 }  // namespace
 
+namespace {
+/// Raises 6 with its reason when `cost` is too large to show.
+void CheckAmountFits(double cost, std::string_view what) {
+  try {
+    TotalHundredths(cost);
+  } catch (ProgramError& error) {
+    char amount[40];
+    std::snprintf(amount, sizeof amount, "%.6g", cost);
+    error.AddPlace(std::string(what) + " " + amount, "it is too large to show");
+    throw;
+  }
+}
+}  // namespace
+
 void CheckAmountsFit(const ScanFindings& findings) {
-  TotalHundredths(findings.TotalCost);
+  CheckAmountFits(findings.TotalCost, "the total");
   const Summaries& sums = findings.CallSummaries;
-  for (const auto& [month, group] : sums.months()) TotalHundredths(group.cost);
-  for (const auto& [zone, group] : sums.zones()) TotalHundredths(group.cost);
-  for (const auto& [number, group] : sums.numbers()) TotalHundredths(group.cost);
+  for (const auto& [month, group] : sums.months()) CheckAmountFits(group.cost, "a month's cost");
+  for (const auto& [zone, group] : sums.zones()) CheckAmountFits(group.cost, "a zone's cost");
+  for (const auto& [number, group] : sums.numbers()) CheckAmountFits(group.cost, "a number's cost");
 }
 
 std::string ClockText(std::uint64_t seconds) {

@@ -21,18 +21,18 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
                      Warnings& warnings, const ScanOptions& options) {
   if (settings.LogFileName.empty()) throw ProgramError(kEmptyFileName, "CALLTAB.CFG has no LOGFILE line");
   ScanFindings findings;
-  std::uint64_t scannedEnd = 0;
   try {
+    std::unique_ptr<host::InputFile> log = files.OpenForReading(settings.LogFileName);
+    findings.Log.identity = log->Identity();
     // JudgeLog closes the log before it returns, so that it can be replaced.
-    scannedEnd = JudgeLog(settings, files.OpenForReading(settings.LogFileName), options, findings, update);
-    findings.LogBytes = scannedEnd;
+    findings.Log.judgedEnd = JudgeLog(settings, std::move(log), options, findings, update);
+    findings.LogBytes = findings.Log.judgedEnd;
   } catch (ProgramError& error) {
     if (error.line() != 0) {
       error.AddPlace(settings.LogFileName + " line " + std::to_string(error.line()), LineErrorText(error.number()));
     }
     throw;
   }
-  if (update != nullptr) FinishUpdate(*update, settings.LogFileName, files, scannedEnd);
   WarnOfFindings(settings, findings, warnings);
   return findings;
 }

@@ -12,9 +12,9 @@
 namespace calltab {
 
 /// Scans the log named by LogFileName and gives what it found. With `update` (FDLOG.TMP of an
-/// update run) the kept lines are collected there and then replace the log. An error raised
-/// by a line of the log names the log and the line; calls that match no zone and a log
-/// without a date line are warned of.
+/// update run) the kept lines are collected there; FinishUpdate replaces the log with them
+/// once the report is out. An error raised by a line of the log names the log and the line;
+/// calls that match no zone and a log without a date line are warned of.
 ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFile* update,
                      Warnings& warnings, const ScanOptions& options = DefaultScanOptions());
 

@@ -123,6 +123,7 @@ class ListMemory {
 LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t begin,
                          std::uint64_t end, std::size_t block) {
   LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
+  reader.JudgeEndMarkIn(log, begin);
   if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
   return reader;
 }
@@ -412,7 +413,7 @@ std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
     JoinStretch(settings, *log, ends, judge, result, findings, update);
-    if (result.stoppedAtCtrlZ) return log->Size();
+    if (result.stoppedAtCtrlZ) return result.endOffset;
     end = std::max(end, result.endOffset);
     pool.Release(index);
   }

@@ -16,7 +16,7 @@ UpdateFile::~UpdateFile() {
 std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileSystem& files) {
   if (!settings.UpdateLog) return nullptr;
   // FDLOG.TMP is emptied when it is created: a log of that name would be lost with it.
-  if (!settings.LogFileName.empty() && files.SameFile(settings.LogFileName, kUpdateFileName)) {
+  if (!settings.LogFileName.empty() && files.IsWorkFile(settings.LogFileName, kUpdateFileName)) {
     throw ProgramError(kAccessDenied, settings.LogFileName + ": the log is the work file FDLOG.TMP, which an update run empties");
   }
   // A device or a FIFO would become a regular file, and a file this user may not write would
@@ -24,7 +24,7 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
   if (!settings.LogFileName.empty()) files.CheckReplaceable(settings.LogFileName);
   // Taken before FDLOG.TMP is touched: a second run would empty the first run's file.
   std::unique_ptr<host::UpdateLock> lock = files.LockForUpdate(settings.LogFileName);
-  return std::make_unique<UpdateFile>(std::move(lock), files.CreateFresh(kUpdateFileName));
+  return std::make_unique<UpdateFile>(std::move(lock), files.CreateWorkFile(kUpdateFileName));
 }
 
 
@@ -41,35 +41,21 @@ std::uint64_t CopyRest(host::InputFile& from, host::OutputFile& to) {
 }
 }  // namespace
 
-void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, std::uint64_t targetFrom) {
+void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, const ScannedLog& scanned) {
   // FDLOG.TMP holds only lines this program wrote, each with the log's line end: copying its
   // bytes gives exactly the lines that reading and rewriting them one by one would.
-  std::unique_ptr<host::ReplacementFile> replacement = files.CreateReplacement(target);
+  std::unique_ptr<host::ReplacementFile> replacement = files.CreateReplacement(target, scanned.identity);
   CopyRest(kept, *replacement);
-  // What the mailer wrote to its log while the scan ran was not analysed: it stays whole. It
-  // is copied before the sync, and once more right before the rename for what came during it.
-  std::unique_ptr<host::InputFile> log = files.OpenForReading(target);
-  log->SeekTo(targetFrom);
-  CopyRest(*log, *replacement);
-  replacement->Sync();
-  CopyRest(*log, *replacement);
-  replacement->Commit();
-  // A line that reached the old file after that copy is read through the descriptor still
-  // open on it, until a read finds nothing new. (A program that keeps the log open across
-  // the rename writes into the old file from then on; that cannot be followed.)
-  while (CopyRest(*log, *replacement) > 0) {
-  }
-  replacement->Sync();
-  replacement->Close();
+  replacement->Commit(scanned.judgedEnd);
 }
 
 void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
-                  std::uint64_t scannedEnd) {
+                  const ScannedLog& scanned) {
   std::unique_ptr<host::InputFile> kept = update.ReadBack();
   update.Close();
-  CopyBack(files, *kept, logFileName, scannedEnd);
+  CopyBack(files, *kept, logFileName, scanned);
   kept.reset();
-  files.DeleteFile(kUpdateFileName);
+  files.DeleteWorkFile(kUpdateFileName);
 }
 
 }  // namespace calltab

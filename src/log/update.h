@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "config/settings.h"
@@ -45,18 +46,28 @@ class UpdateFile {
   LineWriter writer_;
 };
 
-/// In an update run, creates FDLOG.TMP afresh (an entry of that name, a link included, is
-/// removed first and never followed); null in any other run. Raises 75 when the log itself
-/// is FDLOG.TMP.
+/// In an update run, creates FDLOG.TMP afresh under exactly that name (an entry of that name,
+/// a link included, is removed first and never followed; a name in other letters is never
+/// touched); null in any other run. Raises 75 when the log itself is FDLOG.TMP or may not be
+/// replaced.
 std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileSystem& files);
 
-/// Closes FDLOG.TMP, replaces the log by its lines, then deletes FDLOG.TMP. `scannedEnd` is
-/// the offset up to which the scan read the log: bytes that the mailer added after it are kept.
-void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
-                  std::uint64_t scannedEnd);
+/// The log as the scan read it: which file it was, and the offset up to which its lines were
+/// judged. Bytes from there on (an unended last line, the end-of-file mark, what the mailer
+/// added meanwhile) are carried whole onto the end of the new log.
+struct ScannedLog {
+  std::optional<host::FileIdentity> identity;
+  std::uint64_t judgedEnd = 0;
+};
 
-/// Writes the bytes of `kept` and then those of `target` from `targetFrom` on into a new
-/// file that replaces `target`. A failure before the replacement leaves `target` untouched.
-void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, std::uint64_t targetFrom);
+/// Closes FDLOG.TMP, replaces the log by its lines, then deletes FDLOG.TMP. Called last in a
+/// run, once the report is out.
+void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
+                  const ScannedLog& scanned);
+
+/// Writes the bytes of `kept` into a new file that then replaces `target` with the bytes of
+/// `target` from `scanned.judgedEnd` on. A failure before the replacement leaves `target`
+/// untouched.
+void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, const ScannedLog& scanned);
 
 }  // namespace calltab

@@ -196,7 +196,36 @@ void GrowingBuffer::Grow() {
 }
 
 LineReader::LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize, LineEnds ends)
-    : file_(std::move(file)), ends_(ends), blockSize_(blockSize), buffer_(blockSize) {}
+    : file_(std::move(file)), ends_(ends), blockSize_(blockSize), buffer_(blockSize), whole_(file_.get()) {}
+
+namespace {
+bool IsEndMarkByte(char c) { return c == kCtrlZ || c == '\r' || c == '\n'; }
+}  // namespace
+
+bool LineReader::IsEndMark(std::size_t at) {
+  // Where the byte that settled the last question lies: a run of Ctrl-Z before it is settled.
+  const std::uint64_t offset = wholeOffset_ + bytesRead_ - (end_ - at);
+  if (offset < notMarkBefore_) return false;
+  // Mostly a byte of another kind follows at once; only a tail of mark bytes is read on for.
+  for (std::size_t i = at + 1; i < end_; ++i) {
+    if (!IsEndMarkByte(buffer_[i])) {
+      notMarkBefore_ = offset + (i - at);
+      return false;
+    }
+  }
+  std::uint64_t next = wholeOffset_ + bytesRead_;
+  char window[4096];
+  while (const std::size_t got = whole_->ReadAt(next, window, sizeof window)) {
+    for (std::size_t i = 0; i < got; ++i) {
+      if (!IsEndMarkByte(window[i])) {
+        notMarkBefore_ = next + i;
+        return false;
+      }
+    }
+    next += got;
+  }
+  return true;
+}
 
 bool LineReader::Refill() {
   if (endOfData_) return false;
@@ -247,7 +276,7 @@ bool LineReader::AtEndOfFile() {
   if (stoppedAtCtrlZ_) return true;
   SkipPendingLineFeed();
   if (begin_ == end_ && !Refill()) return true;
-  if (buffer_[begin_] == kCtrlZ) stoppedAtCtrlZ_ = true;
+  if (buffer_[begin_] == kCtrlZ) stoppedAtCtrlZ_ = IsEndMark(begin_);
   return stoppedAtCtrlZ_;
 }
 
@@ -288,6 +317,11 @@ std::string_view LineReader::ReadLine() {
       continue;
     }
     char byte = buffer_[stop];
+    if (byte == kCtrlZ && !IsEndMark(stop)) {
+      buffer_[kept++] = kCtrlZ;
+      ++scan;
+      continue;
+    }
     if (byte == '\0') {
       // Zero bytes are dropped; a run of them is passed over at once.
       ++scan;
@@ -343,7 +377,8 @@ void LineReader::IndexStops() {
 
 std::uint64_t LineReader::EndOffset() {
   if (heldFrom_) return *heldFrom_;
-  return stoppedAtCtrlZ_ ? file_->Size() : bytesRead_;
+  // From the end-of-file mark on, the bytes were not judged: an update carries them whole.
+  return stoppedAtCtrlZ_ ? bytesRead_ - (end_ - begin_) : bytesRead_;
 }
 
 void LineWriter::WriteLine(std::string_view text) {

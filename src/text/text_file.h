@@ -15,7 +15,9 @@ namespace calltab {
 
 inline constexpr char kCtrlZ = 26;
 
-/// How lines end. In every kind zero bytes are dropped and a Ctrl-Z ends the file.
+/// How lines end. In every kind zero bytes are dropped, and a Ctrl-Z that only Ctrl-Z, CR and
+/// LF bytes follow (the DOS end-of-file mark) ends the file; any other Ctrl-Z is a byte of its
+/// line, since a name that a remote system sent may hold one.
 enum class LineEnds {
   /// The DOS rule: a line ends at a CR, unless the last byte kept in the line so far is an LF,
   /// after which the CR stays in the line (CrEndsLine); an LF right after a CR that ended a
@@ -75,7 +77,7 @@ class LineReader {
   explicit LineReader(std::unique_ptr<host::InputFile> file, std::size_t blockSize = kBlockSize,
                       LineEnds ends = LineEnds::kFirstDecides);
 
-  /// True when the next byte would be the end of the file or a Ctrl-Z.
+  /// True when the next byte would be the end of the file or its end-of-file mark.
   bool AtEndOfFile();
   /// The next line without its line end; raises 62 at the end of the file.
   std::string_view ReadLine();
@@ -111,8 +113,14 @@ class LineReader {
   std::uint64_t EndOffset();
   /// The bytes the reader's buffer holds room for.
   std::size_t BufferBytes() const { return buffer_.size(); }
-  /// Whether reading ended at a Ctrl-Z rather than at the end of the file.
+  /// Whether reading ended at the end-of-file mark rather than at the end of the file.
   bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
+  /// The reader reads bytes [offset, ...) of `whole`: whether a Ctrl-Z is the end-of-file
+  /// mark is judged by what follows it there, past the end of what this reader reads.
+  void JudgeEndMarkIn(host::InputFile& whole, std::uint64_t offset) {
+    whole_ = &whole;
+    wholeOffset_ = offset;
+  }
 
  private:
   /// Hands out the lines of the block that end at a line end in its index, up to the first
@@ -154,6 +162,8 @@ class LineReader {
   char FirstEndByte() const { return ends_ == LineEnds::kLf ? '\n' : '\r'; }
   char SecondEndByte() const { return ends_ == LineEnds::kCr ? '\r' : '\n'; }
   void SkipPendingLineFeed();
+  /// Whether the Ctrl-Z at buffer_[at] is the end-of-file mark: only Ctrl-Z, CR and LF follow.
+  bool IsEndMark(std::size_t at);
   /// Lists the offsets of every line-end byte, zero byte and Ctrl-Z of the buffered data.
   void IndexStops();
 
@@ -165,7 +175,10 @@ class LineReader {
   std::size_t end_ = 0;    // one past the last byte read from the file
   std::uint64_t bytesRead_ = 0;
   bool endOfData_ = false;      // the file has no more bytes
-  bool stoppedAtCtrlZ_ = false;  // a Ctrl-Z was met: nothing after it counts
+  bool stoppedAtCtrlZ_ = false;  // the end-of-file mark was met: nothing after it counts
+  host::InputFile* whole_;        // where the bytes after a Ctrl-Z are looked up
+  std::uint64_t wholeOffset_ = 0;
+  std::uint64_t notMarkBefore_ = 0;  // in `whole_`: no Ctrl-Z before it is the mark
   bool pendingLineFeed_ = false;  // the last line ended at a CR whose LF is not yet seen
   bool holdUnendedLine_ = false;
   std::optional<std::uint64_t> heldFrom_;  // where the held last line begins
@@ -199,8 +212,8 @@ class LineWriter {
 /// bytes before `limit` alone. By the LF rule that is just past any LF. By the CR rule it is
 /// just past a CR (and the LF that belongs to it) whose previous byte is neither LF nor a zero
 /// byte: such a CR ends a line whatever came before it. A reader started there hands out the
-/// same lines as one that read the file from its start (up to a Ctrl-Z, after which nothing is
-/// a line). nullopt when there is none.
+/// same lines as one that read the file from its start (up to the end-of-file mark, after
+/// which nothing is a line). nullopt when there is none.
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
                                                std::uint64_t limit, LineEnds ends = LineEnds::kCr);
 

@@ -66,22 +66,27 @@ TEST_F(PosixFileSystemTest, UpperCasedNamesFindTheirFiles) {
   EXPECT_EQ(ReadAll("A.LONG.NAME.WITH.POINTS"), "p");
 }
 
-TEST_F(PosixFileSystemTest, CreateFreshTakesTheExistingEntryOrTheNameAsWritten) {
-  files_.CreateFresh("FDLOG.TMP")->Close();
-  EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"FDLOG.TMP"});
-  fs::remove("FDLOG.TMP");
-  WriteFile("fdlog.tmp", "old");
-  auto file = files_.CreateFresh("FDLOG.TMP");
+// The work file has one name: a file whose name differs in letter case is the user's own and is
+// never opened, written or removed.
+TEST_F(PosixFileSystemTest, TheWorkFileIsFoundUnderItsExactNameOnly) {
+  WriteFile("Fdlog.Tmp", "the user's own");
+  auto file = files_.CreateWorkFile("FDLOG.TMP");
   file->Write("new");
   file->Close();
-  EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"fdlog.tmp"});
-  EXPECT_EQ(ReadFile("fdlog.tmp"), "new");
+  EXPECT_EQ(testing::ListFolder("."), (std::vector<std::string>{"FDLOG.TMP", "Fdlog.Tmp"}));
+  EXPECT_EQ(ReadFile("FDLOG.TMP"), "new");
+  files_.DeleteWorkFile("FDLOG.TMP");
+  EXPECT_EQ(testing::ListFolder("."), std::vector<std::string>{"Fdlog.Tmp"});
+  EXPECT_EQ(ErrorOf([&] { files_.DeleteWorkFile("FDLOG.TMP"); }), 53);
+  EXPECT_EQ(ReadFile("Fdlog.Tmp"), "the user's own");
+  // A log named so would be found as the work file once that is made.
+  EXPECT_TRUE(files_.IsWorkFile("FDLOG.TMP", "FDLOG.TMP"));
 }
 
-TEST_F(PosixFileSystemTest, CreateFreshNeverWritesThroughALink) {
+TEST_F(PosixFileSystemTest, TheWorkFileIsNeverWrittenThroughALink) {
   WriteFile("victim", "keep me");
   fs::create_symlink("victim", "FDLOG.TMP");
-  auto file = files_.CreateFresh("FDLOG.TMP");
+  auto file = files_.CreateWorkFile("FDLOG.TMP");
   file->Write("tmp");
   file->Close();
   EXPECT_EQ(ReadFile("victim"), "keep me");
@@ -91,13 +96,10 @@ TEST_F(PosixFileSystemTest, CreateFreshNeverWritesThroughALink) {
 
 TEST_F(PosixFileSystemTest, CreateAndDeleteErrors) {
   fs::create_directory("dir");
-  EXPECT_EQ(ErrorOf([&] { files_.CreateFresh("NODIR\\X"); }), 76);
-  EXPECT_EQ(ErrorOf([&] { files_.CreateFresh("DIR"); }), 75);
-  EXPECT_EQ(ErrorOf([&] { files_.DeleteFile("MISSING"); }), 53);
-  EXPECT_EQ(ErrorOf([&] { files_.DeleteFile("DIR"); }), 75);
-  WriteFile("gone", "x");
-  files_.DeleteFile("GONE");
-  EXPECT_FALSE(fs::exists("gone"));
+  EXPECT_EQ(ErrorOf([&] { files_.CreateWorkFile("nodir/X"); }), 76);
+  EXPECT_EQ(ErrorOf([&] { files_.CreateWorkFile("dir"); }), 75);
+  EXPECT_EQ(ErrorOf([&] { files_.DeleteWorkFile("MISSING"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { files_.DeleteWorkFile("dir"); }), 75);
 }
 
 TEST_F(PosixFileSystemTest, ReplacementKeepsModeAndReplacesTheLinkedFile) {
@@ -105,11 +107,10 @@ TEST_F(PosixFileSystemTest, ReplacementKeepsModeAndReplacesTheLinkedFile) {
   WriteFile("logs/fd.log", "old");
   ::chmod("logs/fd.log", 0640);
   fs::create_symlink("logs/fd.log", "link.log");
-  auto replacement = files_.CreateReplacement("LINK.LOG");
+  auto replacement = files_.CreateReplacement("LINK.LOG", std::nullopt);
   replacement->Write("new");
   EXPECT_EQ(testing::ListFolder("logs").size(), 2u);  // the new file lies beside the target
-  replacement->Sync();
-  replacement->Commit();
+  replacement->Commit(3);
   EXPECT_TRUE(fs::is_symlink("link.log"));
   EXPECT_EQ(ReadFile("logs/fd.log"), "new");
   EXPECT_EQ(fs::status("logs/fd.log").permissions(),
@@ -120,7 +121,7 @@ TEST_F(PosixFileSystemTest, ReplacementKeepsModeAndReplacesTheLinkedFile) {
 TEST_F(PosixFileSystemTest, UncommittedReplacementLeavesNothingBehind) {
   WriteFile("fd.log", "old");
   {
-    auto replacement = files_.CreateReplacement("FD.LOG");
+    auto replacement = files_.CreateReplacement("FD.LOG", std::nullopt);
     replacement->Write("partial");
   }
   EXPECT_EQ(ReadFile("fd.log"), "old");

@@ -83,13 +83,29 @@ TEST_F(UpdateTest, ALogThatIsTheTemporaryFileIsNeverEmptied) {
   for (const char* name : {"FDLOG.TMP", "fdlog.tmp", "LINK.LOG"}) {
     testing::ScopedTempDir dir;
     WriteFile("CALLTAB.CFG", "LOGFILE " + std::string(name) + "\r\n");
-    WriteFile("fdlog.tmp", CrLf(kLog));
-    std::filesystem::create_symlink("fdlog.tmp", "link.log");
+    WriteFile("FDLOG.TMP", CrLf(kLog));
+    std::filesystem::create_symlink("FDLOG.TMP", "link.log");
     auto result = RunCalltab("-R -S -U");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines.back(), " Error number  75 ") << name;
-    EXPECT_EQ(ReadFile("fdlog.tmp"), CrLf(kLog)) << name;
+    EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf(kLog)) << name;
   }
+}
+
+// The work file has one name: a file of the user's whose name differs from FDLOG.TMP in letter
+// case is never opened, written or removed; as the log it is refused, since the work file would
+// take its name.
+TEST_F(UpdateTest, AFileLikeTheWorkFileIsNeverTakenForIt) {
+  Lay(kLog);
+  WriteFile("Fdlog.Tmp", "the user's own notes\r\n");
+  auto result = RunCalltab("-R -S -U");
+  EXPECT_EQ(result.status, 0) << ::testing::PrintToString(result.errors);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  EXPECT_EQ(ReadFile("Fdlog.Tmp"), "the user's own notes\r\n");
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "Fdlog.Tmp"}));
+  WriteFile("CALLTAB.CFG", "LOGFILE Fdlog.Tmp\r\n");
+  EXPECT_EQ(RunCalltab("-R -S -U").lines.back(), " Error number  75 ");
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "Fdlog.Tmp"}));
 }
 
 TEST_F(UpdateTest, EmptyLogIsRewrittenEmpty) {
@@ -149,6 +165,7 @@ struct Fault {
   int nth;
   int number;
   bool rewritten;  // the failure comes after the new log has replaced the old one
+  bool afterReport;  // the failure comes when the update commits, once the report is out
 };
 
 class UpdateFaults : public ::testing::TestWithParam<Fault> {};
@@ -180,12 +197,19 @@ TEST_P(UpdateFaults, LogIsWholeAndTheCollectedLinesRemain) {
   files.FailAt(fault.call, fault.name, fault.nth, fault.number);
   auto result = RunCalltab("-R -S -U", files);
   EXPECT_EQ(result.status, 1);
-  Lines expected = fault.number == 53 ? Lines{"Log file not found."}
-                                      : Lines{" Unexpected error has occured.", "",
-                                              " Error number " + NumberLine(fault.number)};
-  Lines after = AfterBanner(result);
-  if (after.size() == 3) after[1] = "";
-  EXPECT_EQ(after, expected);
+  if (fault.afterReport) {
+    // The report is out whole; only standard error tells of the update that failed.
+    EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].rfind("calltab: ", 0), 0u);
+  } else {
+    Lines expected = fault.number == 53 ? Lines{"Log file not found."}
+                                        : Lines{" Unexpected error has occured.", "",
+                                                " Error number " + NumberLine(fault.number)};
+    Lines after = AfterBanner(result);
+    if (after.size() == 3) after[1] = "";
+    EXPECT_EQ(after, expected);
+  }
   EXPECT_EQ(ReadFile("FD.LOG"), fault.rewritten ? kept : CrLf(log));
   Lines folder = ListFolder(".");
   if (fault.call == FileCall::kCreateFresh) {
@@ -206,20 +230,18 @@ TEST_P(UpdateFaults, LogIsWholeAndTheCollectedLinesRemain) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, UpdateFaults,
-    ::testing::Values(Fault{FileCall::kCreateFresh, "FDLOG.TMP", 1, 67, false},
-                      Fault{FileCall::kFreshWrite, "FDLOG.TMP", 1, 61, false},
-                      Fault{FileCall::kFreshWrite, "FDLOG.TMP", 3, 61, false},
-                      Fault{FileCall::kFreshClose, "FDLOG.TMP", 1, 57, false},
-                      Fault{FileCall::kOpenForReading, "FDLOG.TMP", 1, 53, false},
-                      Fault{FileCall::kRead, "FDLOG.TMP", 1, 57, false},
-                      Fault{FileCall::kRead, "FDLOG.TMP", 2, 57, false},
-                      Fault{FileCall::kCreateReplacement, "FD.LOG", 1, 67, false},
-                      Fault{FileCall::kReplacementWrite, "FD.LOG", 1, 61, false},
-                      Fault{FileCall::kReplacementWrite, "FD.LOG", 2, 61, false},
-                      Fault{FileCall::kOpenForReading, "FD.LOG", 2, 53, false},
-                      Fault{FileCall::kReplacementSync, "FD.LOG", 1, 57, false},
-                      Fault{FileCall::kCommit, "FD.LOG", 1, 57, false},
-                      Fault{FileCall::kDelete, "FDLOG.TMP", 1, 53, true}),
+    ::testing::Values(Fault{FileCall::kCreateFresh, "FDLOG.TMP", 1, 67, false, false},
+                      Fault{FileCall::kFreshWrite, "FDLOG.TMP", 1, 61, false, false},
+                      Fault{FileCall::kFreshWrite, "FDLOG.TMP", 3, 61, false, false},
+                      Fault{FileCall::kFreshClose, "FDLOG.TMP", 1, 57, false, true},
+                      Fault{FileCall::kOpenForReading, "FDLOG.TMP", 1, 53, false, true},
+                      Fault{FileCall::kRead, "FDLOG.TMP", 1, 57, false, true},
+                      Fault{FileCall::kRead, "FDLOG.TMP", 2, 57, false, true},
+                      Fault{FileCall::kCreateReplacement, "FD.LOG", 1, 67, false, true},
+                      Fault{FileCall::kReplacementWrite, "FD.LOG", 1, 61, false, true},
+                      Fault{FileCall::kReplacementWrite, "FD.LOG", 2, 61, false, true},
+                      Fault{FileCall::kCommit, "FD.LOG", 1, 57, false, true},
+                      Fault{FileCall::kDelete, "FDLOG.TMP", 1, 53, true, true}),
     FaultName);
 
 /// Random logs of single-class lines: the report over the rewritten log is the report over
@@ -311,30 +333,105 @@ TEST_F(UpdateTest, TheCopyBackReadsTheFileThisRunWrote) {
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
 }
 
-// Lines the mailer appends while the log is replaced survive: during the sync before the
-// rename, and after the rename into the old file, which this run still reads.
-TEST_F(UpdateTest, LinesAppendedAroundTheRenameSurvive) {
+// A mailer that keeps its log open would write into the old file once the log is replaced:
+// the update refuses with 75, names the process, and leaves the log as it is.
+TEST_F(UpdateTest, ALogHeldOpenForWritingIsNotReplaced) {
   Lay(kLog);
-  const int mailer = open("FD.LOG", O_WRONLY | O_APPEND);  // a mailer that keeps its log open
+  const int mailer = open("FD.LOG", O_WRONLY | O_APPEND);
   ASSERT_GE(mailer, 0);
+  auto result = RunCalltab("-R -S -U");
+  close(mailer);
+  EXPECT_EQ(result.status, 75);
+  EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));  // the report is out
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(result.errors[0], "calltab: FD.LOG is open for writing by process " + std::to_string(getpid()) + " (" +
+                                  ReadFile("/proc/self/comm").substr(0, ReadFile("/proc/self/comm").size() - 1) +
+                                  "); run -U when the mailer is not running");
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
+  EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+}
+
+// A log renamed away (rotated) while the run went on is not the file it scanned: neither the
+// rotated file nor the new one under the log's name is touched.
+TEST_F(UpdateTest, ALogRotatedDuringTheRunIsLeftAsItIs) {
+  for (FileCall when : {FileCall::kCreateReplacement, FileCall::kCommit}) {
+    testing::ScopedTempDir dir;
+    Lay(kLog);
+    FaultyFileSystem files;
+    files.beforeCall = [&](FileCall call, std::string_view) {
+      if (call != when) return;
+      std::filesystem::rename("FD.LOG", "FD.OLD");
+      WriteFile("FD.LOG", "+ 00:00:01  A new day\r\n");
+    };
+    auto result = RunCalltab("-R -S -U", files);
+    EXPECT_EQ(result.status, 75);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find("no longer the file that was scanned"), std::string::npos) << result.errors[0];
+    EXPECT_EQ(ReadFile("FD.OLD"), CrLf(kLog));
+    EXPECT_EQ(ReadFile("FD.LOG"), "+ 00:00:01  A new day\r\n");
+    EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "FD.OLD", "FDLOG.TMP"}));
+  }
+}
+
+// A log with a second name would be split in two: -U refuses it before it reads anything.
+TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
+  Lay(kLog);
+  std::filesystem::create_hard_link("FD.LOG", "MAILER.LOG");
+  auto result = RunCalltab("-R -S -U");
+  EXPECT_EQ(result.status, 75);
+  EXPECT_EQ(result.lines.back(), " Error number  75 ");
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_NE(result.errors[0].find("has 2 names"), std::string::npos) << result.errors[0];
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "MAILER.LOG"}));
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
+}
+
+// A user who may write the log but could not give a new file its owner leaves it as it is: the
+// mailer's user could otherwise no longer append to it.
+TEST_F(UpdateTest, ALogWhoseOwnerCannotBeKeptIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the log to another user";
+  Lay(kLog);
+  ASSERT_EQ(chmod(".", 0777), 0);
+  ASSERT_EQ(chown("FD.LOG", 1001, 65534), 0);
+  ASSERT_EQ(chmod("FD.LOG", 0660), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    _exit(RunCalltab("-R -S -U").status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 75);
+  struct stat info;
+  ASSERT_EQ(stat("FD.LOG", &info), 0);
+  EXPECT_EQ(info.st_uid, 1001u);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
+}
+
+// A file name that a remote system sent may hold a Ctrl-Z: it is a byte of its line, the calls
+// after it are priced, and the update keeps every line.
+TEST_F(UpdateTest, ACtrlZInsideTheLogEndsNothing) {
+  const std::string evil = "* 14:04:20  Rcvd EVIL\x1aNAME.ZIP";
+  Lay({kD1, kDial, evil, kCharge, kD2, kLate, kCharge2});
+  auto report = RunCalltab("-R -S");
+  EXPECT_EQ(report.status, 0);
+  EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), " Tue 07 Apr 92  EVIL\x1aNAME.ZIP"), report.lines.end());
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, evil, kCharge, kD2, kLate, kCharge2}));
+}
+
+// The end-of-file mark and whatever the mailer wrote after it were not judged: an update carries
+// them whole onto the end of the new log.
+TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("FD.LOG", CrLf(kLog) + "\x1a\r\n\x1a");
   FaultyFileSystem files;
-  const std::string duringSync = "+ 23:59:00  While syncing\r\n";
-  const std::string afterRename = "+ 23:59:30  After the rename\r\n";
-  bool renamed = false, written = false;
-  files.beforeCall = [&](FileCall call, std::string_view name) {
-    if (call == FileCall::kReplacementSync && !renamed) {
-      std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << duringSync;
-    }
-    if (call == FileCall::kCommit) renamed = true;
-    if (call == FileCall::kRead && name == "FD.LOG" && renamed && !written) {
-      ASSERT_EQ(write(mailer, afterRename.data(), afterRename.size()), static_cast<ssize_t>(afterRename.size()));
-      written = true;
-    }
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "\r\n\x1a";
   };
   EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
-  close(mailer);
-  EXPECT_TRUE(written);
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + duringSync + afterRename);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "\x1a\r\n\x1a\r\n\x1a");
 }
 
 // A last line without a line end may be half written: an update run leaves it unjudged and

@@ -26,7 +26,9 @@ class MemoryOutput : public host::ReplacementFile {
   void Sync() override {}
   void Close() override {}
   std::unique_ptr<host::InputFile> ReadBack() override { return std::make_unique<StringInput>(files_[key_]); }
-  void Commit() override {
+  void Commit(std::uint64_t carryFrom) override {
+    const std::string& log = files_[key_];
+    if (carryFrom < log.size()) pending_.append(log, carryFrom);
     files_[key_] = pending_;
     committed_ = true;
     if (commits_ != nullptr) ++*commits_;
@@ -64,19 +66,20 @@ std::unique_ptr<host::InputFile> MemoryFileSystem::OpenForReading(std::string_vi
   return std::make_unique<StringInput>(files.at(Existing(name)));
 }
 
-std::unique_ptr<host::OutputFile> MemoryFileSystem::CreateFresh(std::string_view name) {
+std::unique_ptr<host::OutputFile> MemoryFileSystem::CreateWorkFile(std::string_view name) {
   std::string key = Key(name);
   if (key.find('\\') != std::string::npos) Raise(kPathNotFound);
   return std::make_unique<MemoryOutput>(files, key, false);
 }
 
-void MemoryFileSystem::DeleteFile(std::string_view name) { files.erase(Existing(name)); }
+void MemoryFileSystem::DeleteWorkFile(std::string_view name) { files.erase(Existing(name)); }
 
-std::unique_ptr<host::ReplacementFile> MemoryFileSystem::CreateReplacement(std::string_view target) {
+std::unique_ptr<host::ReplacementFile> MemoryFileSystem::CreateReplacement(
+    std::string_view target, const std::optional<host::FileIdentity>&) {
   return std::make_unique<MemoryOutput>(files, Existing(target), true, &commits);
 }
 
-bool MemoryFileSystem::SameFile(std::string_view first, std::string_view second) {
+bool MemoryFileSystem::IsWorkFile(std::string_view first, std::string_view second) {
   std::string a = Key(first);
   return a == Key(second) && files.count(a) != 0;
 }

@@ -20,10 +20,11 @@ class MemoryFileSystem : public host::FileSystem {
   static std::string Key(std::string_view name);
 
   std::unique_ptr<host::InputFile> OpenForReading(std::string_view name) override;
-  std::unique_ptr<host::OutputFile> CreateFresh(std::string_view name) override;
-  void DeleteFile(std::string_view name) override;
-  std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target) override;
-  bool SameFile(std::string_view first, std::string_view second) override;
+  std::unique_ptr<host::OutputFile> CreateWorkFile(std::string_view name) override;
+  void DeleteWorkFile(std::string_view name) override;
+  std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target,
+                                                           const std::optional<host::FileIdentity>& scanned) override;
+  bool IsWorkFile(std::string_view name, std::string_view workFile) override;
 
  private:
   /// The key of an existing file; raises 53, or 76 for a name with a directory part.

@@ -42,9 +42,10 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     run = StartUp(host, configOpened, warnings);
     // ScanLog's steps, with the findings kept in sight, so that what a failed scan had found
     // is compared too.
-    const std::uint64_t scannedEnd = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName),
-                                              options, findings, run.update.get());
-    if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, scannedEnd);
+    ScannedLog scanned;
+    scanned.judgedEnd = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName), options, findings,
+                                 run.update.get());
+    if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, scanned);
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();

@@ -61,6 +61,7 @@ class WatchedInput : public host::InputFile {
   }
   void SeekTo(std::uint64_t offset) override { real_->SeekTo(offset); }
   std::uint64_t Size() override { return real_->Size(); }
+  std::optional<host::FileIdentity> Identity() override { return real_->Identity(); }
   // Reads at an offset come from several threads at once and are not counted.
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     return real_->ReadAt(offset, buffer, size);
@@ -108,9 +109,9 @@ class WatchedReplacement : public host::ReplacementFile {
     real_->Sync();
   }
   void Close() override { real_->Close(); }
-  void Commit() override {
+  void Commit(std::uint64_t carryFrom) override {
     owner_.Enter(FileCall::kCommit, name_);
-    real_->Commit();
+    real_->Commit(carryFrom);
   }
 
  private:
@@ -151,20 +152,20 @@ std::unique_ptr<host::InputFile> WatchedOutput::ReadBack() {
   return std::make_unique<WatchedInput>(owner_, name_, real_->ReadBack());
 }
 
-std::unique_ptr<host::OutputFile> FaultyFileSystem::CreateFresh(std::string_view name) {
+std::unique_ptr<host::OutputFile> FaultyFileSystem::CreateWorkFile(std::string_view name) {
   Enter(FileCall::kCreateFresh, name);
-  return std::make_unique<WatchedOutput>(*this, std::string(name), real_.CreateFresh(name));
+  return std::make_unique<WatchedOutput>(*this, std::string(name), real_.CreateWorkFile(name));
 }
 
-void FaultyFileSystem::DeleteFile(std::string_view name) {
+void FaultyFileSystem::DeleteWorkFile(std::string_view name) {
   Enter(FileCall::kDelete, name);
-  real_.DeleteFile(name);
+  real_.DeleteWorkFile(name);
 }
 
-std::unique_ptr<host::ReplacementFile> FaultyFileSystem::CreateReplacement(std::string_view target) {
+std::unique_ptr<host::ReplacementFile> FaultyFileSystem::CreateReplacement(
+    std::string_view target, const std::optional<host::FileIdentity>& scanned) {
   Enter(FileCall::kCreateReplacement, target);
-  return std::make_unique<WatchedReplacement>(*this, std::string(target),
-                                              real_.CreateReplacement(target));
+  return std::make_unique<WatchedReplacement>(*this, std::string(target), real_.CreateReplacement(target, scanned));
 }
 
 RunResult RunCalltab(const std::string& commandLine, host::FileSystem& files,

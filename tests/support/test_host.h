@@ -94,11 +94,12 @@ class FaultyFileSystem : public host::FileSystem {
   void Enter(FileCall call, std::string_view name);
 
   std::unique_ptr<host::InputFile> OpenForReading(std::string_view name) override;
-  std::unique_ptr<host::OutputFile> CreateFresh(std::string_view name) override;
-  void DeleteFile(std::string_view name) override;
-  std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target) override;
-  bool SameFile(std::string_view first, std::string_view second) override {
-    return real_.SameFile(first, second);
+  std::unique_ptr<host::OutputFile> CreateWorkFile(std::string_view name) override;
+  void DeleteWorkFile(std::string_view name) override;
+  std::unique_ptr<host::ReplacementFile> CreateReplacement(std::string_view target,
+                                                           const std::optional<host::FileIdentity>& scanned) override;
+  bool IsWorkFile(std::string_view name, std::string_view workFile) override {
+    return real_.IsWorkFile(name, workFile);
   }
   void CheckReplaceable(std::string_view name) override { real_.CheckReplaceable(name); }
   std::unique_ptr<host::UpdateLock> LockForUpdate(std::string_view name) override {

@@ -51,7 +51,8 @@ TEST(LineEnds, TheLinuxRuleAndTheRuleOfEitherEnd) {
       {"A\r\r\nB", {"A\r", "B"}, {"A", "", "B"}},
       {"A\n\rB\r", {"A", "\rB\r"}, {"A", "", "B"}},
       {std::string("A\0\nB\0", 6), {"A", "B"}, {"A", "B"}},
-      {"A\nB\x1a\nC", {"A", "B"}, {"A", "B"}},
+      {"A\nB\x1a\nC", {"A", "B\x1a", "C"}, {"A", "B\x1a", "C"}},  // a Ctrl-Z inside the file
+      {"A\nB\x1a\n\x1a\r\n", {"A", "B"}, {"A", "B"}},           // the end-of-file mark
       {"\n\n", {"", ""}, {"", ""}},
       {"", {}, {}},
   };
@@ -94,13 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"A\r\nB\r\n", {"A", "B"}},
         ReadCase{"A\r\nB\r\n\x1a", {"A", "B"}},
         ReadCase{"", {}},
-        ReadCase{"\x1a" "A\r\n", {}},
+        ReadCase{"\x1a" "A\r\n", {"\x1a" "A"}},
+        ReadCase{"A\r\n\x1a\x1a\r\n\x1a", {"A"}},
         ReadCase{"A\nB\r\n", {"A\nB"}},
         ReadCase{"A\n\rB\r\n", {"A\n\rB"}},
         ReadCase{"A\rB\rC", {"A", "B", "C"}},
         ReadCase{"A\r\r\nB", {"A", "", "B"}},
         ReadCase{"A\r\n\nB", {"A", "\nB"}},
-        ReadCase{"A\x1a" "B", {"A"}},
+        ReadCase{"A\x1a" "B", {"A\x1a" "B"}},
+        ReadCase{"A\x1a\r\nB\x1a", {"A\x1a", "B"}},
+        ReadCase{"A\r\n" + std::string(10000, '\x1a') + "\r\nB", {"A", std::string(10000, '\x1a'), "B"}},
+        ReadCase{"A\r\n" + std::string(10000, '\x1a') + "\r\n", {"A"}},
         ReadCase{std::string("A\0B\0\r\n\0", 7), {"AB", ""}},
         ReadCase{std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
         ReadCase{" \tA \t\r\n", {" \tA \t"}},
@@ -140,10 +145,13 @@ TEST(LineReader, EndOffsetIsWhereTheReadBytesEnd) {
   LineReader plain(std::make_unique<StringInput>("A\r\nBC\r\n", 2), 3);
   while (!plain.AtEndOfFile()) plain.ReadLine();
   EXPECT_EQ(plain.EndOffset(), 7u);
-  // After a Ctrl-Z nothing counts as read: the offset is the whole file as it is now.
-  LineReader stopped(std::make_unique<StringInput>("A\r\n\x1a" "BC"));
+  // The end-of-file mark and what follows it were not judged: the offset is the mark's own.
+  LineReader stopped(std::make_unique<StringInput>("A\r\n\x1a\r\n"));
   while (!stopped.AtEndOfFile()) stopped.ReadLine();
-  EXPECT_EQ(stopped.EndOffset(), 6u);
+  EXPECT_EQ(stopped.EndOffset(), 3u);
+  LineReader inside(std::make_unique<StringInput>("A\r\n\x1a" "BC"));
+  while (!inside.AtEndOfFile()) inside.ReadLine();
+  EXPECT_EQ(inside.EndOffset(), 6u);
 }
 
 TEST(FindLineStop, FindsTheFirstOfCrZeroAndCtrlZ) {
