@@ -12,7 +12,7 @@ mib=${2:-40}
 build=${CALLTAB_BUILD:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target calltab calltab_appender >/dev/null
-calltab=$(realpath "$build/calltab")
+calltab=$(realpath "${CALLTAB_BINARY:-$build/calltab}")  # CALLTAB_BINARY: another build to try
 appender=$(realpath "$build/bench/calltab_appender")
 work=$(mktemp -d)
 trap 'touch "$work/STOP"; wait; rm -rf "$work"' EXIT

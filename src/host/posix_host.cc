@@ -49,15 +49,38 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 StdConsole::~StdConsole() { Flush(); }
 
-StdConsole::StdConsole(int fd) : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBlock)) {}
+StdConsole::StdConsole(int fd, std::optional<bool> visible)
+    : fd_(fd), visible_(visible.value_or(::isatty(fd) == 1)), buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBlock)) {}
+
+void StdConsole::Copy(char* to, std::string_view bytes, bool keepLineFeeds) const {
+  if (!visible_) {
+    std::memcpy(to, bytes.data(), bytes.size());
+    return;
+  }
+  for (char c : bytes) {
+    const bool control = (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) && !(keepLineFeeds && c == '\n');
+    *to++ = control ? '?' : c;
+  }
+}
 
 void StdConsole::WriteLine(std::string_view line) {
   // Lines are copied into a block of fixed size, which is written when the next would not fit:
   // a report holds millions of short lines.
   if (used_ + line.size() + 1 <= kConsoleBlock) {
-    std::memcpy(buffer_.get() + used_, line.data(), line.size());
+    Copy(buffer_.get() + used_, line, false);
     used_ += line.size();
     buffer_[used_++] = '\n';
+    return;
+  }
+  // A line longer than the block goes through it in pieces on a terminal, as it stands elsewhere.
+  if (visible_) {
+    for (std::size_t at = 0; at < line.size(); at += kConsoleBlock / 4) {
+      const std::string_view piece = line.substr(at, kConsoleBlock / 4);
+      if (used_ + piece.size() > kConsoleBlock) Flush();
+      Copy(buffer_.get() + used_, piece, false);
+      used_ += piece.size();
+    }
+    WriteLines("\n");
     return;
   }
   WriteLines(line);
@@ -66,13 +89,17 @@ void StdConsole::WriteLine(std::string_view line) {
 
 void StdConsole::WriteLines(std::string_view lines) {
   // A long text goes out as it stands, without the copy into the block.
-  if (lines.size() >= kConsoleBlock / 2) {
+  if (lines.size() >= kConsoleBlock / 2 && !visible_) {
     Flush();
     Put(lines);
     return;
   }
+  while (lines.size() > kConsoleBlock) {  // only on a terminal
+    WriteLines(lines.substr(0, kConsoleBlock / 2));
+    lines.remove_prefix(kConsoleBlock / 2);
+  }
   if (used_ + lines.size() > kConsoleBlock) Flush();
-  std::memcpy(buffer_.get() + used_, lines.data(), lines.size());
+  Copy(buffer_.get() + used_, lines, true);
   used_ += lines.size();
 }
 

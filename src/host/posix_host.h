@@ -3,6 +3,7 @@
 // standard input) as keyboard, and the file system with DOS names.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/host.h"
@@ -10,10 +11,13 @@
 namespace calltab::host {
 
 /// Standard output or standard error, written in large blocks. After a failed write nothing
-/// more is written.
+/// more is written. On a terminal every control byte (0x00 to 0x1F, 0x7F) of a line is shown as
+/// "?", as ls shows them: a name that a remote system sent could otherwise clear the screen or
+/// set the clipboard. Anything else gets the bytes as they are.
 class StdConsole : public Console {
  public:
-  explicit StdConsole(int fd);
+  /// `visible` says whether control bytes are shown as "?"; by default, when `fd` is a terminal.
+  explicit StdConsole(int fd, std::optional<bool> visible = std::nullopt);
   ~StdConsole() override;
   void WriteLine(std::string_view line) override;
   void WriteLines(std::string_view lines) override;
@@ -22,8 +26,12 @@ class StdConsole : public Console {
 
  private:
   void Put(std::string_view bytes);
+  /// Copies `bytes` into the block at `to`, control bytes shown as "?" on a terminal (LF kept
+  /// where `keepLineFeeds`).
+  void Copy(char* to, std::string_view bytes, bool keepLineFeeds) const;
 
   int fd_;
+  bool visible_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;

@@ -15,15 +15,22 @@ namespace calltab {
 
 namespace {
 
+/// Whether a spreadsheet would take a text cell that begins with `c` for a formula.
+bool StartsFormula(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
+
 /// Writes the field at `at`, quoted when it holds a comma, a double quote, CR or LF, and
-/// returns the end of it: at most 2 * size + 2 bytes. The bytes are copied as they are
-/// checked; only a field that needs quotes is written a second time.
-char* PutCsvField(char* at, std::string_view field) {
+/// returns the end of it: at most 2 * size + 3 bytes. A text taken from the log or CALLTAB.CFG
+/// (`outside`) that a spreadsheet would run as a formula gets a leading "'". The bytes are
+/// copied as they are checked; only a field that needs quotes is written a second time.
+char* PutCsvField(char* at, std::string_view field, bool outside = false) {
+  const bool guarded = outside && !field.empty() && StartsFormula(field.front());
   char* const start = at;
+  if (guarded) *at++ = '\'';
   for (char c : field) {
     if (c == ',' || c == '"' || c == '\r' || c == '\n') {
       at = start;
       *at++ = '"';
+      if (guarded) *at++ = '\'';
       for (char q : field) {
         if (q == '"') *at++ = '"';
         *at++ = q;
@@ -36,6 +43,9 @@ char* PutCsvField(char* at, std::string_view field) {
   return at;
 }
 
+/// The columns whose text comes from the log or CALLTAB.CFG: number, zone and file.
+constexpr bool kOutsideText[12] = {false, false, false, false, false, false, true, true, false, false, false, true};
+
 std::array<std::string_view, 12> Fields(const CsvRow& r) {
   return {r.kind, r.date, r.weekday, r.time, r.duration, r.seconds, r.number, r.zone, r.units, r.cost, r.calls, r.file};
 }
@@ -43,14 +53,14 @@ std::array<std::string_view, 12> Fields(const CsvRow& r) {
 /// The row's longest text: each field quoted with every character doubled, the commas, the LF.
 std::size_t MostBytes(const std::array<std::string_view, 12>& fields) {
   std::size_t most = fields.size();
-  for (std::string_view field : fields) most += 2 * field.size() + 2;
+  for (std::string_view field : fields) most += 2 * field.size() + 3;
   return most;
 }
 
 char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) *at++ = ',';
-    at = PutCsvField(at, fields[i]);
+    at = PutCsvField(at, fields[i], kOutsideText[i]);
   }
   return at;
 }
@@ -59,7 +69,7 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
 
 void AppendCsvField(std::string& row, std::string_view field) {
   const std::size_t before = row.size();
-  row.resize(before + 2 * field.size() + 2);
+  row.resize(before + 2 * field.size() + 3);
   row.resize(static_cast<std::size_t>(PutCsvField(row.data() + before, field) - row.data()));
 }
 
@@ -137,9 +147,9 @@ void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDa
       }
       ++entry;
       const std::string_view name = line.substr(std::min(line.size(), 1 + date->date->dateLength + 2));
-      char* at = text.Room(start.size() + 2 * name.size() + 3);
+      char* at = text.Room(start.size() + 2 * name.size() + 4);
       std::memcpy(at, start.data(), start.size());
-      at = PutCsvField(at + start.size(), name);
+      at = PutCsvField(at + start.size(), name, true);
       *at++ = '\n';
       text.Commit(at);
     });

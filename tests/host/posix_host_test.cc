@@ -156,6 +156,28 @@ TEST(StdConsole, KeepsTheOrderOfLinesAndOfTextsOfLines) {
   EXPECT_EQ(ReadFile(dir.path() / "out.txt"), expected);
 }
 
+// On a terminal a control byte of a line (a remote system's file name may hold ESC sequences
+// that clear the screen or set the clipboard) shows as "?"; anywhere else the bytes stay.
+TEST(StdConsole, ShowsControlBytesOnATerminalOnly) {
+  testing::ScopedTempDir dir;
+  const std::string line = std::string("A\x1b]52;c;eA==\x07" "B\x1b[2J\t\r\x7f\x1a\0\x80Z", 25);
+  const std::string longLine = std::string(300000, 'x') + "\x1b";
+  for (bool terminal : {true, false}) {
+    const int fd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    {
+      StdConsole console(fd, terminal);
+      console.WriteLine(line);
+      console.WriteLines("C\x1b\nD\n");
+      console.WriteLine(longLine);
+    }
+    ::close(fd);
+    const std::string shown = terminal ? "A?]52;c;eA==?B?[2J?????\x80Z\nC?\nD\n" + std::string(300000, 'x') + "?\n"
+                                       : line + "\nC\x1b\nD\n" + longLine + "\n";
+    EXPECT_EQ(ReadFile(dir.path() / "out.txt"), shown) << "terminal " << terminal;
+  }
+}
+
 TEST(Console, GivesATextOfLinesLineByLineToAConsoleOfLines) {
   testing::RecordingConsole console;
   console.WriteLines("one\n\nthree\n");
