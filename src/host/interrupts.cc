@@ -14,34 +14,79 @@ namespace {
 char fileToRemove[4096];
 std::atomic<bool> haveFileToRemove{false};
 termios savedMode;
+termios rawMode;
 int savedModeFd = -1;
 std::atomic<bool> haveSavedMode{false};
 
-void OnInterrupt(int signalNumber) {
+/// Every signal whose default action ends the process and that a program may catch: a run
+/// ended by any of them gives the terminal back first and removes a new log not yet in place.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT};
+/// The signals of a fault of the program itself: handled alike, but never held back, since a
+/// fault while one is blocked ends the process at once. A handler that was there before (a
+/// sanitizer's) takes over again for the report.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+struct sigaction previousFaultActions[sizeof kFaultSignals / sizeof kFaultSignals[0]];
+
+sigset_t HeldSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kEndingSignals) sigaddset(&set, signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) sigaddset(&set, signalNumber);
+  return set;
+}
+
+void CleanUp() {
   if (haveSavedMode.load()) tcsetattr(savedModeFd, TCSANOW, &savedMode);
   if (haveFileToRemove.load()) unlink(fileToRemove);
+}
+
+void OnEndingSignal(int signalNumber) {
+  CleanUp();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
 
-/// Ctrl-C, kill, a closed terminal and Ctrl-\\ all end a run the same way.
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+void OnFault(int signalNumber) {
+  CleanUp();
+  for (std::size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+    if (kFaultSignals[i] == signalNumber) sigaction(signalNumber, &previousFaultActions[i], nullptr);
+  }
+  raise(signalNumber);
+}
 
-sigset_t InterruptSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signalNumber : kInterrupts) sigaddset(&set, signalNumber);
-  return set;
+/// Ctrl-Z at the Y/N question: the terminal is given back while the process is stopped, and
+/// taken again when it goes on, so that the question still waits for one key.
+void OnStop(int signalNumber) {
+  const bool raw = haveSavedMode.load();
+  if (raw) tcsetattr(savedModeFd, TCSANOW, &savedMode);
+  signal(signalNumber, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signalNumber);  // stops here until SIGCONT
+  signal(signalNumber, OnStop);
+  if (raw && haveSavedMode.load()) tcsetattr(savedModeFd, TCSANOW, &rawMode);
+}
+
+void Install(int signalNumber, void (*handler)(int), struct sigaction* previous = nullptr) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_mask = HeldSignals();
+  sigaction(signalNumber, &action, previous);
 }
 
 }  // namespace
 
 void InstallInterruptHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnInterrupt;
-  action.sa_mask = InterruptSignals();
-  for (int signalNumber : kInterrupts) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : kEndingSignals) Install(signalNumber, OnEndingSignal);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) Install(signalNumber, OnEndingSignal);
+  for (std::size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+    Install(kFaultSignals[i], OnFault, &previousFaultActions[i]);
+  }
+  for (int signalNumber : {SIGTSTP, SIGTTIN, SIGTTOU}) Install(signalNumber, OnStop);
 }
 
 void RememberFileToRemove(std::string_view path) {
@@ -54,9 +99,10 @@ void RememberFileToRemove(std::string_view path) {
 
 void ForgetFileToRemove() { haveFileToRemove.store(false); }
 
-void RememberTerminalMode(int fd, const termios& mode) {
+void RememberTerminalMode(int fd, const termios& mode, const termios& raw) {
   InterruptsHeld held;
   savedMode = mode;
+  rawMode = raw;
   savedModeFd = fd;
   haveSavedMode.store(true);
 }
@@ -64,13 +110,10 @@ void RememberTerminalMode(int fd, const termios& mode) {
 void ForgetTerminalMode() { haveSavedMode.store(false); }
 
 InterruptsHeld::InterruptsHeld() {
-  static_assert(sizeof(saved_) >= sizeof(sigset_t));
-  sigset_t set = InterruptSignals();
-  sigprocmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
+  const sigset_t set = HeldSignals();
+  pthread_sigmask(SIG_BLOCK, &set, &saved_);
 }
 
-InterruptsHeld::~InterruptsHeld() {
-  sigprocmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr);
-}
+InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace calltab::host

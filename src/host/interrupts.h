@@ -1,8 +1,12 @@
 #pragma once
-// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT at any moment of a run: the terminal is given back as it was, a new log
-// file that has not yet replaced the log is removed, and the process then ends by the signal.
+// Any signal that ends a process (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, a closed pipe, SIGUSR1 and the
+// rest) at any moment of a run: the terminal is given back as it was, a new log file that has not
+// yet replaced the log is removed, and the process then ends by the signal. Ctrl-Z at the Y/N
+// question gives the terminal back while the run is stopped and takes it again when it goes on.
 // Everything here is safe to call from a signal handler's point of view: the state is fixed
 // storage, written before the handler can need it.
+
+#include <signal.h>
 
 #include <string_view>
 
@@ -16,8 +20,9 @@ void InstallInterruptHandlers();
 void RememberFileToRemove(std::string_view path);
 void ForgetFileToRemove();
 
-/// A terminal mode to restore should the run be interrupted while the keyboard is raw.
-void RememberTerminalMode(int fd, const termios& mode);
+/// A terminal mode to restore should the run be interrupted or stopped while the keyboard is
+/// raw, and the raw mode to take again when a stopped run goes on.
+void RememberTerminalMode(int fd, const termios& mode, const termios& raw);
 void ForgetTerminalMode();
 
 /// Holds those signals back for its lifetime, so that a step and its bookkeeping
@@ -30,7 +35,7 @@ class InterruptsHeld {
   InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 
  private:
-  unsigned long saved_[16];
+  sigset_t saved_;
 };
 
 }  // namespace calltab::host

@@ -165,7 +165,7 @@ std::optional<std::string> TerminalKeyboard::ReadKey() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  RememberTerminalMode(fd, original);
+  RememberTerminalMode(fd, original, raw);
   tcsetattr(fd, TCSANOW, &raw);
   std::optional<std::string> key = ReadByte(fd);
   if (key && (*key)[0] == '\x1b') key = ReadEscapeSequence(fd, raw);

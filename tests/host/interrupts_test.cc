@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -161,8 +162,70 @@ TEST_P(InterruptedQuestion, GivesTheTerminalBack) {
   close(slave);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedQuestion, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedQuestion,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+/// Whether the terminal reads single keys without echo, as at the Y/N question; waits up to 5 s
+/// for it to become `raw`.
+bool BecomesRaw(int terminal, bool raw) {
+  termios mode;
+  for (int i = 0; i < 500; ++i) {
+    tcgetattr(terminal, &mode);
+    if (!(mode.c_lflag & ICANON) == raw && !(mode.c_lflag & ECHO) == raw) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Ctrl-Z at the question: the terminal is given back while the run is stopped, taken again when
+// it goes on, and the question still takes its key.
+TEST(Interrupts, AStopAtTheQuestionGivesTheTerminalBackUntilTheRunGoesOn) {
+  testing::ScopedTempDir dir;
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("FD.LOG", "");
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int pipes[2];
+  ASSERT_EQ(pipe(pipes), 0);
+  // A session with the terminal, whose leader starts the run as its foreground job, as a shell
+  // would: a job that no shell watches is never stopped.
+  const pid_t session = fork();
+  if (session == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    const pid_t run = fork();
+    if (run == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);  // a job that takes the terminal is not yet its foreground
+      tcsetpgrp(slave, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      execl(CALLTAB_BINARY, CALLTAB_BINARY, "-U", nullptr);
+      _exit(127);
+    }
+    setpgid(run, run);
+    if (write(pipes[1], &run, sizeof run) != sizeof run) _exit(126);
+    int status = 0;
+    while (waitpid(run, &status, 0) == run && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  pid_t run = 0;
+  ASSERT_EQ(read(pipes[0], &run, sizeof run), static_cast<ssize_t>(sizeof run));
+  ASSERT_TRUE(BecomesRaw(slave, true)) << "the program never waited for a key";
+  kill(run, SIGTSTP);
+  EXPECT_TRUE(BecomesRaw(slave, false)) << "the stopped run kept the terminal raw";
+  kill(run, SIGCONT);
+  EXPECT_TRUE(BecomesRaw(slave, true)) << "the run went on without its single keys";
+  ASSERT_EQ(write(master, "n", 1), 1);
+  const int status = Wait(session);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;  // "Program manually aborted."
+  EXPECT_TRUE(BecomesRaw(slave, false));
+  close(master);
+  close(slave);
+}
 
 }  // namespace
 }  // namespace calltab
