@@ -365,10 +365,6 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
   char amount[32];
   const std::size_t amountLength = AmountText(cents, amount);
   const Padded costPiece = Fit(std::string_view(amount, amountLength), 7);
-  const std::size_t length = 1 + dateText.size() + 2 + timeText.size() + durationPiece.blanks +
-                             durationPiece.text.size() + 2 + 1 + 18 + 3 + zoneName.size() +
-                             costPiece.blanks + costPiece.text.size();
-  if (static_cast<std::int64_t>(length) > kMaxTextLength) Raise(kIllegalArgument);
   ++findings.CallCount;
   // Filled where it is returned: a copy of it cost a sixth of this function.
   std::optional<PricedCall> priced(std::in_place);

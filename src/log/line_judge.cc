@@ -93,9 +93,7 @@ std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   const std::optional<std::string_view> date = dateLine_.FindDateText();
   const std::int64_t nameLength = static_cast<std::int64_t>(line.size()) - (column::kFileName - 1);
   if (!date || nameLength < 0) return std::nullopt;
-  const std::string_view name = RightText(line, nameLength);
-  if (static_cast<std::int64_t>(1 + date->size() + 2 + name.size()) > kMaxTextLength) return std::nullopt;
-  return Entry{*date, name};
+  return Entry{*date, RightText(line, nameLength)};
 }
 
 void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, CsvEntryDates& csvDates,
@@ -109,7 +107,7 @@ void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, CsvE
   if (Excluded(line)) return;
   KeepDated(line, dated);
   if (!entry) {
-    throw ProgramError(kIllegalArgument, dateLine_.FindDateText() ? "the file line's list entry would be too long"
+    throw ProgramError(kIllegalArgument, dateLine_.FindDateText() ? "the file line is too short for a file name"
                                                                   : "the file line stands under no date line with a \",\" after its date");
   }
   // A list that will not be printed is not kept: its memory would grow with the log.

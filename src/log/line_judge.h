@@ -104,8 +104,8 @@ class LineJudge {
     std::string_view date;
     std::string_view name;
   };
-  /// The line's list entry; nullopt when it cannot be made (its date line has no date text,
-  /// the line is too short for a name, or the entry would be too long), which raises 5.
+  /// The line's list entry; nullopt when it cannot be made (its date line has no date text, or
+  /// the line is too short for a name), which raises 5. An entry has no length limit.
   std::optional<Entry> MakeEntry(std::string_view line);
   void FileLine(std::string_view line, bool dated, TextList& list, CsvEntryDates& csvDates, bool shown);
 

@@ -66,7 +66,8 @@ class TextList {
   TextList(TextList&&) noexcept = default;
   TextList& operator=(TextList&&) noexcept = default;
 
-  /// Appends one line made of the pieces, in order. A line is at most kMaxLine bytes.
+  /// Appends one line made of the pieces, in order. A line of any length: one of kLongLine
+  /// bytes or more gets a chunk of its own.
   void Append(std::initializer_list<std::string_view> pieces) {
     Append(std::span<const std::string_view>(pieces.begin(), pieces.size()));
   }
@@ -96,7 +97,7 @@ class TextList {
   /// next line, of this list or of a list it is spliced into, goes into a new chunk.
   void ReturnRoom() {
     if (pool_ == nullptr || chunks_.empty()) return;
-    pool_->GiveBack(chunks_.back().data + used_);
+    if (chunks_.back().pooled) pool_->GiveBack(chunks_.back().data + used_);
     capacity_ = used_;
     pool_ = nullptr;
   }
@@ -185,7 +186,8 @@ class TextList {
     return same;
   }
 
-  static constexpr std::size_t kMaxLine = (std::size_t{1} << 20) - 1;
+  /// The length from which a line takes a chunk of its own; its packed length then says so.
+  static constexpr std::size_t kLongLine = (std::size_t{1} << 20) - 1;
 
  private:
   /// Copies n bytes. Most pieces are a few characters: two overlapping moves of a fixed size
@@ -234,8 +236,9 @@ class TextList {
   }
   std::string_view LineOf(const Segment& segment, std::uint64_t line) const {
     const std::uint64_t offset = line >> kLengthBits & ((std::uint64_t{1} << kOffsetBits) - 1);
-    return std::string_view(chunks_[segment.firstChunk + (line >> (kLengthBits + kOffsetBits))].data + offset,
-                            line & ((std::uint64_t{1} << kLengthBits) - 1));
+    const Chunk& chunk = chunks_[segment.firstChunk + (line >> (kLengthBits + kOffsetBits))];
+    const std::uint64_t length = line & ((std::uint64_t{1} << kLengthBits) - 1);
+    return std::string_view(chunk.data + offset, length == kLongLine ? chunk.used : length);
   }
 
   /// A chunk's memory: a block of its own, or part of a pool's block, which it keeps alive.
@@ -243,6 +246,7 @@ class TextList {
     char* data = nullptr;
     std::size_t used = 0;  // the bytes of its lines
     std::shared_ptr<char[]> owner;
+    bool pooled = false;  // part of a pool's block
   };
 
   void NeedsIndex() const {
@@ -251,8 +255,11 @@ class TextList {
 
   /// Where a line of at most `most` bytes goes: the end of the last chunk, or a new one.
   char* RoomFor(std::size_t most) {
-    if (most > kMaxLine) throw std::length_error("TextList line");
-    if (chunks_.empty() || used_ + most > capacity_) NewChunk(most);
+    if (most >= kLongLine) {
+      NewLongChunk(most);
+    } else if (chunks_.empty() || used_ + most > capacity_) {
+      NewChunk(most);
+    }
     return chunks_.back().data + used_;
   }
 
@@ -268,9 +275,20 @@ class TextList {
     Segment& last = segments_.back();
     last.lines.push_back((static_cast<std::uint64_t>(chunks_.size() - 1 - last.firstChunk) << kOffsetBits | used_)
                              << kLengthBits |
-                         length);
+                         std::min(length, kLongLine));
     used_ += length;
     ++size_;
+    if (length >= kLongLine) capacity_ = used_;  // the chunk is the long line's alone
+  }
+
+  /// A chunk for one line of `length` bytes, its own and never a pool's.
+  void NewLongChunk(std::size_t length) {
+    Chunk chunk;
+    chunk.owner = std::shared_ptr<char[]>(host::AllocateBlock(length));
+    chunk.data = chunk.owner.get();
+    chunks_.push_back(std::move(chunk));
+    capacity_ = length;
+    used_ = 0;
   }
 
   /// A new last chunk with room for at least `length` bytes.
@@ -278,6 +296,7 @@ class TextList {
     Chunk chunk;
     if (pool_ != nullptr) {
       const std::span<char> room = pool_->Take(length, chunk.owner);
+      chunk.pooled = true;
       chunk.data = room.data();
       capacity_ = room.size();
     } else {

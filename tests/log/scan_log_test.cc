@@ -156,6 +156,17 @@ TEST_F(ScanTest, LinesBeforeTheFirstDateLine) {
   EXPECT_EQ(noDial.lines.back(), " Error number  5 ");
 }
 
+// A name that a remote system sent may be of any length: it is listed whole, and the update
+// keeps it.
+TEST_F(ScanTest, AFileLineOfAnyLengthIsListedWhole) {
+  const std::string name(3 << 20, 'n');
+  auto result = Run({kDay[0], "~ 14:02:33  Phone +99-555-" + std::string(100000, '1'), "* 14:03:01  Rcvd " + name,
+                     "$ 14:05:12  To 99-555-0100, 2:37, done"},
+                    "-R");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), " Tue 07 Apr 92  " + name), result.lines.end());
+}
+
 TEST_F(ScanTest, FileLinesOfListsNotShownStillRaiseTheErrorsOfTheirEntries) {
   const std::string noComma = "----------  Tue 07 Apr 92 no comma";
   const std::string longName(kMaxTextLength, 'n');
@@ -168,7 +179,7 @@ TEST_F(ScanTest, FileLinesOfListsNotShownStillRaiseTheErrorsOfTheirEntries) {
       {{noComma, "* 14:03:01  Sent A.PKT"}, "-X1", 0},  // excluded: no entry is made
       {{noComma, "* 14:03:01  Sent A.TXT"}, "-X1 -F:1/1/93", 0},  // before the first day
       {{kDay[0], "* 14:03:01  Rcvd"}, "-X0", 1},
-      {{kDay[0], "* 14:03:01  Rcvd " + longName}, "-X1", 1},
+      {{kDay[0], "* 14:03:01  Rcvd " + longName}, "-X1", 0},  // no line ends a run by its length
       {{kDay[0], "* 14:03:01  Rcvd " + longName + ".PKT"}, "-X1", 0},
       {{kDay[0], "* 14:03:01  Rcvd A.TXT"}, "-X1", 0},
   };

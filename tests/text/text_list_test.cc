@@ -23,13 +23,20 @@ TEST(TextList, KeepsEveryLineAcrossChunks) {
   }
   list.push_back("");
   expected.push_back("");
-  std::string longest(TextList::kMaxLine, 'y');
-  list.push_back(longest);
-  expected.push_back(longest);
+  // A line has no length limit: the long ones take chunks of their own between the others.
+  for (std::size_t length : {TextList::kLongLine - 1, TextList::kLongLine, TextList::kLongLine + 1,
+                             std::size_t{9} << 20}) {
+    const std::string longLine(length, static_cast<char>('a' + length % 26));
+    list.push_back(longLine);
+    expected.push_back(longLine);
+    list.Append({"after ", std::to_string(length)});
+    expected.push_back("after " + std::to_string(length));
+  }
   EXPECT_TRUE(list == expected);
-  EXPECT_EQ(list.back(), longest);
+  EXPECT_EQ(list.back(), expected.back());
+  EXPECT_EQ(list[300001].size(), TextList::kLongLine - 1);
+  EXPECT_EQ(list[300007].size(), std::size_t{9} << 20);
   EXPECT_EQ(list[299999].substr(0, 11), "line 299999");
-  EXPECT_THROW(list.push_back(std::string(TextList::kMaxLine + 1, 'z')), std::length_error);
   list.clear();
   EXPECT_TRUE(list.empty());
 }
@@ -105,7 +112,7 @@ TEST(TextList, ListsThatDrawFromOnePoolLieOneAfterTheOther) {
       expected += row;
     }
     if (stretch == 7) {
-      const std::string longest(TextList::kMaxLine, 'y');  // more than the pool's block has left
+      const std::string longest(TextList::kLongLine + 5, 'y');  // a chunk of its own, no pool's
       part.push_back(longest);
       expected += longest;
     }
