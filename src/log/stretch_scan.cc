@@ -69,8 +69,8 @@ struct StretchResult {
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
-  // Set when the stretch met no date line to start from within ScanOptions::headBytes: the
-  // joining thread then reads the bytes [begin, end) itself.
+  // Set when the stretch met no date line to start from within ScanOptions::headBytes, or a
+  // line longer than that: the joining thread then reads the bytes [begin, end) itself.
   bool readByJoiner = false;
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
@@ -128,8 +128,10 @@ LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnd
   return reader;
 }
 
-/// Thrown when a stretch's head passes its bound.
-struct HeadTooLong {};
+/// Thrown when a stretch's head passes its bound, or a line does: a long line judged here would
+/// be copied into the stretch's results and again into the joining thread's, while one pass
+/// holds it only in its reader and as the current dial line.
+struct LeftToJoiner {};
 
 class StretchJudge {
  public:
@@ -143,6 +145,7 @@ class StretchJudge {
   }
 
   void Judge(std::string_view line) {
+    if (line.size() > headBytes_) throw LeftToJoiner{};
     ++result_.lines;
     if (result_.started) {
       judge_.Judge(line);
@@ -150,7 +153,7 @@ class StretchJudge {
     }
     // A held line takes its bytes and an entry of the store.
     heldBytes_ += line.size() + 2 * sizeof(std::size_t);
-    if (heldBytes_ > headBytes_) throw HeadTooLong{};
+    if (heldBytes_ > headBytes_) throw LeftToJoiner{};
     result_.head.push_back(line);
     if (IsDateLine(line)) candidate_ = result_.head.size() - 1;
     if (!candidate_) return;
@@ -212,7 +215,7 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
     StretchJudge judge(settings, result, index == 0, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
-    } catch (const HeadTooLong&) {
+    } catch (const LeftToJoiner&) {
       // Holding its lines would take memory without bound: the joining thread reads them.
       const std::uint64_t from = result.begin, to = result.end;
       result.Clear();
