@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // nothing when the run failed).
   const bool csv = calltab::AsksForCsv(commandLine);
   const std::vector<std::string>& console = csv ? result.errors : result.lines;
-  if (console.size() < 4 || console[0] != " CALLTAB v 0.26") __builtin_trap();
+  if (console.size() < 4 || console[0] != " CALLTAB v " CALLTAB_VERSION) __builtin_trap();
   if (csv && result.status == 1 && !result.lines.empty()) __builtin_trap();
   if (csv && result.status == 0 && !result.lines.empty() && result.lines[0] != calltab::kCsvHeader) __builtin_trap();
   if (result.status == 0 && files.files.count("FDLOG.TMP") != 0 && files.files["FDLOG.TMP"] != "") {

@@ -72,10 +72,12 @@ void CheckAmountsFit(const ScanFindings& findings) {
   for (const auto& [number, group] : sums.numbers()) CheckAmountFits(group.cost, "a number's cost");
 }
 
-std::string ClockText(std::uint64_t seconds) {
+std::string ClockText(std::int64_t seconds) {
+  // The magnitude in unsigned arithmetic, which holds that of the lowest value too.
+  const std::uint64_t size = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
   char text[40];
-  std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(seconds / 3600),
-                static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+  std::snprintf(text, sizeof text, "%s%llu:%02u:%02u", seconds < 0 ? "-" : "", static_cast<unsigned long long>(size / 3600),
+                static_cast<unsigned>(size / 60 % 60), static_cast<unsigned>(size % 60));
   return text;
 }
 

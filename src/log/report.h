@@ -30,8 +30,8 @@ std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 /// Raises 6, as printing them would, when the total or a summary's cost is too large to show.
 void CheckAmountsFit(const ScanFindings& findings);
 
-/// "h:mm:ss" for a number of seconds, hours without bound.
-std::string ClockText(std::uint64_t seconds);
+/// "h:mm:ss" for a number of seconds, hours without bound; "-h:mm:ss" below 0.
+std::string ClockText(std::int64_t seconds);
 
 /// Prints what CostMode, ShowReceived, ShowSent and Summaries ask for.
 void PrintReport(const Settings& settings, const ScanFindings& findings, host::Console& console);

@@ -46,7 +46,7 @@ std::uint32_t StretchGroups::Table<Key>::IdOf(const Key& key, const PricedCall& 
   }
   CallGroup& sum = sums[found->second];
   ++sum.calls;
-  sum.seconds += static_cast<std::uint64_t>(call.seconds);
+  sum.seconds += call.seconds;
   sum.units += static_cast<std::uint64_t>(call.units);
   return found->second;
 }

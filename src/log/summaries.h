@@ -20,13 +20,13 @@ namespace calltab {
 /// added in the order of the log).
 struct CallGroup {
   std::uint64_t calls = 0;
-  std::uint64_t seconds = 0;
+  std::int64_t seconds = 0;  // below 0 when a negative DELAY outweighs the calls
   std::uint64_t units = 0;
   double cost = 0.0;
 
   void Add(const PricedCall& call) {
     ++calls;
-    seconds += static_cast<std::uint64_t>(call.seconds);
+    seconds += call.seconds;
     units += static_cast<std::uint64_t>(call.units);
     cost = cost + call.cost;
   }

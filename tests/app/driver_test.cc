@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 TEST(Messages, BannerHelpAndNoticeHaveTheirShape) {
   ASSERT_EQ(BannerLines().size(), 4u);
-  EXPECT_EQ(BannerLines()[0], " CALLTAB v 0.26");
+  EXPECT_EQ(BannerLines()[0], " CALLTAB v " CALLTAB_VERSION);
   EXPECT_EQ(BannerLines()[1].substr(0, 2).front(), ' ');
   EXPECT_NE(BannerLines()[1][1], ' ');
   EXPECT_NE(BannerLines()[2][1], ' ');

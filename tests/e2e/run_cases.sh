@@ -4,15 +4,21 @@
 #   args             the arguments, one per line (absent: none)
 #   stdin            the standard input (absent: empty)
 #   files/           laid down in a fresh temporary folder, which is the current directory
-#   today            the date the clock shows, YYYY-MM-DD (absent: the real one); needs faketime
+#   today            the date the clock shows, YYYY-MM-DD (absent: the real one), at noon
 #   stdout_to        a file to send standard output to instead (such as /dev/full)
 #   expected_stdout  the exact console output (absent with stdout_to)
 #   expected_stderr  the exact diagnostics (absent: none may be written)
+#                    (in both, @VERSION@ stands for the build's version)
 #   expected_status  the exit status
 #   expected_files/  files that must exist afterwards, byte for byte
 #   absent           names, one per line, that must not exist afterwards
 # Usage: run_cases.sh CALLTAB CASES_DIR [CASE_NAME...]
+# with, in the environment (ctest sets both), CALLTAB_VERSION, the build's version, and
+# CALLTAB_CLOCK_LIBRARY, the fake clock built with the tests (tests/support/fake_clock.cc).
 set -u
+: "${CALLTAB_VERSION:?run_cases.sh: CALLTAB_VERSION must hold the version of the build}"
+: "${CALLTAB_CLOCK_LIBRARY:?run_cases.sh: CALLTAB_CLOCK_LIBRARY must name the fake clock library}"
+clock_library=$(realpath "$CALLTAB_CLOCK_LIBRARY")
 binary=$(realpath "$1")
 cases=$(realpath "$2")
 shift 2
@@ -34,22 +40,27 @@ for name in "${names[@]}"; do
   input=/dev/null
   [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
   clock=()
-  # faketime preloads its library, which AddressSanitizer would refuse to come after.
+  # The clock library is preloaded, which AddressSanitizer would refuse to come after.
   [ -f "$case_dir/today" ] &&
-    clock=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" faketime "$(cat "$case_dir/today") 12:00:00")
+    clock=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+      "LD_PRELOAD=$clock_library${LD_PRELOAD:+:$LD_PRELOAD}" "CALLTAB_FAKE_TODAY=$(cat "$case_dir/today")")
   output="$work/.stdout"
   [ -f "$case_dir/stdout_to" ] && output=$(cat "$case_dir/stdout_to")
   (cd "$work" && "${clock[@]}" "$binary" "${args[@]}" < "$input" > "$output" 2> "$work/.stderr")
   status=$?
   problems=()
-  if [ -f "$case_dir/expected_stdout" ] && ! cmp -s "$work/.stdout" "$case_dir/expected_stdout"; then
-    problems+=("console output differs:"$'\n'"$(diff "$case_dir/expected_stdout" "$work/.stdout" | head -20)")
+  for stream in stdout stderr; do
+    [ -f "$case_dir/expected_$stream" ] &&
+      LC_ALL=C sed "s/@VERSION@/$CALLTAB_VERSION/g" "$case_dir/expected_$stream" > "$work/.expected_$stream"
+  done
+  if [ -f "$case_dir/expected_stdout" ] && ! cmp -s "$work/.stdout" "$work/.expected_stdout"; then
+    problems+=("console output differs:"$'\n'"$(diff "$work/.expected_stdout" "$work/.stdout" | head -20)")
   fi
   expected_status=$(cat "$case_dir/expected_status" 2>/dev/null || echo 0)
   [ "$status" = "$expected_status" ] || problems+=("exit status $status, expected $expected_status")
   if [ -f "$case_dir/expected_stderr" ]; then
-    if ! cmp -s "$work/.stderr" "$case_dir/expected_stderr"; then
-      problems+=("standard error differs:"$'\n'"$(diff "$case_dir/expected_stderr" "$work/.stderr" | head -20)")
+    if ! cmp -s "$work/.stderr" "$work/.expected_stderr"; then
+      problems+=("standard error differs:"$'\n'"$(diff "$work/.expected_stderr" "$work/.stderr" | head -20)")
     fi
   elif [ -s "$work/.stderr" ]; then
     problems+=("wrote to standard error: $(head -c 300 "$work/.stderr")")

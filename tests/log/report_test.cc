@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support/test_host.h"
 
 namespace calltab {
@@ -44,6 +46,19 @@ TEST(TotalsLine, KeepsItsColumns) {
   EXPECT_EQ(TotalsLine(1234567890, 12345678901).size(), 75u);
   EXPECT_EQ(TotalsLine(1, 12345678901234), " Calls :  1" + std::string(9 + 35, ' ') +
                                                "Total : 123456789012.34");
+}
+
+TEST(ClockText, HoursWithoutBoundAndASignBelowZero) {
+  struct Case {
+    std::int64_t seconds;
+    std::string text;
+  };
+  const Case cases[] = {{0, "0:00:00"},         {59, "0:00:59"},
+                        {3600, "1:00:00"},      {4736, "1:18:56"},
+                        {360000, "100:00:00"},  {-1, "-0:00:01"},
+                        {-3599, "-0:59:59"},    {-3661, "-1:01:01"},
+                        {INT64_MIN, "-2562047788015215:30:08"}};
+  for (const Case& c : cases) EXPECT_EQ(ClockText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(TotalHundredths, CutsTheTotalToHundredthsAfterAddingAThousandth) {
