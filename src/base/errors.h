@@ -32,6 +32,8 @@ enum ErrorNumber : int {
   kInfoRequest = 102,
   kUserAbort = 103,
   kVersionRequest = 104,
+  kCheckPassed = 105,  // -CHECK found CALLTAB.CFG without a mistake
+  kCheckFailed = 106,  // -CHECK found a mistake; the warnings say which
 };
 
 /// A numbered failure or stop. The number chooses the console lines of the original tool;

@@ -52,26 +52,12 @@ std::string Shown(std::string_view word) {
 
 std::string Quoted(std::string_view word) { return "\"" + Shown(word) + "\""; }
 
-/// The shortest text that reads back as the value.
-std::string RealText(double value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, std::end(text), value).ptr);
-}
 
 template <typename Int>
 std::string IntegerRead(std::string_view word) {
   return std::to_string(RoundToInteger<Int>(NumericValue(word)));
 }
 
-/// hh:mm of a second of the day, with :ss when it is not a whole minute.
-std::string ClockText(std::int64_t secs) {
-  std::string text = secs < 0 ? "-" : "";
-  const std::int64_t s = secs < 0 ? -secs : secs;
-  auto two = [](std::int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-  text += two(s / 3600) + ":" + two(s / 60 % 60);
-  if (s % 60 != 0) text += ":" + two(s % 60);
-  return text;
-}
 
 /// Words `from` to `to`, joined by spaces.
 std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to) {
@@ -84,6 +70,20 @@ std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t
 }
 
 }  // namespace
+
+std::string ClockText(std::int64_t secs) {
+  std::string text = secs < 0 ? "-" : "";
+  const std::int64_t s = secs < 0 ? -secs : secs;
+  auto two = [](std::int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  text += two(s / 3600) + ":" + two(s / 60 % 60);
+  if (s % 60 != 0) text += ":" + two(s % 60);
+  return text;
+}
+
+std::string ShortestText(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, std::end(text), value).ptr);
+}
 
 bool IsPlainNumber(std::string_view word) {
   std::size_t i = 0;
@@ -199,7 +199,7 @@ void ConfigChecks::Value(std::int64_t number, const TokenList& words) {
       Warn(number, key + " has no value: it is read as 0");
       return;
     }
-    Number(number, value, key == "TIC" ? RealText(NumericValue(value)) : IntegerRead<std::int16_t>(value));
+    Number(number, value, key == "TIC" ? ShortestText(NumericValue(value)) : IntegerRead<std::int16_t>(value));
     if (key == "TIC" && NumericValue(value) < 0) {
       Warn(number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
     }

@@ -25,6 +25,13 @@ bool IsPlainNumber(std::string_view word);
 /// changed (short words such as THE or AND are too often the first word of a comment).
 bool OneLetterAway(std::string_view word, std::string_view key);
 
+/// hh:mm of a second of the day (with :ss when it is no whole minute; past 24:00 and before
+/// 00:00 as they stand): how a window bound is shown.
+std::string ClockText(std::int64_t secs);
+
+/// The shortest text that reads back as the value: how a unit cost is shown.
+std::string ShortestText(double value);
+
 class ConfigChecks {
  public:
   explicit ConfigChecks(Warnings& warnings) : warnings_(warnings) {}
