@@ -49,6 +49,11 @@ class ProgramError {
   /// The line (from 1) of the file being read that raised the error; 0 for none.
   std::uint64_t line() const { return line_; }
   void SetLine(std::uint64_t line) { line_ = line; }
+  /// The line (from 1) of the date line under which the failing line stands, when that date
+  /// line is the cause (it has no "," after its date); 0 for none.
+  std::uint64_t dateLine() const { return dateLine_; }
+  void SetDateLine(std::uint64_t line) { dateLine_ = line; }
+  void SetDiagnostic(std::string text) { diagnostic_ = std::move(text); }
   /// Puts `place` ("CALLTAB.CFG line 7") before the diagnostic, or makes it the diagnostic
   /// with `otherwise` when there is none yet.
   void AddPlace(std::string_view place, std::string_view otherwise) {
@@ -62,6 +67,7 @@ class ProgramError {
   int number_;
   std::string diagnostic_;
   std::uint64_t line_ = 0;
+  std::uint64_t dateLine_ = 0;
 };
 
 /// Thrown when the keyboard input ends while the program waits for a key: the run ends at

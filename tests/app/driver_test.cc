@@ -129,8 +129,13 @@ TEST_F(DriverTest, AbortedUpdateCreatesNoTemporaryFile) {
   EXPECT_EQ(testing::ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
 }
 
-TEST_F(DriverTest, HelpIsAnsweredOnlyWithAConfiguration) {
-  auto missing = RunCalltab("-H");
+TEST_F(DriverTest, HelpAndNoticeNeedNoConfiguration) {
+  for (const char* help : {"-H", "-?", "HELP", "/h -x1"}) {
+    auto run = RunCalltab(help);
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(AfterBanner(run), Lines(HelpLines().begin(), HelpLines().end())) << help;
+  }
+  auto missing = RunCalltab("-X1");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(AfterBanner(missing), Lines{"Configuration file not found."});
   auto info = RunCalltab("-I");
