@@ -212,7 +212,8 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
   for (std::int64_t j = 1; j <= n; ++j) {
     if (used[static_cast<std::size_t>(j)]) continue;
     if (DateOptionJoinedToNumber(words[j])) {
-      warnings.Add("the command line: \"" + words[j] + "\" is no option: a date option and its date need a blank or \":\" between them (-F:1/1/26); the numbers after it are read as day counts");
+      warnings.Add("the command line: \"" + words[j] + "\" is no option: a date option and its date need a blank or " +
+                   "\":\" between them (-F:1/1/26); the numbers after it are read as day counts");
     } else {
       warnings.Add("the command line: \"" + words[j] + "\" is no option; it is ignored");
     }

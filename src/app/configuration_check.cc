@@ -20,7 +20,8 @@ std::string LogProblem(const Settings& settings, host::FileSystem& files) {
     // The host names the file first; the log's name is given as written instead.
     const std::string named = settings.LogFileName + ": ";
     const std::string& text = error.diagnostic();
-    return text.starts_with(named) ? text.substr(named.size()) : text.empty() ? "error " + std::to_string(error.number()) : text;
+    if (text.empty()) return "error " + std::to_string(error.number());
+    return text.starts_with(named) ? text.substr(named.size()) : text;
   }
   return {};
 }
