@@ -30,16 +30,20 @@ bool WrittenWithDigits(std::string_view word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), IsDigit);
 }
 
-/// The DayNumber of the date in the three value words after word j, when it is a valid date.
-/// A year of 0 counts only when it is written ("0", "00"): a missing word or an option word
-/// there reads as 0 too.
+/// The DayNumber of the date in the three value words after word j, when it is a valid date:
+/// day, month, year, or year, month, day when the first is written with four digits (the ISO
+/// order, as in 2026-01-01; a day of four digits was never valid). A year of 0 counts only
+/// when it is written ("0", "00"): a missing word or an option word there reads as 0 too.
 std::optional<std::int32_t> ReadDate(const TokenList& words, std::int64_t j) {
   auto value = [&](std::int64_t k) { return RoundToInteger<std::int16_t>(NumericValue(words[k])); };
-  const std::int32_t day = value(j + 1);
+  const bool iso = words[j + 1].size() == 4 && WrittenWithDigits(words[j + 1]);
+  const std::int64_t dayWord = iso ? j + 3 : j + 1;
+  const std::int64_t yearWord = iso ? j + 1 : j + 3;
+  const std::int32_t day = value(dayWord);
   const std::int32_t month = value(j + 2);
-  const std::int32_t yearField = value(j + 3);
+  const std::int32_t yearField = value(yearWord);
   std::optional<std::int32_t> year;
-  if (yearField != 0 || WrittenWithDigits(words[j + 3])) year = CommandLineYear(yearField);
+  if (yearField != 0 || WrittenWithDigits(words[yearWord])) year = CommandLineYear(yearField);
   if (!year || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
   return DayNumber(*year, month, day);
 }
@@ -91,10 +95,48 @@ bool SetSingleWordOption(std::string_view w, CommandLineSettings& options) {
     options.Summaries = true;
   } else if (w == "CSV") {
     options.Csv = true;
+  } else if (w == "CHECK") {
+    options.Check = true;
   } else {
     return false;
   }
   return true;
+}
+
+constexpr std::string_view kOptionWords[] = {"R", "S", "X0", "X1", "H", "HELP", "?", "I", "VERSION", "U", "UPDATE",
+                                             "SUM", "CSV", "CHECK", "Z", "ZONE", "T", "TO", "F", "FROM"};
+
+bool IsOptionWord(std::string_view w) {
+  return std::find(std::begin(kOptionWords), std::end(kOptionWords), w) != std::end(kOptionWords);
+}
+
+/// Whether a word is a date option with the date joined to it ("F1" of -F1/1/26).
+bool DateOptionJoinedToNumber(std::string_view w) {
+  for (std::string_view option : {"FROM", "TO", "F", "T"}) {
+    if (w.size() > option.size() && w.starts_with(option) && IsDigit(w[option.size()])) return true;
+  }
+  return false;
+}
+
+/// The warnings of slips in the command line that its rules read without a word: a zone
+/// option without its name or with an option word for it, and a range that ends before it
+/// starts.
+void WarnOfSlips(const TokenList& words, const CommandLineSettings& options, Warnings& warnings) {
+  const std::int64_t n = words.count();
+  for (std::int64_t j = 1; j <= n; ++j) {
+    const std::string& w = words[j];
+    if (w != "Z" && w != "ZONE") continue;
+    if (j == n) {
+      warnings.Add("the command line: " + w + " has no zone name after it; it is ignored");
+    } else if (IsOptionWord(words[j + 1])) {
+      warnings.Add("the command line: " + w + " takes the option word " + words[j + 1] +
+                   " as its zone name (and " + words[j + 1] + " still counts as an option)");
+    }
+  }
+  if (options.ToDay != kNoUpperBound && options.FromDay > options.ToDay) {
+    warnings.Add("the command line: the range ends on " + IsoDate(options.ToDay) + ", before it starts on " +
+                 IsoDate(options.FromDay) + ": no day is selected");
+  }
 }
 
 }  // namespace
@@ -122,7 +164,14 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
       error.AddPlace("the command line", "a number of \"" + Phrase(words, j, 4) + "\" is too large");
       throw;
     }
-    if (!day) warnings.Add("the command line: \"" + Phrase(words, j, 4) + "\" is no valid date (day, month, year); it is ignored");
+    if (day) return day;
+    const std::string& first = words[j + 1];
+    if (first.empty() || (NumericValue(first) == 0 && !WrittenWithDigits(first))) {
+      warnings.Add("the command line: " + words[j] + " has no date after it; it is ignored");
+    } else {
+      warnings.Add("the command line: \"" + Phrase(words, j, 4) +
+                   "\" is no valid date (day, month, year, or year, month, day); it is ignored");
+    }
     return day;
   };
   for (std::int64_t j = 1; j <= n; ++j) {
@@ -161,10 +210,15 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     }
   }
   for (std::int64_t j = 1; j <= n; ++j) {
-    if (!used[static_cast<std::size_t>(j)]) {
+    if (used[static_cast<std::size_t>(j)]) continue;
+    if (DateOptionJoinedToNumber(words[j])) {
+      warnings.Add("the command line: \"" + words[j] + "\" is no option: a date option and its date need a blank or " +
+                   "\":\" between them (-F:1/1/26); the numbers after it are read as day counts");
+    } else {
       warnings.Add("the command line: \"" + words[j] + "\" is no option; it is ignored");
     }
   }
+  WarnOfSlips(words, options, warnings);
   return options;
 }
 

@@ -23,8 +23,10 @@ int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console&
   } else if (number == kInfoRequest) {
     PrintAll(NoticeLines(), console);
     return 0;
-  } else if (number == kVersionRequest) {
-    return 0;  // the banner said it
+  } else if (number == kVersionRequest || number == kCheckPassed) {
+    return 0;  // the banner, or the check's lines, said it
+  } else if (number == kCheckFailed) {
+    return 1;  // the warnings say what
   } else if (number == kUserAbort) {
     console.WriteLine("Program manually aborted.");
     console.WriteLine("");
@@ -39,7 +41,8 @@ int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console&
 
 std::string DiagnosticLine(const ProgramError& error) {
   const int number = error.number();
-  if (number == kHelpRequest || number == kInfoRequest || number == kVersionRequest || number == kUserAbort) {
+  if (number == kHelpRequest || number == kInfoRequest || number == kVersionRequest || number == kUserAbort ||
+      number == kCheckPassed || number == kCheckFailed) {
     return {};
   }
   if (!error.diagnostic().empty()) return "calltab: " + error.diagnostic();

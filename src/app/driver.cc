@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/configuration_check.h"
 #include "app/dispatcher.h"
 #include "app/messages.h"
 #include "config/configuration.h"
@@ -58,10 +59,18 @@ StartedRun StartUp(host::Host& host, bool& configOpened, Warnings& warnings) {
   for (std::string_view line : BannerLines()) host.console.WriteLine(line);
   StartedRun run;
   static_cast<CommandLineSettings&>(run.settings) = ParseCommandLine(host.commandLine, host.clock, warnings);
-  std::unique_ptr<host::InputFile> config = host.files.OpenForReading(kConfigFileName);
+  std::unique_ptr<host::InputFile> config;
+  try {
+    config = host.files.OpenForReading(kConfigFileName);
+  } catch (const ProgramError&) {
+    // The help needs no CALLTAB.CFG, as the version does not (COMPATIBILITY.md).
+    if (run.settings.HelpWanted) Raise(kHelpRequest);
+    throw;
+  }
   configOpened = true;
   static_cast<ConfigSettings&>(run.settings) = ReadConfiguration(std::move(config), warnings);
   WarnOfZoneFilter(run.settings, warnings);
+  if (run.settings.Check) return run;  // a check writes nothing
   ConfirmUpdate(run.settings, host.console, host.keyboard);
   run.update = OpenUpdateFile(run.settings, host.files);
   return run;
@@ -101,6 +110,7 @@ int RunProgram(host::Host& stdHost) {
       const StartedRun run = StartUp(host, configOpened, warnings);
       const Settings& settings = run.settings;
       if (settings.HelpWanted) Raise(kHelpRequest);
+      if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
       const ScanFindings findings = ScanLog(settings, host.files, run.update.get(), warnings);
       PrintEverything(settings, findings, host, stdHost.console);
       reportOut = true;

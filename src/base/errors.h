@@ -32,6 +32,8 @@ enum ErrorNumber : int {
   kInfoRequest = 102,
   kUserAbort = 103,
   kVersionRequest = 104,
+  kCheckPassed = 105,  // -CHECK found CALLTAB.CFG without a mistake
+  kCheckFailed = 106,  // -CHECK found a mistake; the warnings say which
 };
 
 /// The exit status of an update run that left the log as it was because replacing it now
@@ -58,6 +60,11 @@ class ProgramError {
   /// The line (from 1) of the file being read that raised the error; 0 for none.
   std::uint64_t line() const { return line_; }
   void SetLine(std::uint64_t line) { line_ = line; }
+  /// The line (from 1) of the date line under which the failing line stands, when that date
+  /// line is the cause (it has no "," after its date); 0 for none.
+  std::uint64_t dateLine() const { return dateLine_; }
+  void SetDateLine(std::uint64_t line) { dateLine_ = line; }
+  void SetDiagnostic(std::string text) { diagnostic_ = std::move(text); }
   /// Puts `place` ("CALLTAB.CFG line 7") before the diagnostic, or makes it the diagnostic
   /// with `otherwise` when there is none yet.
   void AddPlace(std::string_view place, std::string_view otherwise) {
@@ -72,6 +79,7 @@ class ProgramError {
   std::string diagnostic_;
   std::uint64_t line_ = 0;
   bool refusal_ = false;
+  std::uint64_t dateLine_ = 0;
 };
 
 /// Thrown when the keyboard input ends while the program waits for a key: the run ends at

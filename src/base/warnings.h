@@ -5,23 +5,25 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace calltab {
 
 class Warnings {
  public:
-  /// Adds a warning unless the same text was added already.
+  /// Adds a warning unless the same text was added already. A file of many mistakes gives
+  /// many warnings, so the texts seen are hashed.
   void Add(std::string text) {
-    for (const std::string& seen : lines_) {
-      if (seen == text) return;
-    }
+    if (!seen_.insert(text).second) return;
     lines_.push_back(std::move(text));
   }
+  bool empty() const { return lines_.empty(); }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   std::vector<std::string> lines_;
+  std::unordered_set<std::string> seen_;
 };
 
 }  // namespace calltab

@@ -1,8 +1,8 @@
 #include "config/configuration.h"
 
-#include <map>
 #include <string>
 
+#include "config/config_checks.h"
 #include "text/calendar.h"
 #include "text/text_file.h"
 
@@ -20,24 +20,32 @@ struct ZoneBlock {
   bool open = false;
   std::string name;  // kept after END, until the next ZONE line
   ZoneTariff record;  // the record that the next END stores
-  std::int64_t openedAt = 0;  // the line of its ZONE key
 };
 
-/// What the reader remembers for its warnings.
-struct Seen {
-  bool unitCost = false;
-  std::map<std::string, std::string> zoneOfPrefix;  // each prefix given, and its zone
+/// One line of the file: its number, its words (upper case) and the line as written.
+struct ConfigLine {
+  std::int64_t number;
+  const TokenList& words;
+  std::string_view written;
 };
 
-void OutsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w) {
+void OutsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks, const ConfigLine& line) {
+  const TokenList& w = line.words;
   if (w[1] == "ZONE") {
     block.open = true;
     block.name = w[2];
+    block.record.ZoneLine = line.number;
+    checks.ZoneOpened(line.number, w[2]);
   } else if (w[1] == "TIC") {
-    seen.unitCost = true;
+    checks.UnitCostGiven();
     config.UnitCost = NumericValue(w[2]);
   } else if (w[1] == "LOGFILE") {
     config.LogFileName = w[2];
+    // The same word of the line as written: upper-casing moves no blank.
+    TokenList written;
+    SplitWords(line.written, written);
+    config.LogFileWritten = written[2];
+    config.LogFileLine = line.number;
   } else if (w[1] == "DELAY") {
     config.DelaySecs = IntegerValue<std::int16_t>(w[2]);
   } else if (w[1] == "EXCLUDE") {
@@ -45,10 +53,11 @@ void OutsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const To
   }
 }
 
-void InsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w,
-                 const std::string& place, Warnings& warnings) {
+void InsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks, const ConfigLine& line) {
+  const TokenList& w = line.words;
   if (w[1] == "END") {
     StoreField(block.name, block.record.ZoneName);
+    block.record.EndLine = line.number;
     config.Zones.push_back(block.record);
     block.record = ZoneTariff{};
     block.open = false;
@@ -56,20 +65,15 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const Tok
     PrefixEntry& entry = config.Prefixes.emplace_back();
     StoreField(w[2], entry.Prefix);
     StoreField(block.name, entry.ZoneName);
-    const std::string prefix(TrimSpaces(FetchField(entry.Prefix)));
-    const std::string zone(TrimSpaces(FetchField(entry.ZoneName)));
-    auto [earlier, isNew] = seen.zoneOfPrefix.try_emplace(prefix, zone);
-    if (!isNew && earlier->second != zone) {
-      warnings.Add(place + ": the prefix " + prefix + " is given in the zones " + earlier->second + " and " +
-                   zone + "; " + zone + ", the later, wins");
-      earlier->second = zone;
-    }
+    entry.Line = line.number;
+    checks.PrefixAdded(line.number, TrimSpaces(FetchField(entry.Prefix)), TrimSpaces(FetchField(entry.ZoneName)));
   } else if (int day = WeekdayIndex(w[1], LetterCase::kIgnored); day >= 0) {
     DayTariff& tariff = block.record.Days[static_cast<std::size_t>(day)];
     tariff.WindowStart = IntegerValue<std::int32_t>(w[2]);
     tariff.WindowEnd = IntegerValue<std::int32_t>(w[3]);
     tariff.UnitOutside = IntegerValue<std::int16_t>(w[4]);
     tariff.UnitInside = IntegerValue<std::int16_t>(w[5]);
+    block.record.DayLines[static_cast<std::size_t>(day)] = line.number;
   }
 }
 
@@ -79,33 +83,34 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   LineReader reader(std::move(file), 64 * 1024, LineEnds::kAny);
   ConfigSettings config;
   ZoneBlock block;
-  Seen seen;
+  ConfigChecks checks(warnings);
   TokenList words;
+  std::string written;
   std::string line;
-  std::string place;
   for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
-    line = UpperCase(reader.ReadLine());
-    place = std::string(kConfigFileName) + " line " + std::to_string(number);
+    written = reader.ReadLine();
+    line = UpperCase(written);
     SplitWords(line, words);
+    const ConfigLine read{number, words, written};
+    // The block the line is read in, for the checks, as it was before the line.
+    const bool wasOpen = block.open;
+    const std::string blockName = wasOpen ? block.name : std::string();
+    const ConfigChecks::Block before{blockName, block.record.ZoneLine};
     try {
       if (block.open) {
-        InsideBlock(config, block, seen, words, place, warnings);
+        InsideBlock(config, block, checks, read);
       } else {
-        OutsideBlock(config, block, seen, words);
-        if (block.open) block.openedAt = number;
+        OutsideBlock(config, block, checks, read);
       }
     } catch (ProgramError& error) {
-      error.AddPlace(place, "a number is too large for its field: " + std::string(TrimSpaces(line)));
+      error.AddPlace(std::string(kConfigFileName) + " line " + std::to_string(number),
+                     "a number is too large for its field: " + std::string(TrimSpaces(line)));
       throw;
     }
+    checks.CheckLine(number, words, wasOpen ? &before : nullptr);
   }
-  if (block.open) {
-    warnings.Add(std::string(kConfigFileName) + " line " + std::to_string(block.openedAt) + ": the zone " +
-                 block.name + " has no END; it is left out");
-  }
-  if (!config.Zones.empty() && !seen.unitCost) {
-    warnings.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
-  }
+  const ConfigChecks::Block open{block.name, block.record.ZoneLine};
+  checks.Finish(block.open ? &open : nullptr, !config.Zones.empty());
   return config;
 }
 

@@ -15,8 +15,7 @@ inline constexpr std::string_view kConfigFileName = "CALLTAB.CFG";
 
 /// Reads the open CALLTAB.CFG from its first line to its last; LF, CR LF and CR each end a
 /// line. Raises 6 for a value too large for its integer, and the file's error when it cannot
-/// be read. A zone block without END, zones without TIC and a prefix given in two zones are
-/// warned of.
+/// be read. Its mistakes are warned of, each at its line (config/config_checks.h).
 ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings& warnings);
 
 }  // namespace calltab

@@ -28,12 +28,18 @@ struct DayTariff {
 struct ZoneTariff {
   FixedField<13> ZoneName;
   std::array<DayTariff, 7> Days{};
+  /// Where CALLTAB.CFG gives the zone, for the messages that point there: the lines of its
+  /// ZONE and END keys and of each weekday's tariff (0 for a weekday without one).
+  std::int64_t ZoneLine = 0;
+  std::int64_t EndLine = 0;
+  std::array<std::int64_t, 7> DayLines{};
 };
 
 /// A number prefix and the zone it belongs to.
 struct PrefixEntry {
   FixedField<17> Prefix;
   FixedField<13> ZoneName;
+  std::int64_t Line = 0;  // of its NUM key in CALLTAB.CFG
 };
 
 /// What CostMode asks the report to show.
@@ -53,11 +59,16 @@ struct CommandLineSettings {
   bool Summaries = false;
   /// -CSV: one CSV table on stdout, every console line on stderr.
   bool Csv = false;
+  /// -CHECK: CALLTAB.CFG is read and shown as it was read; no log is scanned.
+  bool Check = false;
 };
 
 /// The keys of CALLTAB.CFG.
 struct ConfigSettings {
   std::string LogFileName;
+  /// The log's name as CALLTAB.CFG writes it, before upper-casing: the name diagnostics give.
+  std::string LogFileWritten;
+  std::int64_t LogFileLine = 0;  // of the LOGFILE key that set it
   std::int16_t DelaySecs = 0;
   double UnitCost = 0.0;
   std::vector<ZoneTariff> Zones;

@@ -290,24 +290,56 @@ Padded Fit(std::string_view text, std::size_t width) {
 
 namespace {
 
+/// The fields of a call's row that its log lines give.
+CsvRow CallFields(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
+                  std::string_view seconds, std::string_view number) {
+  CsvRow fields{};
+  fields.date = dateLine.IsoDate();
+  fields.weekday = MidText(dateLine.text(), column::kWeekday, 3);
+  fields.time = MidText(dialLine, column::kStartClock, 8);
+  fields.duration = duration;
+  fields.seconds = seconds;
+  fields.number = number;
+  return fields;
+}
+
 /// The call's row of the CSV table.
 void AddCsvCallRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
                    const PricedCall& call, std::string_view cost, ScanFindings& findings) {
   char seconds[24];
   char units[24];
-  CsvRow fields{};
+  CsvRow fields = CallFields(dateLine, dialLine, duration,
+                             std::string_view(seconds, std::to_chars(seconds, std::end(seconds), call.seconds).ptr),
+                             call.Number());
   fields.kind = "call";
-  fields.date = dateLine.IsoDate();
-  fields.weekday = MidText(dateLine.text(), column::kWeekday, 3);
-  fields.time = MidText(dialLine, column::kStartClock, 8);
-  fields.duration = duration;
-  fields.seconds = std::string_view(seconds, std::to_chars(seconds, std::end(seconds), call.seconds).ptr);
-  fields.number = call.Number();
   fields.zone = call.Zone();
   fields.units = std::string_view(units, std::to_chars(units, std::end(units), call.units).ptr);
   fields.cost = cost;
   fields.calls = "1";
   AppendCsvRow(fields, findings.CsvCalls);
+}
+
+/// The row of a call that matched no zone: the sheet shows it as the bill does, unpriced.
+void AddCsvUnpricedRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
+                       std::int32_t durationSecs, std::string_view number, ScanFindings& findings) {
+  char seconds[24];
+  CsvRow fields = CallFields(dateLine, dialLine, duration,
+                             std::string_view(seconds, std::to_chars(seconds, std::end(seconds), durationSecs).ptr),
+                             number);
+  fields.kind = "unpriced";
+  AppendCsvRow(fields, findings.CsvCalls);
+}
+
+/// Where CALLTAB.CFG gives, or lacks, the tariff that a call could not use.
+std::string TariffPlace(const ZoneTariff& zone, int day) {
+  const std::string config = "CALLTAB.CFG line ";
+  if (day < 0) return "the date line names no weekday";
+  const std::string key = UpperCase(kWeekdayNames[static_cast<std::size_t>(day)]);
+  const auto index = static_cast<std::size_t>(day);
+  if (zone.DayLines[index] == 0) {
+    return "its zone block (" + config + std::to_string(zone.ZoneLine) + ") has no " + key + " line";
+  }
+  return "its tariff is " + config + std::to_string(zone.DayLines[index]);
 }
 
 }  // namespace
@@ -332,8 +364,12 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
   const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
 
   const PrefixEntry* candidate = dialLine.Prefix();
-  if (candidate == nullptr && ++findings.UnmatchedCalls == 1) [[unlikely]] {
-    findings.FirstUnmatched = std::string(dateText) + ", " + std::string(phonePiece.text);
+  if (candidate == nullptr) [[unlikely]] {
+    if (++findings.UnmatchedCalls == 1) findings.FirstUnmatched = std::string(dateText) + ", " + std::string(phonePiece.text);
+    // With -Z the table is that of one zone, which a call of no zone is not of.
+    if (settings.Csv && settings.ZoneFilter.empty()) {
+      AddCsvUnpricedRow(dateLine, dial, duration, durationSecs, phonePiece.text, findings);
+    }
   }
   if (candidate != nullptr && !settings.ZoneFilter.empty() &&
       !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
@@ -344,7 +380,9 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
   const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
   if (zone == nullptr) {
     throw ProgramError(kZoneDatabaseError, "the zone " + std::string(TrimSpaces(zoneName)) +
-                                               " has no tariff: its ZONE block has no END");
+                                               " has no tariff: its ZONE block has no END (its prefix " +
+                                               std::string(TrimSpaces(FetchField(candidate->Prefix))) +
+                                               " is CALLTAB.CFG line " + std::to_string(candidate->Line) + ")");
   }
 
   // The weekday comes from the date line's text, never from the date.
@@ -355,7 +393,8 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
   std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, settings.UnitCost, &units);
   if (!callCost) {
     throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(weekday) + " in zone " +
-                                               std::string(TrimSpaces(zoneName)));
+                                               std::string(TrimSpaces(zoneName)) + ": " +
+                                               TariffPlace(*zone, dateLine.Weekday()));
   }
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.

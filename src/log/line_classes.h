@@ -31,6 +31,17 @@ inline constexpr int kFileName = 18;     // the rest of the line
 /// "----------" in columns 1 to 10: the mailer's header line of a day.
 inline bool IsDateLine(std::string_view line) { return SameText(line.substr(0, 10), "----------"); }
 
+/// A date line whose year is written with four digits ("Tue 07 Apr 1992"): the year's fixed
+/// columns hold its first digits only.
+inline bool HasFourDigitYear(std::string_view dateLine) {
+  constexpr auto kAt = static_cast<std::size_t>(column::kYear);  // the year's first digit, from 0
+  if (dateLine.size() < kAt + 4) return false;
+  for (std::size_t i = kAt; i < kAt + 4; ++i) {
+    if (!IsDigit(dateLine[i])) return false;
+  }
+  return true;
+}
+
 /// Whether the line holds `word` anywhere (FindText(line, word) != 0). The mailer writes the
 /// words of its dial and charge lines at column 13, so they are looked for there first, and
 /// the usual line needs no search.

@@ -8,17 +8,17 @@ void LineJudge::JudgeLine(std::string_view line) {
   if (line.empty()) return;
   const bool dated = IsDateLine(line);
   if (dated) {
-    targets_.findings.SawDateLine = true;
-    dateLine_.Assign(line);
-    haveDateLine_ = true;
-    dateLineKept_ = false;
+    NoteDate(line);
   } else if (IsDialLine(line)) {
     dialLine_.Assign(line);
     haveDialLine_ = true;
+    dialSinceCharge_ = true;
     Keep(dateLine_.text());
     Keep(line);
     dateLineKept_ = true;
   } else if (IsChargeLine(line)) {
+    if (haveDialLine_ && !dialSinceCharge_) targets_.findings.ChargesWithoutDial.Note(lineNumber_);
+    dialSinceCharge_ = false;
     KeepDated(line, dated);
     if (std::optional<PricedCall> call = CostCall(settings_, dateLine_, dialLine_, line, targets_.findings)) {
       AddCall(*call);
@@ -31,18 +31,40 @@ void LineJudge::JudgeLine(std::string_view line) {
   }
 }
 
+void LineJudge::NoteDate(std::string_view line) {
+  ScanFindings& found = targets_.findings;
+  found.SawDateLine = true;
+  dateLine_.Assign(line);
+  haveDateLine_ = true;
+  dateLineKept_ = false;
+  dateLineNumber_ = lineNumber_;
+  if (!dateLine_.FindDateText()) found.DatesWithoutComma.Note(lineNumber_);
+  if (HasFourDigitYear(line)) found.FourDigitYears.Note(lineNumber_);
+}
+
+void LineJudge::NoteDateLineAtFault(ProgramError& error) {
+  if (error.number() != kIllegalArgument) return;
+  if (!haveDateLine_) {
+    if (error.diagnostic().empty()) error.SetDiagnostic("the line stands before the first date line, so it has no date");
+  } else if (!dateLine_.FindDateText()) {
+    error.SetDateLine(dateLineNumber_);
+  }
+}
+
 JudgePosition LineJudge::Position() const {
   return {haveDateLine_, std::string(dateLine_.text()), dateLineKept_, haveDialLine_,
-          std::string(dialLine_.text())};
+          std::string(dialLine_.text()), dialSinceCharge_, dateLineNumber_};
 }
 
 void LineJudge::MoveTo(const JudgePosition& position) {
   dateLine_.Assign(position.dateLine);
   haveDateLine_ = position.haveDateLine;
   dateLineKept_ = position.dateLineKept;
+  dateLineNumber_ = position.dateLineNumber;
   if (position.haveDialLine) {
     dialLine_.Assign(position.dialLine);
     haveDialLine_ = true;
+    dialSinceCharge_ = position.dialSinceCharge;
   }
 }
 

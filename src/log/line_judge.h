@@ -64,6 +64,8 @@ struct JudgePosition {
   bool dateLineKept = false;
   bool haveDialLine = false;  // a dial line was met
   std::string dialLine;
+  bool dialSinceCharge = false;  // a dial line came after the last charge line
+  std::uint64_t dateLineNumber = 0;
 };
 
 class LineJudge {
@@ -79,6 +81,7 @@ class LineJudge {
       JudgeLine(line);
     } catch (ProgramError& error) {
       error.SetLine(lineNumber_);
+      NoteDateLineAtFault(error);
       throw;
     }
   }
@@ -94,6 +97,9 @@ class LineJudge {
 
  private:
   void JudgeLine(std::string_view line);
+  void NoteDate(std::string_view line);
+  /// A missing field that the line's date line is to blame for names that date line.
+  void NoteDateLineAtFault(ProgramError& error);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
   void AddCall(const PricedCall& call);
@@ -116,6 +122,8 @@ class LineJudge {
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
+  bool dialSinceCharge_ = false;
+  std::uint64_t dateLineNumber_ = 0;
   std::uint64_t lineNumber_ = 0;
 };
 

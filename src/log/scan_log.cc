@@ -15,6 +15,16 @@ std::string_view LineErrorText(int number) {
   }
 }
 
+/// The log as CALLTAB.CFG writes it: the name its diagnostics give.
+std::string LogName(const Settings& settings) {
+  return settings.LogFileWritten.empty() ? settings.LogFileName : settings.LogFileWritten;
+}
+
+/// "3 date lines have" or "1 date line has".
+std::string Lines(std::uint64_t count, std::string_view what) {
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? " line has" : " lines have");
+}
+
 }  // namespace
 
 ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFile* update,
@@ -28,8 +38,17 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
     findings.Log.judgedEnd = JudgeLog(settings, std::move(log), options, findings, update);
     findings.LogBytes = findings.Log.judgedEnd;
   } catch (ProgramError& error) {
+    // The file system names the log as it was opened, upper-cased.
+    const std::string opened = settings.LogFileName + ":";
+    if (error.diagnostic().starts_with(opened)) {
+      error.SetDiagnostic(LogName(settings) + error.diagnostic().substr(settings.LogFileName.size()));
+    }
+    if (error.dateLine() != 0) {
+      error.SetDiagnostic("the date line it stands under, line " + std::to_string(error.dateLine()) +
+                          ", has no \",\" after its date");
+    }
     if (error.line() != 0) {
-      error.AddPlace(settings.LogFileName + " line " + std::to_string(error.line()), LineErrorText(error.number()));
+      error.AddPlace(LogName(settings) + " line " + std::to_string(error.line()), LineErrorText(error.number()));
     }
     throw;
   }
@@ -43,8 +62,22 @@ void WarnOfFindings(const Settings& settings, const ScanFindings& findings, Warn
                  " of the selected days matched no zone and " + (findings.UnmatchedCalls == 1 ? "was" : "were") +
                  " not priced; the first: " + findings.FirstUnmatched);
   }
+  const std::string log = LogName(settings);
   if (findings.LogBytes > 0 && !findings.SawDateLine) {
-    warnings.Add(settings.LogFileName + " holds no date line (\"----------\" in columns 1 to 10)");
+    warnings.Add(log + " holds no date line (\"----------\" in columns 1 to 10)");
+  }
+  auto first = [&log](const LineTally& tally) { return "; the first is " + log + " line " + std::to_string(tally.firstLine); };
+  if (const LineTally& t = findings.ChargesWithoutDial; t.count > 0) {
+    warnings.Add(Lines(t.count, "charge") + " no dial line since the charge line before, and " +
+                 (t.count == 1 ? "is" : "are") + " priced against the number of the call before" + first(t));
+  }
+  if (const LineTally& t = findings.FourDigitYears; t.count > 0) {
+    warnings.Add(Lines(t.count, "date") + " a year of four digits, which is read from the columns of a " +
+                 "two-digit year (1992 as 19, so 2019)" + first(t));
+  }
+  if (const LineTally& t = findings.DatesWithoutComma; t.count > 0) {
+    warnings.Add(Lines(t.count, "date") + " no \",\" after the date, which a call or file line under it needs" +
+                 first(t));
   }
 }
 

@@ -248,6 +248,8 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, judge, result);
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
+  // The stretch's own judgement counts its lines from the stretch's first line.
+  const std::uint64_t linesBefore = judge.lineNumber() - headLines;
   findings.CallLines.Splice(std::move(result.findings.CallLines));
   findings.CsvSentDates.Splice(std::move(result.findings.CsvSentDates), findings.SentList.size());
   findings.CsvReceivedDates.Splice(std::move(result.findings.CsvReceivedDates), findings.ReceivedList.size());
@@ -260,20 +262,26 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   if (findings.UnmatchedCalls == 0) findings.FirstUnmatched = std::move(result.findings.FirstUnmatched);
   findings.UnmatchedCalls += result.findings.UnmatchedCalls;
   findings.SawDateLine = findings.SawDateLine || result.findings.SawDateLine;
+  findings.ChargesWithoutDial.Join(result.findings.ChargesWithoutDial, linesBefore);
+  findings.FourDigitYears.Join(result.findings.FourDigitYears, linesBefore);
+  findings.DatesWithoutComma.Join(result.findings.DatesWithoutComma, linesBefore);
   if (update != nullptr) {
     for (std::size_t i = 0; i < result.kept.size(); ++i) update->WriteLine(result.kept[i]);
   }
-  const std::uint64_t linesBefore = judge.lineNumber() - headLines;
   if (result.error) {
     try {
       std::rethrow_exception(result.error);
     } catch (ProgramError& error) {
       if (error.line() != 0) error.SetLine(linesBefore + error.line());
+      if (error.dateLine() != 0) error.SetDateLine(linesBefore + error.dateLine());
       throw;
     }
   }
   judge.CountLines(result.lines - headLines);
-  if (result.started) judge.MoveTo(result.position);
+  if (result.started) {
+    result.position.dateLineNumber += linesBefore;
+    judge.MoveTo(result.position);
+  }
 }
 
 /// The threads that scan stretches, each taking the next one not yet taken, never more than a

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"-F:1/1/1998", 35795},
         Expected{"-F -F 1 1 91", 33238},  // the second F is a value word and acts as well
         Expected{"-T:1.2.91 -F 26-1-91", 33263, 33269},
+        // A first value word of four digits is a year: the ISO order.
+        Expected{"-F 2026-01-01", 46022}, Expected{"-T:2026.12.31", 0, 46386},
+        Expected{"-F:1992-04-07 -T 7/4/92", 33700, 33700}, Expected{"-F 2026-13-01"}, Expected{"-F 2026-02-40"},
+        Expected{"-F 0092-04-07", 33700},  // the year of 92 follows the rules of every year
         Expected{"/r/s", 0, kNone, kFullTable, true, true},
         Expected{"r s", 0, kNone, kFullTable, true, true},
         Expected{"-R -S", 0, kNone, kFullTable, true, true},
@@ -89,6 +93,34 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"-help", 0, kNone, kFullTable, false, false, "", false, true},
         Expected{"-?", 0, kNone, kFullTable, false, false, "", false, true}),
     [](const auto& info) { return testing::CaseName(info.index, info.param.line); });
+
+TEST(ParseCommandLine, SlipsAreWarnedOf) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"-Z", {"the command line: Z has no zone name after it; it is ignored"}},
+      {"-Z -X1", {"the command line: Z takes the option word X1 as its zone name (and X1 still counts as an option)"}},
+      {"-ZONE:R", {"the command line: ZONE takes the option word R as its zone name (and R still counts as an option)"}},
+      {"-Z LOCAL -X1", {}},
+      {"-F", {"the command line: F has no date after it; it is ignored"}},
+      {"-T -X1", {"the command line: T has no date after it; it is ignored"}},
+      {"-F1/1/26",
+       {"the command line: \"F1\" is no option: a date option and its date need a blank or \":\" between them "
+        "(-F:1/1/26); the numbers after it are read as day counts"}},
+      {"-F:1/3/91 -T:1/2/91",
+       {"the command line: the range ends on 1991-02-01, before it starts on 1991-03-01: no day is selected"}},
+      {"-F:1/2/91 -T:1/2/91", {}},
+      {"-F:31/13/91",
+       {"the command line: \"F 31 13 91\" is no valid date (day, month, year, or year, month, day); it is ignored"}},
+  };
+  for (const Case& c : cases) {
+    FixedClock clock("02-02-1990");
+    Warnings warnings;
+    ParseCommandLine(c.line, clock, warnings);
+    EXPECT_EQ(warnings.lines(), c.warnings) << c.line;
+  }
+}
 
 TEST(ParseCommandLine, ValuesTooLargeRaiseSix) {
   for (std::string line : {"-F:40000/1/91", "-T 1 1 99999", "-99999999999"}) {

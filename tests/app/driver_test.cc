@@ -47,6 +47,8 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
       {103, true, {"Program manually aborted.", ""}, 1},
       {76, true, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}, 1},
       {5, false, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+      {105, true, {}, 0},  // -CHECK printed its lines; the warnings, if any, follow on stderr
+      {106, true, {}, 1},
   };
   for (const Case& c : cases) {
     testing::RecordingConsole console;
@@ -65,6 +67,8 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
   EXPECT_EQ(DiagnosticLine(ProgramError(100, "no usable tariff for Mon in zone A")),
             "calltab: no usable tariff for Mon in zone A");
   EXPECT_EQ(DiagnosticLine(ProgramError(101)), "");
+  EXPECT_EQ(DiagnosticLine(ProgramError(105)), "");
+  EXPECT_EQ(DiagnosticLine(ProgramError(106)), "");
 }
 
 class DriverTest : public ::testing::Test {
@@ -129,8 +133,13 @@ TEST_F(DriverTest, AbortedUpdateCreatesNoTemporaryFile) {
   EXPECT_EQ(testing::ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
 }
 
-TEST_F(DriverTest, HelpIsAnsweredOnlyWithAConfiguration) {
-  auto missing = RunCalltab("-H");
+TEST_F(DriverTest, HelpAndNoticeNeedNoConfiguration) {
+  for (const char* help : {"-H", "-?", "HELP", "/h -x1"}) {
+    auto run = RunCalltab(help);
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(AfterBanner(run), Lines(HelpLines().begin(), HelpLines().end())) << help;
+  }
+  auto missing = RunCalltab("-X1");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(AfterBanner(missing), Lines{"Configuration file not found."});
   auto info = RunCalltab("-I");

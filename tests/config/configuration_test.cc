@@ -49,6 +49,13 @@ TEST_F(ConfigurationTest, ReadsTheExampleTariff) {
   EXPECT_EQ(zone.Days[2].UnitInside, 60);
   EXPECT_EQ(zone.Days[0].UnitInside, 240);
   EXPECT_EQ(zone.Days[1].UnitOutside, 0);  // Monday has no line
+  // Where each part was given, for the messages that point there.
+  EXPECT_EQ(state.LogFileWritten, "c:\\fd\\fd.log");
+  EXPECT_EQ(state.LogFileLine, 1);
+  EXPECT_EQ(zone.ZoneLine, 5);
+  EXPECT_EQ(zone.EndLine, 11);
+  EXPECT_EQ(zone.DayLines, (std::array<std::int64_t, 7>{9, 0, 8, 0, 0, 0, 0}));
+  EXPECT_EQ(state.Prefixes[1].Line, 7);
 }
 
 TEST_F(ConfigurationTest, LowerCaseLinesBuildTheSameTables) {

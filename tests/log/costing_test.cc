@@ -259,26 +259,34 @@ TEST(CostCall, ADroppedCallStillRaisesTheErrorsOfItsFields) {
 TEST(CostCall, AZoneWithoutATariffIsAnInconsistentDatabase) {
   PricedRun state = Example();
   state.Zones.clear();
+  state.Prefixes[0].Line = 29;
   try {
     CostOneCall(state, kDate, kDial, kCharge);
     FAIL() << "no error";
   } catch (const ProgramError& error) {
     EXPECT_EQ(error.number(), 100);
-    EXPECT_EQ(error.diagnostic(), "the zone REGION has no tariff: its ZONE block has no END");
+    EXPECT_EQ(error.diagnostic(),
+              "the zone REGION has no tariff: its ZONE block has no END (its prefix 99-555 is CALLTAB.CFG line 29)");
   }
 }
 
 TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
+  // The message points at CALLTAB.CFG: at the weekday's line, or at the zone that lacks one.
   struct Case {
     std::string date;
+    std::int64_t mondayLine;
     std::string detail;
   } cases[] = {
-      {"----------  TUE 07 Apr 92, x", "no usable tariff for TUE in zone REGION"},
-      {"----------  Mon 06 Apr 92, x", "no usable tariff for Mon in zone REGION"},
+      {"----------  TUE 07 Apr 92, x", 0, "no usable tariff for TUE in zone REGION: the date line names no weekday"},
+      {"----------  Mon 06 Apr 92, x", 0,
+       "no usable tariff for Mon in zone REGION: its zone block (CALLTAB.CFG line 7) has no MON line"},
+      {"----------  Mon 06 Apr 92, x", 11, "no usable tariff for Mon in zone REGION: its tariff is CALLTAB.CFG line 11"},
   };
   for (const Case& c : cases) {
     PricedRun state = Example();
-    state.Zones[0].Days[1] = DayTariff{};  // Monday without a tariff line
+    state.Zones[0].Days[1] = DayTariff{};  // Monday without a usable tariff
+    state.Zones[0].ZoneLine = 7;
+    state.Zones[0].DayLines[1] = c.mondayLine;
     try {
       CostOneCall(state, c.date, kDial, kCharge);
       ADD_FAILURE() << "no error for " << c.date;

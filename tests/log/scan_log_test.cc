@@ -167,6 +167,26 @@ TEST_F(ScanTest, AFileLineOfAnyLengthIsListedWhole) {
   EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), " Tue 07 Apr 92  " + name), result.lines.end());
 }
 
+TEST_F(ScanTest, MistakesOfTheLogAreCountedWithTheirFirstLine) {
+  auto run = Run({kDay[0], kDay[2], kDay[7], kDay[7], "----------  Wed 08 Apr 1992, FD", kDay[7],
+                  "----------  Thu 09 Apr 1992, FD", "----------  Fri 10 Apr 92 no comma"},
+                 "-X1");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            (Lines{"calltab: 2 charge lines have no dial line since the charge line before, and are priced against "
+                   "the number of the call before; the first is FD.LOG line 4",
+                   "calltab: 2 date lines have a year of four digits, which is read from the columns of a two-digit "
+                   "year (1992 as 19, so 2019); the first is FD.LOG line 5",
+                   "calltab: 1 date line has no \",\" after the date, which a call or file line under it needs; the "
+                   "first is FD.LOG line 8"}));
+  // A call under a date line without "," names that date line.
+  auto failed = Run({"----------  Fri 10 Apr 92 no comma", "+ x", kDay[2], kDay[7]}, "-X1");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.errors.back(), "calltab: FD.LOG line 4: the date line it stands under, line 1, has no \",\" after its date");
+  auto early = Run({kDay[2], kDay[7]}, "-X1");
+  EXPECT_EQ(early.errors.back(), "calltab: FD.LOG line 2: the line stands before the first date line, so it has no date");
+}
+
 TEST_F(ScanTest, FileLinesOfListsNotShownStillRaiseTheErrorsOfTheirEntries) {
   const std::string noComma = "----------  Tue 07 Apr 92 no comma";
   const std::string longName(kMaxTextLength, 'n');

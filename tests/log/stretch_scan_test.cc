@@ -116,7 +116,8 @@ class RawLogGenerator : testing::RandomPicks {
       case 10:
         return "* " + Clock() + (Pick(0, 1) ? "  Sent " : "  Rcvd ") + kFiles[Pick(0, 2)];
       case 11:
-        return "----------  Sat 11 Apr 92, Rcvd X.ZIP";  // a date line that is a file line
+        // A date line that is a file line, or one whose year has four digits.
+        return Pick(0, 1) ? "----------  Sat 11 Apr 92, Rcvd X.ZIP" : "----------  Sun 12 Apr 1992, FD";
       case 12:
         return Pick(0, 1) ? "" : "+ 10:00:00  Connect 2400";
       case 13:
@@ -136,13 +137,15 @@ class RawLogGenerator : testing::RandomPicks {
 TEST(StretchScan, GivesWhatOnePassGives) {
   const char* kArgs[] = {"-R -S", "-X1 -R", "-R -S -Z REGION", "-R -S -U", "-S -Z LONGDIST -U",
                          "-X0 -R -FROM 9 4 92 -TO 20 4 92", "-CSV -SUM -R -S", "-X1 -SUM -Z REGION"};
-  int stretchedRuns = 0, failedRuns = 0, pricedRuns = 0;
+  int stretchedRuns = 0, failedRuns = 0, pricedRuns = 0, warnedRuns = 0;
   for (unsigned seed = 0; seed < 400; ++seed) {
     const std::string log = RawLogGenerator(seed).Make();
     const std::string args = kArgs[seed % std::size(kArgs)];
     const testing::ScanOutcome onePass = testing::ScanWith(log, args, ScanOptions{1, 0});
     failedRuns += onePass.error != 0;
     pricedRuns += onePass.calls > 0;
+    // Charge lines without a dial line before and four-digit years, first met far into the log.
+    warnedRuns += onePass.mistakes[1] > 20 && onePass.mistakes[3] > 20;
     for (std::uint64_t stretch : {16u, 61u, 200u}) {
       const unsigned threads = 2 + seed % 3;
       // Small bounds for the lines held before a stretch's first date line make the joining
@@ -159,6 +162,7 @@ TEST(StretchScan, GivesWhatOnePassGives) {
   EXPECT_GT(stretchedRuns, 900);
   EXPECT_GT(failedRuns, 20);
   EXPECT_GT(pricedRuns, 200);
+  EXPECT_GT(warnedRuns, 20);
 }
 
 }  // namespace

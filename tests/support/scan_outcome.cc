@@ -49,6 +49,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();
+    outcome.errorDateLine = error.dateLine();
   } catch (const std::exception&) {
     outcome.error = -1;
   } catch (const InputEnded&) {
@@ -76,6 +77,10 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   for (const auto& [zone, g] : findings.CallSummaries.zones()) group("zone " + zone, g);
   for (const auto& [number, g] : findings.CallSummaries.numbers()) group("number " + number, g);
   std::sort(outcome.summaries.begin(), outcome.summaries.end());  // the hashed groups have no order
+  for (const LineTally* tally : {&findings.ChargesWithoutDial, &findings.FourDigitYears, &findings.DatesWithoutComma}) {
+    outcome.mistakes.push_back(tally->count);
+    outcome.mistakes.push_back(tally->firstLine);
+  }
   outcome.unmatchedCalls = findings.UnmatchedCalls;
   outcome.firstUnmatched = findings.FirstUnmatched;
   outcome.totalBits = std::bit_cast<std::uint64_t>(findings.TotalCost);

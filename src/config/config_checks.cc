@@ -1,0 +1,317 @@
+#include "config/config_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <span>
+
+#include "config/configuration.h"
+#include "text/calendar.h"
+
+namespace calltab {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kOuterKeys = {"ZONE", "TIC", "LOGFILE", "DELAY", "EXCLUDE"};
+constexpr std::array<std::string_view, 9> kBlockKeys = {"END", "NUM", "SUN", "MON", "TUE",
+                                                        "WED", "THU", "FRI", "SAT"};
+constexpr std::int32_t kMidnight = 86400;
+
+bool IsOneOf(std::string_view word, std::span<const std::string_view> keys) {
+  for (std::string_view key : keys) {
+    if (word == key) return true;
+  }
+  return false;
+}
+
+bool IsOuterKey(std::string_view word) { return IsOneOf(word, kOuterKeys); }
+bool IsBlockKey(std::string_view word) { return IsOneOf(word, kBlockKeys); }
+bool IsKey(std::string_view word) { return IsOuterKey(word) || IsBlockKey(word); }
+bool IsWeekdayKey(std::string_view word) { return WeekdayIndex(word, LetterCase::kIgnored) >= 0; }
+
+bool AllLetters(std::string_view word) {
+  for (char c : word) {
+    if (UpperChar(c) < 'A' || UpperChar(c) > 'Z') return false;
+  }
+  return !word.empty();
+}
+
+/// A word with its tabs shown, for a message.
+std::string Shown(std::string_view word) {
+  std::string text;
+  for (char c : word) {
+    if (c == '\t') {
+      text += "<tab>";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+std::string Quoted(std::string_view word) { return "\"" + Shown(word) + "\""; }
+
+
+template <typename Int>
+std::string IntegerRead(std::string_view word) {
+  return std::to_string(RoundToInteger<Int>(NumericValue(word)));
+}
+
+
+/// Words `from` to `to`, joined by spaces.
+std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to) {
+  std::string text;
+  for (std::int64_t k = from; k <= std::min(to, words.count()); ++k) {
+    if (!text.empty()) text += ' ';
+    text += words[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ClockText(std::int64_t secs) {
+  std::string text = secs < 0 ? "-" : "";
+  const std::int64_t s = secs < 0 ? -secs : secs;
+  auto two = [](std::int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  text += two(s / 3600) + ":" + two(s / 60 % 60);
+  if (s % 60 != 0) text += ":" + two(s % 60);
+  return text;
+}
+
+std::string ShortestText(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, std::end(text), value).ptr);
+}
+
+bool IsPlainNumber(std::string_view word) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < word.size() && IsDigit(word[i])) ++i;
+    return i - from;
+  };
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  std::size_t count = digits();
+  if (i < word.size() && word[i] == '.') {
+    ++i;
+    count += digits();
+  }
+  if (count == 0) return false;
+  if (i < word.size() && (UpperChar(word[i]) == 'E' || UpperChar(word[i]) == 'D')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == word.size();
+}
+
+bool OneLetterAway(std::string_view word, std::string_view key) {
+  if (!AllLetters(word) || word == key) return false;
+  const bool longKey = key.size() > 3;
+  auto withoutOne = [](std::string_view longer, std::string_view shorter) {
+    std::size_t i = 0;
+    while (i < shorter.size() && longer[i] == shorter[i]) ++i;
+    return longer.substr(i + 1) == shorter.substr(i);
+  };
+  if (word.size() == key.size() + 1) return withoutOne(word, key);
+  if (word.size() + 1 == key.size()) return longKey && withoutOne(key, word);
+  if (word.size() != key.size()) return false;
+  std::size_t first = 0;
+  while (word[first] == key[first]) ++first;
+  if (first + 1 < word.size() && word[first] == key[first + 1] && word[first + 1] == key[first] &&
+      word.substr(first + 2) == key.substr(first + 2)) {
+    return true;  // two neighbours swapped
+  }
+  return longKey && word.substr(first + 1) == key.substr(first + 1);
+}
+
+void ConfigChecks::Warn(std::int64_t number, std::string_view text) {
+  warnings_.Add(std::string(kConfigFileName) + " line " + std::to_string(number) + ": " + std::string(text));
+}
+
+void ConfigChecks::CheckLine(std::int64_t number, const TokenList& words, const Block* block) {
+  const std::string& key = words[1];
+  if (key.empty()) return;  // an empty line
+  if (!IsKey(key)) {
+    // A line that is no key is a comment, unless it looks like a key that went wrong.
+    const std::size_t start = key.find_first_not_of('\t');
+    const std::string_view piece =
+        start == std::string::npos ? std::string_view() : std::string_view(key).substr(start, key.find('\t', start) - start);
+    if (key.find('\t') != std::string::npos && IsKey(piece)) {
+      Warn(number, "a tab stands in " + Quoted(key) +
+                       ": words are separated by spaces only, so the line begins with no key and is ignored");
+      return;
+    }
+    for (std::span<const std::string_view> keys : {std::span<const std::string_view>(kOuterKeys),
+                                                   std::span<const std::string_view>(kBlockKeys)}) {
+      for (std::string_view near : keys) {
+        if (OneLetterAway(key, near)) {
+          Warn(number, key + " is no key, but one letter away from " + std::string(near) + ": the line is ignored");
+          return;
+        }
+      }
+    }
+    return;
+  }
+  if (IsOuterKey(key) == (block != nullptr)) return KeyOutOfPlace(number, key, words, block);
+  if (key == "END") return WordsNotRead(number, words, 1);
+  if (IsWeekdayKey(key)) return Weekday(number, words);
+  Value(number, words);
+}
+
+void ConfigChecks::KeyOutOfPlace(std::int64_t number, const std::string& key, const TokenList& words,
+                                 const Block* block) {
+  if (block == nullptr) {
+    Warn(number, key + " outside a zone block (ZONE up to END) is ignored");
+    return;
+  }
+  const std::string where = "the zone block " + std::string(block->name) + " (opened at line " +
+                            std::to_string(block->line) + ")";
+  if (key == "ZONE") {
+    Warn(number, "ZONE " + words[2] + " inside " + where +
+                     ", whose END is missing: the line is ignored and the zones merge under the name " +
+                     std::string(block->name));
+  } else {
+    Warn(number, key + " inside " + where + " is ignored: it counts only outside a block");
+  }
+}
+
+void ConfigChecks::WordsNotRead(std::int64_t number, const TokenList& words, std::int64_t read) {
+  if (words.count() <= read) return;
+  // Words that begin with ";" are a comment after the value, meant as such.
+  if (words[read + 1].front() == ';') return;
+  const std::string& key = words[1];
+  const std::string reads = read == 1 ? key + " reads no word after it"
+                            : read == 2 ? key + " reads one word after it"
+                                        : key + " reads four numbers after it";
+  Warn(number, reads + ": " + Quoted(WordsBetween(words, read + 1, words.count())) +
+                   " is not read; the line is read as " + Quoted(WordsBetween(words, 1, read)));
+}
+
+void ConfigChecks::Value(std::int64_t number, const TokenList& words) {
+  const std::string& key = words[1];
+  const std::string& value = words[2];
+  WordsNotRead(number, words, 2);
+  if (key == "TIC" || key == "DELAY") {
+    if (value.empty()) {
+      Warn(number, key + " has no value: it is read as 0");
+      return;
+    }
+    Number(number, value, key == "TIC" ? ShortestText(NumericValue(value)) : IntegerRead<std::int16_t>(value));
+    if (key == "TIC" && NumericValue(value) < 0) {
+      Warn(number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
+    }
+    return;
+  }
+  Tab(number, value, value);
+  if (key == "ZONE") {
+    if (value.empty()) Warn(number, "ZONE has no name: the zone is named with blanks");
+    if (value.size() > 13) {
+      Warn(number, "the zone name " + Shown(value) + " is longer than 13 characters: it is cut to " +
+                       Shown(value.substr(0, 13)));
+    }
+  } else if (key == "NUM") {
+    if (value.empty()) Warn(number, "NUM has no prefix: it matches no number");
+    if (value.size() > 17) {
+      Warn(number, "the prefix " + Shown(value) + " is longer than 17 characters: it is cut to " +
+                       Shown(value.substr(0, 17)));
+    }
+  } else if (key == "EXCLUDE" && value.empty()) {
+    Warn(number, "EXCLUDE has no text: every file line is left out of the lists");
+  } else if (key == "LOGFILE" && value.empty()) {
+    Warn(number, "LOGFILE has no name: no log can be read");
+  }
+}
+
+void ConfigChecks::Weekday(std::int64_t number, const TokenList& words) {
+  const std::string& key = words[1];
+  WordsNotRead(number, words, 5);
+  std::int64_t given = 0;
+  for (std::int64_t k = 2; k <= 5; ++k) {
+    if (words[k].empty()) continue;
+    ++given;
+    Number(number, words[k], k <= 3 ? IntegerRead<std::int32_t>(words[k]) : IntegerRead<std::int16_t>(words[k]));
+  }
+  if (given < 4) {
+    Warn(number, key + " has " + std::to_string(given) +
+                     " of its 4 numbers (window start, window end, unit outside, unit inside): the missing are read as 0");
+  }
+  const std::int32_t start = RoundToInteger<std::int32_t>(NumericValue(words[2]));
+  const std::int32_t end = RoundToInteger<std::int32_t>(NumericValue(words[3]));
+  const std::int16_t outside = RoundToInteger<std::int16_t>(NumericValue(words[4]));
+  const std::int16_t inside = RoundToInteger<std::int16_t>(NumericValue(words[5]));
+  if (end < start) {
+    Warn(number, key + ": the window ends (" + std::to_string(end) + ", " + ClockText(end) + ") before it starts (" +
+                     std::to_string(start) + ", " + ClockText(start) + "): no unit lies inside it");
+  } else if (end > kMidnight) {
+    Warn(number, key + ": the window ends at " + std::to_string(end) +
+                     ", past 86400 (midnight): units after midnight count as inside it");
+  }
+  const std::string stops = ": a call that needs it ends the run with \"Zone/number database inconsistent.\"";
+  if (outside <= 0) Warn(number, key + ": the unit length outside the window is " + std::to_string(outside) + stops);
+  // A window with no second strictly inside it never uses its unit.
+  if (inside <= 0 && static_cast<std::int64_t>(end) - start >= 2) {
+    Warn(number, key + ": the unit length inside the window is " + std::to_string(inside) + stops);
+  }
+}
+
+void ConfigChecks::Number(std::int64_t number, std::string_view word, std::string_view readAs) {
+  if (IsPlainNumber(word)) return;
+  Warn(number, Quoted(word) + " is no plain number: it is read as " + std::string(readAs));
+}
+
+void ConfigChecks::Tab(std::int64_t number, std::string_view word, std::string_view readAs) {
+  if (word.find('\t') == std::string_view::npos) return;
+  Warn(number, "a tab stands in " + Quoted(word) + ": words are separated by spaces only, so the value is " +
+                   Quoted(readAs));
+}
+
+void ConfigChecks::ZoneOpened(std::int64_t number, std::string_view name) {
+  const std::string cut(name.substr(0, 13));
+  auto [first, isNew] = zoneLines_.try_emplace(cut, number);
+  if (isNew) return;
+  Warn(number, "the zone " + Shown(cut) + " opens a second block (the first at line " +
+                   std::to_string(first->second) + "): the later block's tariff prices the numbers of both");
+}
+
+void ConfigChecks::PrefixAdded(std::int64_t number, std::string_view prefix, std::string_view zone) {
+  if (prefix.empty()) return;  // it never matches
+  auto at = prefixes_.lower_bound(prefix);
+  std::optional<Given> shadowed;  // the first earlier prefix of another zone that it begins
+  std::string shadowedPrefix;
+  std::int64_t more = 0;
+  while (at != prefixes_.end() && std::string_view(at->first).starts_with(prefix)) {
+    if (at->second.zone != zone) {
+      if (at->first == prefix) {
+        Warn(number, "the prefix " + std::string(prefix) + " is given in the zones " + at->second.zone + " and " +
+                         std::string(zone) + "; " + std::string(zone) + ", the later, wins");
+      } else if (!shadowed) {
+        shadowedPrefix = at->first;
+        shadowed = at->second;
+      } else {
+        ++more;
+      }
+    }
+    at = prefixes_.erase(at);
+  }
+  if (shadowed) {
+    Warn(number, "the prefix " + std::string(prefix) + " of " + std::string(zone) + " begins the earlier prefix " +
+                     shadowedPrefix + " of " + shadowed->zone + " (line " + std::to_string(shadowed->line) +
+                     "): every number that begins with " + shadowedPrefix + " is priced as " + std::string(zone) +
+                     (more > 0 ? " (and so are the numbers of " + std::to_string(more) + (more == 1 ? " more earlier prefix)" : " more earlier prefixes)") : ""));
+  }
+  prefixes_.emplace(std::string(prefix), Given{std::string(zone), number});
+}
+
+void ConfigChecks::Finish(const Block* open, bool haveZones) {
+  if (open != nullptr) {
+    Warn(open->line, "the zone " + std::string(open->name) + " has no END; it is left out");
+  }
+  if (haveZones && !unitCostGiven_) {
+    warnings_.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
+  }
+}
+
+}  // namespace calltab
