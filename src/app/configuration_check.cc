@@ -59,7 +59,7 @@ void PrintPrefixes(const std::vector<std::string_view>& prefixes, host::Console&
 std::string DayText(const ZoneTariff& zone, std::size_t day) {
   if (zone.DayLines[day] == 0) return "no tariff";
   const DayTariff& t = zone.Days[day];
-  return ClockText(t.WindowStart) + " to " + ClockText(t.WindowEnd) + ", units of " + std::to_string(t.UnitInside) +
+  return WindowClockText(t.WindowStart) + " to " + WindowClockText(t.WindowEnd) + ", units of " + std::to_string(t.UnitInside) +
          " s inside, " + std::to_string(t.UnitOutside) + " s outside (line " + std::to_string(zone.DayLines[day]) + ")";
 }
 

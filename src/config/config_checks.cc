@@ -71,7 +71,7 @@ std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t
 
 }  // namespace
 
-std::string ClockText(std::int64_t secs) {
+std::string WindowClockText(std::int64_t secs) {
   std::string text = secs < 0 ? "-" : "";
   const std::int64_t s = secs < 0 ? -secs : secs;
   auto two = [](std::int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
@@ -243,8 +243,8 @@ void ConfigChecks::Weekday(std::int64_t number, const TokenList& words) {
   const std::int16_t outside = RoundToInteger<std::int16_t>(NumericValue(words[4]));
   const std::int16_t inside = RoundToInteger<std::int16_t>(NumericValue(words[5]));
   if (end < start) {
-    Warn(number, key + ": the window ends (" + std::to_string(end) + ", " + ClockText(end) + ") before it starts (" +
-                     std::to_string(start) + ", " + ClockText(start) + "): no unit lies inside it");
+    Warn(number, key + ": the window ends (" + std::to_string(end) + ", " + WindowClockText(end) + ") before it starts (" +
+                     std::to_string(start) + ", " + WindowClockText(start) + "): no unit lies inside it");
   } else if (end > kMidnight) {
     Warn(number, key + ": the window ends at " + std::to_string(end) +
                      ", past 86400 (midnight): units after midnight count as inside it");

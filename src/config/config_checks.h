@@ -27,7 +27,7 @@ bool OneLetterAway(std::string_view word, std::string_view key);
 
 /// hh:mm of a second of the day (with :ss when it is no whole minute; past 24:00 and before
 /// 00:00 as they stand): how a window bound is shown.
-std::string ClockText(std::int64_t secs);
+std::string WindowClockText(std::int64_t secs);
 
 /// The shortest text that reads back as the value: how a unit cost is shown.
 std::string ShortestText(double value);

@@ -162,11 +162,11 @@ TEST(ConfigChecks, OneLetterAwayFromAKey) {
 }
 
 TEST(ConfigChecks, ClockTexts) {
-  EXPECT_EQ(ClockText(0), "00:00");
-  EXPECT_EQ(ClockText(28800), "08:00");
-  EXPECT_EQ(ClockText(90000), "25:00");
-  EXPECT_EQ(ClockText(9), "00:00:09");
-  EXPECT_EQ(ClockText(-60), "-00:01");
+  EXPECT_EQ(WindowClockText(0), "00:00");
+  EXPECT_EQ(WindowClockText(28800), "08:00");
+  EXPECT_EQ(WindowClockText(90000), "25:00");
+  EXPECT_EQ(WindowClockText(9), "00:00:09");
+  EXPECT_EQ(WindowClockText(-60), "-00:01");
 }
 
 }  // namespace

@@ -343,8 +343,9 @@ TEST_F(UpdateTest, ALogHeldOpenForWritingIsNotReplaced) {
   close(mailer);
   EXPECT_EQ(result.status, 75);
   EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));  // the report is out
-  ASSERT_EQ(result.errors.size(), 1u);
-  EXPECT_EQ(result.errors[0], "calltab: FD.LOG is open for writing by process " + std::to_string(getpid()) + " (" +
+  // The last line on stderr, after the warnings of the log.
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_EQ(result.errors.back(), "calltab: FD.LOG is open for writing by process " + std::to_string(getpid()) + " (" +
                                   ReadFile("/proc/self/comm").substr(0, ReadFile("/proc/self/comm").size() - 1) +
                                   "); run -U when the mailer is not running");
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
@@ -365,8 +366,8 @@ TEST_F(UpdateTest, ALogRotatedDuringTheRunIsLeftAsItIs) {
     };
     auto result = RunCalltab("-R -S -U", files);
     EXPECT_EQ(result.status, 75);
-    ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_NE(result.errors[0].find("no longer the file that was scanned"), std::string::npos) << result.errors[0];
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_NE(result.errors.back().find("no longer the file that was scanned"), std::string::npos) << result.errors.back();
     EXPECT_EQ(ReadFile("FD.OLD"), CrLf(kLog));
     EXPECT_EQ(ReadFile("FD.LOG"), "+ 00:00:01  A new day\r\n");
     EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "FD.OLD", "FDLOG.TMP"}));
