@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <thread>
 
 #include "app/command_line.h"
 #include "app/configuration_check.h"
@@ -15,6 +14,7 @@
 #include "log/csv.h"
 #include "log/report.h"
 #include "log/scan_log.h"
+#include "log/summaries.h"
 #include "log/update.h"
 
 namespace calltab {
@@ -29,28 +29,6 @@ void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
     if (ZoneSelected(FetchField(zone.ZoneName), settings.ZoneFilter)) return;
   }
   warnings.Add("no zone of CALLTAB.CFG is called " + settings.ZoneFilter + ": -Z selects nothing");
-}
-
-/// The report on the console and the CSV table on `table`, two files written at once. The
-/// report's failure (a total too large to show) is raised after the table is written.
-void PrintReportAndCsv(const Settings& settings, const ScanFindings& findings, host::Console& console,
-                       host::Console& table) {
-  std::exception_ptr tableError;
-  std::thread writer([&] {
-    try {
-      PrintCsv(settings, findings, table);
-    } catch (...) {
-      tableError = std::current_exception();
-    }
-  });
-  try {
-    PrintReport(settings, findings, console);
-  } catch (...) {
-    writer.join();
-    throw;
-  }
-  writer.join();
-  if (tableError) std::rethrow_exception(tableError);
 }
 
 }  // namespace
@@ -82,12 +60,10 @@ namespace {
 /// printed: a run that fails prints no part of the report.
 void PrintEverything(const Settings& settings, const ScanFindings& findings, host::Host& host,
                      host::Console& table) {
-  CheckAmountsFit(findings);
-  if (settings.Csv) {
-    PrintReportAndCsv(settings, findings, host.console, table);
-  } else {
-    PrintReport(settings, findings, host.console);
-  }
+  const Summaries summaries = settings.Summaries ? Summaries(findings) : Summaries();
+  CheckAmountsFit(findings, summaries);
+  PrintReport(settings, findings, summaries, host.console);
+  if (settings.Csv) PrintCsv(settings, findings, summaries, table);
   host.console.Flush();
   table.Flush();
 }

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "log/csv.h"
 #include "log/line_classes.h"
-#include "log/report.h"
 #include "text/calendar.h"
 #include "text/text_rules.h"
 
@@ -104,12 +102,6 @@ std::optional<std::string_view> FindDateText(std::string_view dateLine) {
   const std::int64_t length = FindText(dateLine, ",") - column::kDateText;
   if (length < 0) return std::nullopt;
   return MidText(dateLine, column::kDateText, length);
-}
-
-std::string_view DateText(std::string_view dateLine) {
-  std::optional<std::string_view> text = FindDateText(dateLine);
-  if (!text) Raise(kIllegalArgument);
-  return *text;
 }
 
 double AddRepeatedly(double sum, double addend, std::int64_t count) {
@@ -209,7 +201,7 @@ void CurrentDateLine::Assign(std::string_view line) {
   haveDayNumber_ = false;
   haveDateText_ = false;
   haveWeekday_ = false;
-  haveIsoDate_ = false;
+  haveRecord_ = false;
 }
 
 int CurrentDateLine::Weekday() {
@@ -236,18 +228,21 @@ std::optional<std::string_view> CurrentDateLine::FindDateText() {
   return dateText_;
 }
 
-std::string_view CurrentDateLine::IsoDate() {
-  if (!haveIsoDate_) {
-    isoDate_ = calltab::IsoDate(DayNumber());
-    haveIsoDate_ = true;
+const LogDate& CurrentDateLine::Record() {
+  if (!haveRecord_) {
+    const std::optional<std::string_view> text = FindDateText();
+    if (!text) Raise(kIllegalArgument);
+    record_.text = *text;
+    const std::string_view weekday = MidText(text_, column::kWeekday, 3);
+    std::copy(weekday.begin(), weekday.end(), record_.weekday.begin());
+    record_.weekdayLength = static_cast<std::uint8_t>(weekday.size());
+    record_.day = DayNumber();
+    const std::string iso = calltab::IsoDate(record_.day);
+    record_.isoLength = static_cast<std::uint8_t>(std::min(iso.size(), record_.iso.size()));
+    std::copy_n(iso.begin(), record_.isoLength, record_.iso.begin());
+    haveRecord_ = true;
   }
-  return isoDate_;
-}
-
-std::string_view CurrentDateLine::DateText() {
-  std::optional<std::string_view> text = FindDateText();
-  if (!text) Raise(kIllegalArgument);
-  return *text;
+  return record_;
 }
 
 void CurrentDialLine::Assign(std::string_view line) {
@@ -274,62 +269,6 @@ const PrefixEntry* CurrentDialLine::Prefix() {
 
 namespace {
 
-/// Up to `width` characters of a text, as a view and the blanks that complete it.
-struct Padded {
-  std::string_view text;
-  std::size_t blanks;
-};
-
-constexpr std::string_view kBlanks = "                                        ";
-
-Padded Fit(std::string_view text, std::size_t width) {
-  return {text, text.size() < width ? width - text.size() : 0};
-}
-
-}  // namespace
-
-namespace {
-
-/// The fields of a call's row that its log lines give.
-CsvRow CallFields(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
-                  std::string_view seconds, std::string_view number) {
-  CsvRow fields{};
-  fields.date = dateLine.IsoDate();
-  fields.weekday = MidText(dateLine.text(), column::kWeekday, 3);
-  fields.time = MidText(dialLine, column::kStartClock, 8);
-  fields.duration = duration;
-  fields.seconds = seconds;
-  fields.number = number;
-  return fields;
-}
-
-/// The call's row of the CSV table.
-void AddCsvCallRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
-                   const PricedCall& call, std::string_view cost, ScanFindings& findings) {
-  char seconds[24];
-  char units[24];
-  CsvRow fields = CallFields(dateLine, dialLine, duration,
-                             std::string_view(seconds, std::to_chars(seconds, std::end(seconds), call.seconds).ptr),
-                             call.Number());
-  fields.kind = "call";
-  fields.zone = call.Zone();
-  fields.units = std::string_view(units, std::to_chars(units, std::end(units), call.units).ptr);
-  fields.cost = cost;
-  fields.calls = "1";
-  AppendCsvRow(fields, findings.CsvCalls);
-}
-
-/// The row of a call that matched no zone: the sheet shows it as the bill does, unpriced.
-void AddCsvUnpricedRow(CurrentDateLine& dateLine, std::string_view dialLine, std::string_view duration,
-                       std::int32_t durationSecs, std::string_view number, ScanFindings& findings) {
-  char seconds[24];
-  CsvRow fields = CallFields(dateLine, dialLine, duration,
-                             std::string_view(seconds, std::to_chars(seconds, std::end(seconds), durationSecs).ptr),
-                             number);
-  fields.kind = "unpriced";
-  AppendCsvRow(fields, findings.CsvCalls);
-}
-
 /// Where CALLTAB.CFG gives, or lacks, the tariff that a call could not use.
 std::string TariffPlace(const ZoneTariff& zone, int day) {
   const std::string config = "CALLTAB.CFG line ";
@@ -344,38 +283,30 @@ std::string TariffPlace(const ZoneTariff& zone, int day) {
 
 }  // namespace
 
-std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& dateLine,
-                                   CurrentDialLine& dialLine, std::string_view chargeLine,
-                                   ScanFindings& findings) {
+std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& dateLine,
+                                   CurrentDialLine& dialLine, std::string_view chargeLine) {
   const std::int32_t day = dateLine.DayNumber();
   if (day < settings.FromDay || day > settings.ToDay) return std::nullopt;
 
   const std::string_view dial = dialLine.text();
   const std::int32_t startSecs = StartSeconds(dial, settings.DelaySecs);
-  const std::string_view duration = DurationField(chargeLine);
-  const std::int32_t durationSecs = DurationSeconds(duration, settings.DelaySecs);
-  const std::string_view dateText = dateLine.DateText();
-  const std::string_view timeText = MidText(dial, column::kTableTime, 6);
-  // The duration piece: six blanks and the duration, of which the last nine characters.
-  const Padded durationPiece =
-      duration.size() >= 9 ? Padded{duration.substr(duration.size() - 9), 0}
-                           : Padded{duration, std::min<std::size_t>(6, 9 - duration.size())};
-  // The phone piece: a blank and the number, cut or padded to 19 characters.
-  const Padded phonePiece = Fit(PhoneNumber(dial).substr(0, 18), 18);
+  std::optional<CallRecord> record(std::in_place);
+  CallRecord& call = *record;
+  call.duration = DurationField(chargeLine);
+  call.seconds = DurationSeconds(call.duration, settings.DelaySecs);
+  call.date = &dateLine.Record();
+  const std::string_view clock = MidText(dial, column::kTableTime, 9);
+  std::copy(clock.begin(), clock.end(), call.clock.begin());
+  call.clockLength = static_cast<std::uint8_t>(clock.size());
+  const std::string_view number = PhoneNumber(dial).substr(0, call.number.size());
+  std::copy(number.begin(), number.end(), call.number.begin());
+  call.numberLength = static_cast<std::uint8_t>(number.size());
 
   const PrefixEntry* candidate = dialLine.Prefix();
-  if (candidate == nullptr) [[unlikely]] {
-    if (++findings.UnmatchedCalls == 1) findings.FirstUnmatched = std::string(dateText) + ", " + std::string(phonePiece.text);
-    // With -Z the table is that of one zone, which a call of no zone is not of.
-    if (settings.Csv && settings.ZoneFilter.empty()) {
-      AddCsvUnpricedRow(dateLine, dial, duration, durationSecs, phonePiece.text, findings);
-    }
+  if (candidate == nullptr) [[unlikely]] return record;  // unpriced
+  if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
+    return std::nullopt;  // not a call of the analysed zone
   }
-  if (candidate != nullptr && !settings.ZoneFilter.empty() &&
-      !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
-    candidate = nullptr;
-  }
-  if (candidate == nullptr) return std::nullopt;  // not a call of the analysed zones
   const std::string_view zoneName = FetchField(candidate->ZoneName);
   const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
   if (zone == nullptr) {
@@ -386,43 +317,21 @@ std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& da
   }
 
   // The weekday comes from the date line's text, never from the date.
-  const std::string_view weekday = MidText(dateLine.text(), column::kWeekday, 3);
   DayTariff tariff{};
-  if (int day = dateLine.Weekday(); day >= 0) tariff = zone->Days[static_cast<std::size_t>(day)];
-  std::int64_t units = 0;
-  std::optional<double> callCost = CountUnits(startSecs, durationSecs, tariff, settings.UnitCost, &units);
+  if (int weekday = dateLine.Weekday(); weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
+  std::optional<double> callCost = CountUnits(startSecs, call.seconds, tariff, settings.UnitCost, &call.units);
   if (!callCost) {
-    throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(weekday) + " in zone " +
-                                               std::string(TrimSpaces(zoneName)) + ": " +
+    throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(call.date->Weekday()) +
+                                               " in zone " + std::string(TrimSpaces(zoneName)) + ": " +
                                                TariffPlace(*zone, dateLine.Weekday()));
   }
+  call.zone = candidate;
+  call.cost = *callCost;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.
-  const std::int64_t cents = RoundToInteger<std::int64_t>(
-      FloorValue(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1)));
-
-  char amount[32];
-  const std::size_t amountLength = AmountText(cents, amount);
-  const Padded costPiece = Fit(std::string_view(amount, amountLength), 7);
-  ++findings.CallCount;
-  // Filled where it is returned: a copy of it cost a sixth of this function.
-  std::optional<PricedCall> priced(std::in_place);
-  PricedCall& call = *priced;
-  call.cost = *callCost;
-  call.units = units;
-  call.seconds = durationSecs;
-  call.day = day;
-  call.zone = candidate->ZoneName;
-  call.numberLength = static_cast<std::uint8_t>(phonePiece.text.size());
-  std::copy(phonePiece.text.begin(), phonePiece.text.end(), call.number.begin());
-  if (settings.Csv) AddCsvCallRow(dateLine, dial, duration, call, std::string_view(amount, amountLength), findings);
-  if (settings.CostMode == kFullTable) {
-    findings.CallLines.Append({" ", dateText, "  ", timeText, kBlanks.substr(0, durationPiece.blanks),
-                              durationPiece.text, "  ", " ", phonePiece.text,
-                              kBlanks.substr(0, phonePiece.blanks), "   ", zoneName,
-                              kBlanks.substr(0, costPiece.blanks), costPiece.text});
-  }
-  return priced;
+  call.hundredths = RoundToInteger<std::int64_t>(
+      std::floor(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1)));
+  return record;
 }
 
 }  // namespace calltab

@@ -1,6 +1,6 @@
 #pragma once
 // Call costing: one completed outgoing call (its date line, dial line and charge line)
-// becomes a cost in tariff units and one line of the call table.
+// becomes a cost in tariff units and the record of the call.
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "log/findings.h"
-#include "log/priced_call.h"
+#include "log/records.h"
 
 namespace calltab {
 
@@ -35,8 +34,6 @@ bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter);
 /// The date text of a date line: column 13 up to the first ","; nullopt when that comma
 /// stands before column 13 or is missing.
 std::optional<std::string_view> FindDateText(std::string_view dateLine);
-/// The same; raises 5 where there is none.
-std::string_view DateText(std::string_view dateLine);
 
 /// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21: the
 /// rule by which a dial line's number belongs to a zone. An empty prefix never does.
@@ -50,13 +47,13 @@ class CurrentDateLine {
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
   std::int32_t DayNumber();
-  /// The ISO date ("1992-04-07") of its day.
-  std::string_view IsoDate();
   /// 0 for Sunday to 6 for Saturday, as the weekday column names it; -1 for none.
   int Weekday();
   /// nullopt where DateText would raise.
   std::optional<std::string_view> FindDateText();
-  std::string_view DateText();
+  /// The record of the date line for the records under it, valid until the next Assign; raises
+  /// 5 where DateText would.
+  const LogDate& Record();
 
  private:
   std::string text_;
@@ -66,8 +63,8 @@ class CurrentDateLine {
   std::optional<std::string_view> dateText_;
   bool haveWeekday_ = false;
   int weekday_ = -1;
-  bool haveIsoDate_ = false;
-  std::string isoDate_;
+  bool haveRecord_ = false;
+  LogDate record_;
 };
 
 /// The current dial line of a scan, with the prefix entry found in it (looked up once, when
@@ -88,14 +85,12 @@ class CurrentDialLine {
   const PrefixEntry* prefix_ = nullptr;
 };
 
-/// Prices one call. When it belongs to the analysis (its day in the range, its zone
-/// selected) it is counted in `findings`, its line is added to the table when the full table
-/// is printed (and its row to the CSV table with -CSV), and it is given back for the caller
-/// to add its cost to the total and the summaries, in the order of the log. Raises 100 for a
-/// zone without a tariff record or without a usable unit length, 5 for a line that lacks a
-/// field, 6 for a value too large.
-std::optional<PricedCall> CostCall(const Settings& settings, CurrentDateLine& dateLine,
-                                   CurrentDialLine& dialLine, std::string_view chargeLine,
-                                   ScanFindings& findings);
+/// Prices one call of its day range: nullopt for a call outside it or of a zone that -Z does
+/// not select, an unpriced record for one whose number matches no zone. The record's date
+/// and duration point into the date line and the charge line. Raises 100 for a zone without
+/// a tariff record or without a usable unit length, 5 for a line that lacks a field, 6 for a
+/// value too large.
+std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& dateLine,
+                                   CurrentDialLine& dialLine, std::string_view chargeLine);
 
 }  // namespace calltab

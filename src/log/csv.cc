@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <stdexcept>
-#include <vector>
+#include <charconv>
 
-#include "host/processors.h"
-#include "log/ordered_parts.h"
 #include "log/report.h"
 #include "text/calendar.h"
 
@@ -67,31 +63,38 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
 
 }  // namespace
 
-void AppendCsvField(std::string& row, std::string_view field) {
-  const std::size_t before = row.size();
-  row.resize(before + 2 * field.size() + 3);
-  row.resize(static_cast<std::size_t>(PutCsvField(row.data() + before, field) - row.data()));
-}
-
 void FormatCsvRow(const CsvRow& row, std::string& out) {
   const std::array<std::string_view, 12> fields = Fields(row);
   out.resize(MostBytes(fields));
   out.resize(static_cast<std::size_t>(PutCsvRow(out.data(), fields) - out.data()));
 }
 
-void AppendCsvRow(const CsvRow& row, TextList& rows) {
-  const std::array<std::string_view, 12> fields = Fields(row);
-  rows.AppendWritten(MostBytes(fields), [&fields](char* at) {
-    at = PutCsvRow(at, fields);
-    *at++ = '\n';
-    return at;
-  });
-}
-
 namespace {
 
-void PrintRows(const TextList& rows, host::Console& out) {
-  rows.ForEachRun([&out](std::string_view run) { out.WriteLines(run); });
+/// The rows of the calls, priced and unpriced, in the order of the log.
+void PrintCallRows(const ScanFindings& findings, host::Console& out) {
+  std::string text;
+  findings.Calls.ForEach([&](const CallRecord& call) {
+    char seconds[24];
+    char units[24];
+    char cost[32];
+    CsvRow row{};
+    row.kind = call.Priced() ? "call" : "unpriced";
+    row.date = call.date->IsoDate();
+    row.weekday = call.date->Weekday();
+    row.time = call.Clock().substr(std::min<std::size_t>(1, call.Clock().size()));
+    row.duration = call.duration;
+    row.seconds = std::string_view(seconds, std::to_chars(seconds, std::end(seconds), call.seconds).ptr);
+    row.number = call.Number();
+    if (call.Priced()) {
+      row.zone = call.Zone();
+      row.units = std::string_view(units, std::to_chars(units, std::end(units), call.units).ptr);
+      row.cost = std::string_view(cost, AmountText(call.hundredths, cost));
+      row.calls = "1";
+    }
+    FormatCsvRow(row, text);
+    out.WriteLine(text);
+  });
 }
 
 /// A summary row: the key in the column of its kind, and the group's figures.
@@ -114,57 +117,29 @@ void PrintGroup(std::string_view kind, std::string_view key, const CallGroup& gr
   out.WriteLine(text);
 }
 
-/// The rows of a file list's entries: the fields before the file are those of the entry's
-/// date, the file is the entry's text after its date. Parts of the list are made at once.
-void PrintFileRows(std::string_view kind, const TextList& list, const CsvEntryDates& entryDates,
-                   host::Console& out) {
-  if (list.empty()) return;
-  const std::vector<CsvEntryDates::Dated> dates = entryDates.All();
-  if (dates.empty() || dates.front().firstEntry != 0) throw std::logic_error("a listed file without its CSV date");
-  constexpr std::size_t kPartRows = 16384;
-  const std::size_t parts = (list.size() + kPartRows - 1) / kPartRows;
-  const unsigned threads = std::clamp(host::UsableProcessors(), 1u, 8u);
-  WritePartsInOrder(parts, threads, [&](std::size_t part, PartText& text) {
-    const std::size_t begin = part * kPartRows;
-    const std::size_t end = std::min(begin + kPartRows, list.size());
-    // The date of the part's first entry, and of each entry after it that starts a date.
-    auto date = std::upper_bound(dates.begin(), dates.end(), begin,
-                                 [](std::size_t entry, const CsvEntryDates::Dated& d) { return entry < d.firstEntry; }) - 1;
-    std::string start;  // the fields before the file, each with its comma
-    auto makeStart = [&] {
-      CsvRow row{};
-      row.kind = kind;
-      row.date = date->date->isoDate;
-      row.weekday = date->date->weekday;
-      FormatCsvRow(row, start);
-    };
-    makeStart();
-    std::size_t entry = begin;
-    list.ForEachLine(begin, end, [&](std::string_view line) {
-      if (date + 1 != dates.end() && (date + 1)->firstEntry == entry) {
-        ++date;
-        makeStart();
-      }
-      ++entry;
-      const std::string_view name = line.substr(std::min(line.size(), 1 + date->date->dateLength + 2));
-      char* at = text.Room(start.size() + 2 * name.size() + 4);
-      std::memcpy(at, start.data(), start.size());
-      at = PutCsvField(at + start.size(), name, true);
-      *at++ = '\n';
-      text.Commit(at);
-    });
-  }, out);
+/// The rows of a file list's entries: the date and weekday of the entry's date line, and the
+/// file.
+void PrintFileRows(std::string_view kind, const RecordList<FileEntry>& list, host::Console& out) {
+  std::string text;
+  list.ForEach([&](const FileEntry& entry) {
+    CsvRow row{};
+    row.kind = kind;
+    row.date = entry.date->IsoDate();
+    row.weekday = entry.date->Weekday();
+    row.file = entry.name;
+    FormatCsvRow(row, text);
+    out.WriteLine(text);
+  });
 }
 
 }  // namespace
 
-void PrintCsv(const Settings& settings, const ScanFindings& findings, host::Console& out) {
+void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& sums, host::Console& out) {
   out.WriteLine(kCsvHeader);
-  PrintRows(findings.CsvCalls, out);
-  PrintFileRows("received", findings.ReceivedList, findings.CsvReceivedDates, out);
-  PrintFileRows("sent", findings.SentList, findings.CsvSentDates, out);
+  PrintCallRows(findings, out);
+  PrintFileRows("received", findings.Received, out);
+  PrintFileRows("sent", findings.Sent, out);
   if (!settings.Summaries) return;
-  const Summaries& sums = findings.CallSummaries;
   for (const auto& [month, group] : sums.months()) {
     PrintGroup("month", MonthText(month), group, out);
   }

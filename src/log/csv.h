@@ -9,6 +9,8 @@
 #include "config/settings.h"
 #include "host/host.h"
 #include "log/findings.h"
+#include "log/records.h"
+#include "log/summaries.h"
 
 namespace calltab {
 
@@ -20,18 +22,14 @@ struct CsvRow {
   std::string_view kind, date, weekday, time, duration, seconds, number, zone, units, cost, calls, file;
 };
 
-/// Appends the field, in double quotes (its quotes doubled) when it holds a comma, a double
-/// quote, CR or LF.
-void AppendCsvField(std::string& row, std::string_view field);
-
 /// The row's text without its line end, built in `out` (which keeps its memory for the next).
+/// A field is put in double quotes (its quotes doubled) when it holds a comma, a double quote,
+/// CR or LF.
 void FormatCsvRow(const CsvRow& row, std::string& out);
 
-/// Appends the row and its LF to `rows`, which is printed as it stands.
-void AppendCsvRow(const CsvRow& row, TextList& rows);
-
-/// Prints the header and every row; with -SUM the month, zone and number rows after the calls
-/// and files.
-void PrintCsv(const Settings& settings, const ScanFindings& findings, host::Console& out);
+/// Prints the header and every row; with -SUM the month, zone and number rows, from
+/// `summaries`, after the calls and files.
+void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
+              host::Console& out);
 
 }  // namespace calltab

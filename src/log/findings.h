@@ -1,13 +1,14 @@
 #pragma once
-// What the scan of the log finds, handed from the scan to the report.
+// What the scan of the log finds, handed from the scan to the printers: the records of the
+// calls and files that are shown, the count and total of the selected calls, and what the
+// warnings tell of.
 
 #include <cstdint>
 #include <string>
 
-#include "log/csv_dates.h"
-#include "log/summaries.h"
+#include "config/settings.h"
+#include "log/records.h"
 #include "log/update.h"
-#include "text/text_list.h"
 
 namespace calltab {
 
@@ -18,32 +19,43 @@ struct LineTally {
   void Note(std::uint64_t line) {
     if (count++ == 0) firstLine = line;
   }
-  /// Adds the tally of a stretch of the log that follows `linesBefore` lines.
-  void Join(const LineTally& later, std::uint64_t linesBefore) {
+  /// Adds the tally of the lines that follow `linesBefore` lines, counted from their first.
+  void Append(const LineTally& later, std::uint64_t linesBefore) {
     if (count == 0 && later.count > 0) firstLine = linesBefore + later.firstLine;
     count += later.count;
   }
 };
 
-struct ScanFindings {
-  /// The call table's lines, in the order of the log: kept only when the full table is
-  /// printed, since their memory grows with the log.
-  TextList CallLines;
-  /// The selected calls, counted in every cost mode.
-  std::uint64_t CallCount = 0;
-  /// The unrounded costs of the selected calls, added in the order of the log.
-  double TotalCost = 0.0;
-  /// The file lists' entries: each kept only when its list is shown.
-  TextList ReceivedList;
-  TextList SentList;
+/// Which records the findings keep: only those that something prints, since their memory
+/// grows with the log.
+struct RecordsKept {
+  bool calls = false;     // priced calls: the full table, the CSV table or the summaries
+  bool unpriced = false;  // calls that matched no zone: the CSV table
+  bool received = false;
+  bool sent = false;
+  /// Those that the run's settings print.
+  static RecordsKept For(const Settings& settings);
+  /// Every record, for findings that are appended to others later.
+  static RecordsKept All() { return {true, true, true, true}; }
+};
 
-  /// With -SUM: the selected calls by month, zone and number.
-  Summaries CallSummaries;
-  /// With -CSV: the rows of the calls, in the order of the log, each with its LF, so that
-  /// they are printed as they are kept; and the dates of the rows of the shown lists.
-  TextList CsvCalls{TextList::Reading::kWhole};
-  CsvEntryDates CsvReceivedDates;
-  CsvEntryDates CsvSentDates;
+struct ScanFindings {
+  ScanFindings() = default;
+  explicit ScanFindings(RecordsKept kept) : Kept(kept) {}
+
+  RecordsKept Kept;
+  /// What the records point to.
+  TextStore Texts;
+  /// The kept calls, priced and unpriced, in the order of the log.
+  RecordList<CallRecord> Calls;
+  /// The kept entries of the file lists.
+  RecordList<FileEntry> Received;
+  RecordList<FileEntry> Sent;
+
+  /// The priced calls, counted in every cost mode.
+  std::uint64_t CallCount = 0;
+  /// Their unrounded costs, added in the order of the log.
+  double TotalCost = 0.0;
 
   // For the warnings of the scan.
   /// Calls in the selected days whose number matches no zone, and the first of them as
@@ -62,6 +74,27 @@ struct ScanFindings {
   std::uint64_t LogBytes = 0;
   /// Which file was scanned and how far, for the update.
   ScannedLog Log;
+
+  /// Whether Add keeps the call.
+  bool Keeps(const CallRecord& call) const { return call.Priced() ? Kept.calls : Kept.unpriced; }
+  /// Takes a call in the order of the log: a priced one is counted and its cost added to the
+  /// total, here and nowhere else; it is kept when it is printed.
+  void Add(const CallRecord& call) {
+    if (call.Priced()) {
+      ++CallCount;
+      TotalCost = TotalCost + call.cost;
+    }
+    if (Keeps(call)) Calls.push_back(call);
+  }
+  void AddReceived(const FileEntry& entry) {
+    if (Kept.received) Received.push_back(entry);
+  }
+  void AddSent(const FileEntry& entry) {
+    if (Kept.sent) Sent.push_back(entry);
+  }
+  /// Takes what the judgement of the log's next lines found, those that follow `linesBefore`
+  /// lines, as though this scan had judged them: its calls are added one by one, in order.
+  void Append(ScanFindings&& later, std::uint64_t linesBefore);
 };
 
 }  // namespace calltab

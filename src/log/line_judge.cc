@@ -1,6 +1,7 @@
 #include "log/line_judge.h"
 
 #include "log/line_classes.h"
+#include "text/text_file.h"
 
 namespace calltab {
 
@@ -17,24 +18,20 @@ void LineJudge::JudgeLine(std::string_view line) {
     Keep(line);
     dateLineKept_ = true;
   } else if (IsChargeLine(line)) {
-    if (haveDialLine_ && !dialSinceCharge_) targets_.findings.ChargesWithoutDial.Note(lineNumber_);
+    if (haveDialLine_ && !dialSinceCharge_) findings_.ChargesWithoutDial.Note(lineNumber_);
     dialSinceCharge_ = false;
     KeepDated(line, dated);
-    if (std::optional<PricedCall> call = CostCall(settings_, dateLine_, dialLine_, line, targets_.findings)) {
-      AddCall(*call);
-    }
+    if (std::optional<CallRecord> call = CostCall(settings_, dateLine_, dialLine_, line)) AddCall(*call);
   }
-  ScanFindings& found = targets_.findings;
-  if (IsFileLine(line, "Sent")) FileLine(line, dated, found.SentList, found.CsvSentDates, settings_.ShowSent);
-  if (IsFileLine(line, "Rcvd")) {
-    FileLine(line, dated, found.ReceivedList, found.CsvReceivedDates, settings_.ShowReceived);
-  }
+  if (IsFileLine(line, "Sent")) FileLine(line, dated, true);
+  if (IsFileLine(line, "Rcvd")) FileLine(line, dated, false);
 }
 
 void LineJudge::NoteDate(std::string_view line) {
-  ScanFindings& found = targets_.findings;
+  ScanFindings& found = findings_;
   found.SawDateLine = true;
   dateLine_.Assign(line);
+  keptDate_ = nullptr;
   haveDateLine_ = true;
   dateLineKept_ = false;
   dateLineNumber_ = lineNumber_;
@@ -58,6 +55,7 @@ JudgePosition LineJudge::Position() const {
 
 void LineJudge::MoveTo(const JudgePosition& position) {
   dateLine_.Assign(position.dateLine);
+  keptDate_ = nullptr;
   haveDateLine_ = position.haveDateLine;
   dateLineKept_ = position.dateLineKept;
   dateLineNumber_ = position.dateLineNumber;
@@ -69,11 +67,7 @@ void LineJudge::MoveTo(const JudgePosition& position) {
 }
 
 void LineJudge::Keep(std::string_view line) {
-  if (targets_.kept != nullptr) {
-    targets_.kept->push_back(line);
-  } else if (targets_.update != nullptr) {
-    targets_.update->WriteLine(line);
-  }
+  if (kept_ != nullptr) kept_->Keep(line);
 }
 
 /// Keeps a charge or file line, with the date line it stands under when that has not been
@@ -86,12 +80,25 @@ void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
   Keep(line);
 }
 
-void LineJudge::AddCall(const PricedCall& call) {
-  if (targets_.calls != nullptr) {
-    targets_.calls->push_back(call);
-  } else {
-    AddToFindings(settings_, call, targets_.findings);
+const LogDate* LineJudge::KeptDate() {
+  if (keptDate_ == nullptr) {
+    LogDate date = dateLine_.Record();
+    date.text = findings_.Texts.Keep(date.text);
+    keptDate_ = findings_.Texts.Keep(date);
   }
+  return keptDate_;
+}
+
+void LineJudge::AddCall(CallRecord call) {
+  if (!call.Priced() && ++findings_.UnmatchedCalls == 1) {
+    findings_.FirstUnmatched = std::string(call.date->text) + ", " + std::string(call.Number());
+  }
+  // What the record points to lives only as long as its lines: a kept record takes copies.
+  if (findings_.Keeps(call)) {
+    call.date = KeptDate();
+    call.duration = findings_.Texts.Keep(call.duration);
+  }
+  findings_.Add(call);
 }
 
 bool LineJudge::InSelectedZoneAndDays() {
@@ -118,8 +125,8 @@ std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   return Entry{*date, RightText(line, nameLength)};
 }
 
-void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, CsvEntryDates& csvDates,
-                         bool shown) {
+void LineJudge::FileLine(std::string_view line, bool dated, bool sent) {
+  const bool shown = sent ? settings_.ShowSent : settings_.ShowReceived;
   if (!InSelectedZoneAndDays()) return;
   const std::optional<Entry> entry = MakeEntry(line);
   // A line that will be neither listed nor kept can only end the run with the error of its
@@ -134,11 +141,33 @@ void LineJudge::FileLine(std::string_view line, bool dated, TextList& list, CsvE
   }
   // A list that will not be printed is not kept: its memory would grow with the log.
   if (!shown) return;
-  list.Append({" ", entry->date, "  ", entry->name});
-  if (settings_.Csv) {
-    csvDates.Note(list.size() - 1, entry->date.size(), dateLine_.IsoDate(),
-                  MidText(dateLine_.text(), column::kWeekday, 3));
+  const FileEntry kept{KeptDate(), findings_.Texts.Keep(entry->name)};
+  if (sent) {
+    findings_.AddSent(kept);
+  } else {
+    findings_.AddReceived(kept);
   }
+}
+
+ScanFindings JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log, UpdateFile* update) {
+  LineReader reader(std::move(log));
+  // The mailer may be writing the last line: an update run leaves it whole for the new log.
+  if (update != nullptr) reader.HoldUnendedLastLine();
+  ScanFindings findings(RecordsKept::For(settings));
+  UpdateLines kept(update);
+  LineJudge judge(settings, findings, update != nullptr ? &kept : nullptr);
+  // When the first line is handed out, the reader has met the log's first line end, or the
+  // log has none: either way its rule is known before anything is kept.
+  bool lineEndsKept = update == nullptr;
+  reader.ForEachLine([&](std::string_view line) {
+    if (!lineEndsKept) {
+      update->UseLineEnds(reader.lineEnds());
+      lineEndsKept = true;
+    }
+    judge.Judge(line);
+  });
+  findings.Log.judgedEnd = reader.EndOffset();
+  return findings;
 }
 
 bool NeedsDialLine(const Settings& settings, std::string_view line) {

@@ -5,56 +5,35 @@
 // and dial line.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "config/settings.h"
+#include "host/host.h"
 #include "log/costing.h"
 #include "log/findings.h"
-#include "log/priced_call.h"
 #include "log/update.h"
 
 namespace calltab {
 
-/// Lines of any length, copied into one growing buffer.
-class LineStore {
+/// Where the lines that an update keeps go, in the order of the log.
+class KeptLines {
  public:
-  void push_back(std::string_view line) {
-    lines_.emplace_back(bytes_.size(), line.size());
-    bytes_.append(line);
-  }
-  std::size_t size() const { return lines_.size(); }
-  std::string_view operator[](std::size_t i) const {
-    return std::string_view(bytes_).substr(lines_[i].first, lines_[i].second);
-  }
-  /// Empties the store; its memory is kept for the next lines unless it grew beyond
-  /// `keepBytes`.
-  void Clear(std::size_t keepBytes) {
-    if (bytes_.capacity() > keepBytes) bytes_ = std::string();
-    if (lines_.capacity() * sizeof(lines_[0]) > keepBytes) lines_ = {};
-    bytes_.clear();
-    lines_.clear();
-  }
-
- private:
-  std::string bytes_;
-  std::vector<std::pair<std::size_t, std::size_t>> lines_;
+  virtual ~KeptLines() = default;
+  virtual void Keep(std::string_view line) = 0;
 };
 
-/// Where the judgement puts what it finds. Judged in one pass, each call's cost is added to
-/// the findings' total and each kept line is written to FDLOG.TMP; a stretch of the log judged
-/// on its own collects both, so that they can be added in the order of the log afterwards.
-struct JudgeTargets {
-  ScanFindings& findings;
-  /// When set, the priced calls are collected here instead of added to the total and the
-  /// summaries.
-  std::vector<PricedCall>* calls = nullptr;
-  /// When set, the kept lines are collected here instead of written to `update`.
-  LineStore* kept = nullptr;
-  /// FDLOG.TMP in an update run; null otherwise.
-  UpdateFile* update = nullptr;
+/// The kept lines written to FDLOG.TMP as they come.
+class UpdateLines : public KeptLines {
+ public:
+  explicit UpdateLines(UpdateFile* update) : update_(update) {}
+  void Keep(std::string_view line) override { update_->WriteLine(line); }
+
+ private:
+  UpdateFile* update_;
 };
 
 /// What the judgement carries over to the next line.
@@ -71,8 +50,10 @@ struct JudgePosition {
 class LineJudge {
  public:
   /// `settings` must outlive the judge.
-  LineJudge(const Settings& settings, JudgeTargets targets)
-      : settings_(settings), targets_(targets), dialLine_(settings.Prefixes) {}
+  /// `settings` must outlive the judge; `kept` takes the lines that an update keeps (null
+  /// when none are kept).
+  LineJudge(const Settings& settings, ScanFindings& findings, KeptLines* kept)
+      : settings_(settings), findings_(findings), kept_(kept), dialLine_(settings.Prefixes) {}
 
   /// Judges the next line of the log. An error it raises carries the line's number.
   void Judge(std::string_view line) {
@@ -87,7 +68,7 @@ class LineJudge {
   }
   /// Lines judged so far, with those counted in by CountLines.
   std::uint64_t lineNumber() const { return lineNumber_; }
-  /// Counts in `lines` lines that were judged elsewhere (by a stretch's thread).
+  /// Counts in `lines` lines that were judged by another judge.
   void CountLines(std::uint64_t lines) { lineNumber_ += lines; }
 
   JudgePosition Position() const;
@@ -102,7 +83,9 @@ class LineJudge {
   void NoteDateLineAtFault(ProgramError& error);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
-  void AddCall(const PricedCall& call);
+  void AddCall(CallRecord call);
+  /// The current date line's record, kept in the findings' texts.
+  const LogDate* KeptDate();
   bool InSelectedZoneAndDays();
   bool Excluded(std::string_view line) const;
   /// A list entry: the date text of the line's date line and the file name.
@@ -113,11 +96,13 @@ class LineJudge {
   /// The line's list entry; nullopt when it cannot be made (its date line has no date text, or
   /// the line is too short for a name), which raises 5. An entry has no length limit.
   std::optional<Entry> MakeEntry(std::string_view line);
-  void FileLine(std::string_view line, bool dated, TextList& list, CsvEntryDates& csvDates, bool shown);
+  void FileLine(std::string_view line, bool dated, bool sent);
 
   const Settings& settings_;
-  JudgeTargets targets_;
+  ScanFindings& findings_;
+  KeptLines* kept_;
   CurrentDateLine dateLine_;
+  const LogDate* keptDate_ = nullptr;  // the date line's record in the findings' texts
   CurrentDialLine dialLine_;
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
@@ -127,11 +112,10 @@ class LineJudge {
   std::uint64_t lineNumber_ = 0;
 };
 
-/// Adds a priced call to the total and, with -SUM, to the summaries.
-inline void AddToFindings(const Settings& settings, const PricedCall& call, ScanFindings& findings) {
-  findings.TotalCost = findings.TotalCost + call.cost;
-  if (settings.Summaries) findings.CallSummaries.Add(call);
-}
+/// Judges every line of the log, from the first to the last, and gives what it found, with
+/// the offset up to which the log was judged (that of its end-of-file mark). With `update`
+/// the kept lines are written there.
+ScanFindings JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log, UpdateFile* update);
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.

@@ -1,6 +1,7 @@
 #include "log/report.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -36,16 +37,60 @@ std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths) {
 
 std::int64_t TotalHundredths(double totalCost) {
   const double total = totalCost + static_cast<double>(0.001f);
-  return RoundToInteger<std::int64_t>(FloorValue(static_cast<long double>(total) * 100));
+  return RoundToInteger<std::int64_t>(std::floor(static_cast<long double>(total) * 100));
 }
 
 namespace {
-void PrintList(std::string_view heading, const TextList& list, host::Console& console) {
+constexpr std::string_view kBlanks = "                    ";
+
+/// `text` after the blanks that right-align it in `width` columns.
+void AppendRight(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(kBlanks.substr(0, width - text.size()));
+  out.append(text);
+}
+}  // namespace
+
+void FormatCallLine(const CallRecord& call, std::string& out) {
+  out.assign(" ");
+  out.append(call.date->text);
+  out.append("  ");
+  out.append(call.Clock().substr(0, 6));
+  // Six blanks and the duration, of which the last nine characters.
+  const std::string_view duration = call.duration;
+  if (duration.size() >= 9) {
+    out.append(duration.substr(duration.size() - 9));
+  } else {
+    out.append(kBlanks.substr(0, std::min<std::size_t>(6, 9 - duration.size())));
+    out.append(duration);
+  }
+  out.append("   ");
+  // The number cut or padded to 18 characters.
+  out.append(call.Number());
+  out.append(kBlanks.substr(0, 18 - call.Number().size()));
+  out.append("   ");
+  out.append(call.ZoneField());
+  char amount[32];
+  AppendRight(out, std::string_view(amount, AmountText(call.hundredths, amount)), 7);
+}
+
+void FormatListLine(const FileEntry& entry, std::string& out) {
+  out.assign(" ");
+  out.append(entry.date->text);
+  out.append("  ");
+  out.append(entry.name);
+}
+
+namespace {
+void PrintList(std::string_view heading, const RecordList<FileEntry>& list, host::Console& console) {
   console.WriteLine("");
   console.WriteLine("");
   console.WriteLine(heading);
   console.WriteLine("");
-  list.ForEachLine([&console](std::string_view line) { console.WriteLine(line); });
+  std::string line;
+  list.ForEach([&](const FileEntry& entry) {
+    FormatListLine(entry, line);
+    console.WriteLine(line);
+  });
   console.WriteLine("");
 }
 }  // namespace
@@ -64,9 +109,8 @@ void CheckAmountFits(double cost, std::string_view what) {
 }
 }  // namespace
 
-void CheckAmountsFit(const ScanFindings& findings) {
+void CheckAmountsFit(const ScanFindings& findings, const Summaries& sums) {
   CheckAmountFits(findings.TotalCost, "the total");
-  const Summaries& sums = findings.CallSummaries;
   for (const auto& [month, group] : sums.months()) CheckAmountFits(group.cost, "a month's cost");
   for (const auto& [zone, group] : sums.zones()) CheckAmountFits(group.cost, "a zone's cost");
   for (const auto& [number, group] : sums.numbers()) CheckAmountFits(group.cost, "a number's cost");
@@ -126,8 +170,8 @@ void PrintTable(std::string_view title, const Rows& rows, const ScanFindings& fi
   PrintGroupRow("Total", all, withCosts, console);
 }
 
-void PrintSummaries(const Settings& settings, const ScanFindings& findings, host::Console& console) {
-  const Summaries& sums = findings.CallSummaries;
+void PrintSummaries(const Settings& settings, const ScanFindings& findings, const Summaries& sums,
+                    host::Console& console) {
   const bool withCosts = settings.CostMode != kNoCosts;
   std::vector<std::pair<std::string, const CallGroup*>> months;
   for (const auto& [month, group] : sums.months()) months.emplace_back(MonthText(month), &group);
@@ -140,7 +184,8 @@ void PrintSummaries(const Settings& settings, const ScanFindings& findings, host
 
 }  // namespace
 
-void PrintReport(const Settings& settings, const ScanFindings& findings, host::Console& console) {
+void PrintReport(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
+                 host::Console& console) {
   // Made first, in every cost mode: a total too large to show ends the run before anything
   // of the report is printed.
   const std::string totals = TotalsLine(findings.CallCount, TotalHundredths(findings.TotalCost));
@@ -148,14 +193,19 @@ void PrintReport(const Settings& settings, const ScanFindings& findings, host::C
     if (settings.CostMode == kFullTable) {
       console.WriteLine(kReportHeader);
       console.WriteLine("");
-      findings.CallLines.ForEachLine([&console](std::string_view line) { console.WriteLine(line); });
+      std::string line;
+      findings.Calls.ForEach([&](const CallRecord& call) {
+        if (!call.Priced()) return;  // the CSV table's alone
+        FormatCallLine(call, line);
+        console.WriteLine(line);
+      });
       console.WriteLine(" " + std::string(74, '-'));
     }
     console.WriteLine(totals);
   }
-  if (settings.Summaries) PrintSummaries(settings, findings, console);
-  if (settings.ShowReceived) PrintList(" Received files:", findings.ReceivedList, console);
-  if (settings.ShowSent) PrintList(" Sent files:", findings.SentList, console);
+  if (settings.Summaries) PrintSummaries(settings, findings, summaries, console);
+  if (settings.ShowReceived) PrintList(" Received files:", findings.Received, console);
+  if (settings.ShowSent) PrintList(" Sent files:", findings.Sent, console);
 }
 
 }  // namespace calltab

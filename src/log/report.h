@@ -8,6 +8,8 @@
 #include "config/settings.h"
 #include "host/host.h"
 #include "log/findings.h"
+#include "log/records.h"
+#include "log/summaries.h"
 
 namespace calltab {
 
@@ -28,12 +30,19 @@ std::int64_t TotalHundredths(double totalCost);
 std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 
 /// Raises 6, as printing them would, when the total or a summary's cost is too large to show.
-void CheckAmountsFit(const ScanFindings& findings);
+void CheckAmountsFit(const ScanFindings& findings, const Summaries& summaries);
+
+/// The call table's line of a priced call, into `out`.
+void FormatCallLine(const CallRecord& call, std::string& out);
+/// A file list's line of an entry, into `out`.
+void FormatListLine(const FileEntry& entry, std::string& out);
 
 /// "h:mm:ss" for a number of seconds, hours without bound; "-h:mm:ss" below 0.
 std::string ClockText(std::int64_t seconds);
 
-/// Prints what CostMode, ShowReceived, ShowSent and Summaries ask for.
-void PrintReport(const Settings& settings, const ScanFindings& findings, host::Console& console);
+/// Prints what CostMode, ShowReceived, ShowSent and Summaries ask for; `summaries` are those
+/// of the findings' calls.
+void PrintReport(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
+                 host::Console& console);
 
 }  // namespace calltab

@@ -33,9 +33,10 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
   ScanFindings findings;
   try {
     std::unique_ptr<host::InputFile> log = files.OpenForReading(settings.LogFileName);
-    findings.Log.identity = log->Identity();
+    const std::optional<host::FileIdentity> identity = log->Identity();
     // JudgeLog closes the log before it returns, so that it can be replaced.
-    findings.Log.judgedEnd = JudgeLog(settings, std::move(log), options, findings, update);
+    findings = JudgeLog(settings, std::move(log), options, update);
+    findings.Log.identity = identity;
     findings.LogBytes = findings.Log.judgedEnd;
   } catch (ProgramError& error) {
     // The file system names the log as it was opened, upper-cased.

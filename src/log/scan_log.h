@@ -6,7 +6,7 @@
 #include "config/settings.h"
 #include "host/host.h"
 #include "log/findings.h"
-#include "log/stretch_scan.h"
+#include "log/parallel_scan.h"
 #include "log/update.h"
 
 namespace calltab {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "log/priced_call.h"
+#include "log/findings.h"
+#include "log/records.h"
 
 namespace calltab {
 
@@ -24,41 +25,12 @@ struct CallGroup {
   std::uint64_t units = 0;
   double cost = 0.0;
 
-  void Add(const PricedCall& call) {
+  void Add(const CallRecord& call) {
     ++calls;
     seconds += call.seconds;
     units += static_cast<std::uint64_t>(call.units);
     cost = cost + call.cost;
   }
-};
-
-class Summaries;
-
-/// The groups of the calls of one stretch of the log, found by the thread that scanned it, so
-/// that the joining thread adds each call's cost to its three groups without a lookup.
-class StretchGroups {
- public:
-  /// Finds the month, zone and number of each call, in the order of the calls.
-  void Collect(const std::vector<PricedCall>& calls);
-  void Clear();
-
- private:
-  friend class Summaries;
-  /// The stretch's keys of one table, each once, with the integer sums of its calls.
-  template <class Key>
-  struct Table {
-    std::vector<Key> keys;
-    std::vector<CallGroup> sums;  // their costs stay 0: they are added call by call
-    std::uint32_t IdOf(const Key& key, const PricedCall& call);
-    std::unordered_map<Key, std::uint32_t> ids;
-  };
-  struct CallIds {
-    std::uint32_t month, zone, number;
-  };
-  Table<std::int32_t> months_;
-  Table<std::string> zones_;
-  Table<std::string> numbers_;
-  std::vector<CallIds> calls_;
 };
 
 class Summaries {
@@ -70,15 +42,16 @@ class Summaries {
   Summaries(const Summaries&) = delete;
   Summaries& operator=(const Summaries&) = delete;
 
-  /// Counts the call in its month, zone and number; calls come in the order of the log.
-  void Add(const PricedCall& call);
-  /// Counts the calls of a stretch, whose groups `groups` has collected; stretches come in
-  /// the order of the log. The costs are added call by call, as Add adds them.
-  void Add(const StretchGroups& groups, const std::vector<PricedCall>& calls);
+  /// The groups of the priced calls that the findings kept, their costs added in the order
+  /// of the log.
+  explicit Summaries(const ScanFindings& findings);
+
+  /// Counts a priced call in its month, zone and number; calls come in the order of the log.
+  void Add(const CallRecord& call);
 
   /// By year * 12 + month - 1, in date order.
   const std::map<std::int32_t, CallGroup>& months() const { return months_; }
-  /// Hashed: a log has many numbers, and the joining thread looks one up for every call.
+  /// Hashed: a log has many numbers, and one is looked up for every call.
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "log/report.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -30,8 +31,12 @@ ZoneTariff Zone(std::string_view name, DayTariff everyDay) {
   return zone;
 }
 
-/// The settings of a run beside what its calls have found so far.
-struct PricedRun : Settings, ScanFindings {};
+/// The settings of a run beside what its priced calls have given so far.
+struct PricedRun : Settings {
+  std::vector<std::string> CallLines;  // with the full table
+  std::uint64_t CallCount = 0;
+  double TotalCost = 0.0;
+};
 
 /// One call on its own, priced as a scan prices it: its cost is added to the total.
 void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dialLine,
@@ -40,7 +45,14 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
   date.Assign(dateLine);
   CurrentDialLine dial(run.Prefixes);
   dial.Assign(dialLine);
-  if (std::optional<PricedCall> call = CostCall(run, date, dial, chargeLine, run)) run.TotalCost = run.TotalCost + call->cost;
+  const std::optional<CallRecord> call = CostCall(run, date, dial, chargeLine);
+  if (!call || !call->Priced()) return;
+  ++run.CallCount;
+  run.TotalCost = run.TotalCost + call->cost;
+  if (run.CostMode != kFullTable) return;
+  std::string line;
+  FormatCallLine(*call, line);
+  run.CallLines.push_back(line);
 }
 
 /// The settings and tables of the worked example: REGION, 60-second units from 08:00 to

@@ -77,36 +77,51 @@ TEST(TotalHundredths, CutsTheTotalToHundredthsAfterAddingAThousandth) {
 class PrintReportTest : public ::testing::Test {
  protected:
   PrintReportTest() {
-    findings_.CallLines.push_back("call");
+    date_.text = "Tue 07 Apr 92";
+    StoreField("REGION", zone_.ZoneName);
+    CallRecord call;
+    call.date = &date_;
+    call.zone = &zone_;
+    call.hundredths = 45;
+    call.duration = "2:37";
+    call.clockLength = 9;
+    std::copy_n(" 14:02:33", 9, call.clock.begin());
+    call.numberLength = 3;
+    std::copy_n("123", 3, call.number.begin());
+    findings_.Calls.push_back(call);
+    call.zone = nullptr;  // an unpriced call is the CSV table's alone
+    findings_.Calls.push_back(call);
     findings_.CallCount = 1;
-    findings_.ReceivedList = {" r1"};
+    findings_.Received.push_back({&date_, "r1"});
   }
   Lines Print() {
     testing::RecordingConsole console;
-    PrintReport(settings_, findings_, console);
+    PrintReport(settings_, findings_, Summaries(findings_), console);
     return console.lines;
   }
   Settings settings_;
+  LogDate date_;
+  PrefixEntry zone_;
   ScanFindings findings_;
 };
 
 TEST_F(PrintReportTest, FullTable) {
-  EXPECT_EQ(Print(), (Lines{std::string(kReportHeader), "", "call", " " + std::string(74, '-'),
-                            TotalsLine(1, 0)}));
+  EXPECT_EQ(Print(), (Lines{std::string(kReportHeader), "", " Tue 07 Apr 92   14:02     2:37   123" + std::string(18, ' ') + "REGION          0.45",
+                            " " + std::string(74, '-'), TotalsLine(1, 0)}));
 }
 
 TEST_F(PrintReportTest, TotalsOnlyAndListsWithTheirBlocks) {
   settings_.CostMode = kTotalsOnly;
   settings_.ShowReceived = true;
   settings_.ShowSent = true;
-  EXPECT_EQ(Print(), (Lines{TotalsLine(1, 0), "", "", " Received files:", "", " r1", "", "", "",
+  EXPECT_EQ(Print(), (Lines{TotalsLine(1, 0), "", "", " Received files:", "", " Tue 07 Apr 92  r1", "", "", "",
                             " Sent files:", "", ""}));
 }
 
 TEST_F(PrintReportTest, NoCostsBeginsWithTheListBlock) {
   settings_.CostMode = kNoCosts;
   settings_.ShowReceived = true;
-  EXPECT_EQ(Print(), (Lines{"", "", " Received files:", "", " r1", ""}));
+  EXPECT_EQ(Print(), (Lines{"", "", " Received files:", "", " Tue 07 Apr 92  r1", ""}));
   settings_.ShowReceived = false;
   EXPECT_EQ(Print(), Lines{});
 }

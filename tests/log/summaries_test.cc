@@ -181,9 +181,11 @@ TEST(CsvField, QuotesWhatWouldEndAFieldOrARow) {
   } cases[] = {{"", ""}, {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
                {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""}, {"'", "'"}};
   for (const Case& c : cases) {
+    CsvRow fields{};
+    fields.kind = c.field;
     std::string row;
-    AppendCsvField(row, c.field);
-    EXPECT_EQ(row, c.written);
+    FormatCsvRow(fields, row);
+    EXPECT_EQ(row, c.written + std::string(11, ','));
   }
 }
 

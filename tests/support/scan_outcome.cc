@@ -7,8 +7,10 @@
 #include "app/driver.h"
 #include "base/errors.h"
 #include "log/csv.h"
+#include "log/report.h"
+#include "log/summaries.h"
 #include "log/scan_log.h"
-#include "log/stretch_scan.h"
+#include "log/parallel_scan.h"
 #include "log/update.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
@@ -16,9 +18,24 @@
 namespace calltab::testing {
 
 namespace {
-std::vector<std::string> AsLines(const TextList& list) {
+std::vector<std::string> AsLines(const RecordList<FileEntry>& list) {
   std::vector<std::string> lines;
-  list.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
+  std::string line;
+  list.ForEach([&](const FileEntry& entry) {
+    FormatListLine(entry, line);
+    lines.push_back(line);
+  });
+  return lines;
+}
+
+std::vector<std::string> CallTable(const RecordList<CallRecord>& calls) {
+  std::vector<std::string> lines;
+  std::string line;
+  calls.ForEach([&](const CallRecord& call) {
+    if (!call.Priced()) return;
+    FormatCallLine(call, line);
+    lines.push_back(line);
+  });
   return lines;
 }
 }  // namespace
@@ -40,12 +57,10 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     bool configOpened = false;
     Warnings warnings;
     run = StartUp(host, configOpened, warnings);
-    // ScanLog's steps, with the findings kept in sight, so that what a failed scan had found
-    // is compared too.
-    ScannedLog scanned;
-    scanned.judgedEnd = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName), options, findings,
-                                 run.update.get());
-    if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, scanned);
+    // ScanLog's steps without its warnings; a failed scan leaves its error and what it wrote
+    // to FDLOG.TMP.
+    findings = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName), options, run.update.get());
+    if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, findings.Log);
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();
@@ -56,14 +71,15 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     outcome.error = -2;
   }
   run.update.reset();  // what FDLOG.TMP held at a failure is written out
-  outcome.report = AsLines(findings.CallLines);
-  outcome.sent = AsLines(findings.SentList);
-  outcome.received = AsLines(findings.ReceivedList);
+  outcome.report = CallTable(findings.Calls);
+  outcome.sent = AsLines(findings.Sent);
+  outcome.received = AsLines(findings.Received);
+  const Summaries summaries(findings);
   outcome.calls = findings.CallCount;
   if (run.settings.Csv) {
     RecordingConsole table;
     try {
-      PrintCsv(run.settings, findings, table);
+      PrintCsv(run.settings, findings, summaries, table);
     } catch (const ProgramError& error) {
       table.lines.push_back("error " + std::to_string(error.number()));  // a sum too large to show
     }
@@ -73,9 +89,9 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     outcome.summaries.push_back(key + " " + std::to_string(g.calls) + " " + std::to_string(g.seconds) + " " +
                                 std::to_string(g.units) + " " + std::to_string(std::bit_cast<std::uint64_t>(g.cost)));
   };
-  for (const auto& [month, g] : findings.CallSummaries.months()) group("month " + std::to_string(month), g);
-  for (const auto& [zone, g] : findings.CallSummaries.zones()) group("zone " + zone, g);
-  for (const auto& [number, g] : findings.CallSummaries.numbers()) group("number " + number, g);
+  for (const auto& [month, g] : summaries.months()) group("month " + std::to_string(month), g);
+  for (const auto& [zone, g] : summaries.zones()) group("zone " + zone, g);
+  for (const auto& [number, g] : summaries.numbers()) group("number " + number, g);
   std::sort(outcome.summaries.begin(), outcome.summaries.end());  // the hashed groups have no order
   for (const LineTally* tally : {&findings.ChargesWithoutDial, &findings.FourDigitYears, &findings.DatesWithoutComma}) {
     outcome.mistakes.push_back(tally->count);

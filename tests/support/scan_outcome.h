@@ -8,7 +8,7 @@
 #include <vector>
 
 
-#include "log/stretch_scan.h"
+#include "log/parallel_scan.h"
 
 namespace calltab::testing {
 

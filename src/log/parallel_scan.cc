@@ -1,4 +1,4 @@
-#include "log/stretch_scan.h"
+#include "log/parallel_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +27,33 @@ constexpr std::size_t kStretchBlock = 64 * 1024;
 
 /// A stretch's buffer larger than this is given back after the stretch is joined.
 constexpr std::size_t kLargeBuffer = std::size_t{1} << 20;
+
+/// Lines of any length, copied into one growing buffer: a stretch's head lines, and the lines
+/// it keeps for the update until it is joined.
+class LineStore : public KeptLines {
+ public:
+  void Keep(std::string_view line) override { push_back(line); }
+  void push_back(std::string_view line) {
+    lines_.emplace_back(bytes_.size(), line.size());
+    bytes_.append(line);
+  }
+  std::size_t size() const { return lines_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(bytes_).substr(lines_[i].first, lines_[i].second);
+  }
+  /// Empties the store; its memory is kept for the next lines unless it grew beyond
+  /// `keepBytes`.
+  void Clear(std::size_t keepBytes) {
+    if (bytes_.capacity() > keepBytes) bytes_ = std::string();
+    if (lines_.capacity() * sizeof(lines_[0]) > keepBytes) lines_ = {};
+    bytes_.clear();
+    lines_.clear();
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::pair<std::size_t, std::size_t>> lines_;
+};
 
 /// Bytes [begin, end) of a log shared by several threads, read as a file of its own.
 class FileStretch : public host::InputFile {
@@ -63,9 +90,8 @@ struct StretchResult {
   std::size_t startLine = 0;
   JudgePosition position;  // where the stretch's judgement ended
 
-  ScanFindings findings;  // its total and summaries stay empty: the calls are added when joined
-  std::vector<PricedCall> calls;
-  StretchGroups groups;  // with -SUM: the groups of the calls
+  /// Every record of its own judgement: the calls' costs are added when it is joined.
+  ScanFindings findings{RecordsKept::All()};
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
@@ -84,35 +110,14 @@ struct StretchResult {
     head.Clear(kLargeBuffer);
     started = false;
     startLine = 0;
-    findings = ScanFindings();
+    findings = ScanFindings(RecordsKept::All());
     lines = 0;
     readByJoiner = false;
-    calls.clear();
-    if (calls.capacity() > kLargeBuffer / sizeof(PricedCall)) calls = std::vector<PricedCall>();
-    groups.Clear();
     kept.Clear(kLargeBuffer);
     stoppedAtCtrlZ = false;
     endOffset = 0;
     error = nullptr;
   }
-};
-
-/// The memory of the lists that one thread's stretches fill, list by list.
-class ListMemory {
- public:
-  void Lend(ScanFindings& findings) {
-    std::size_t i = 0;
-    for (TextList* list : Lists(findings)) list->DrawFrom(pools_[i++]);
-  }
-  static void TakeBack(ScanFindings& findings) {
-    for (TextList* list : Lists(findings)) list->ReturnRoom();
-  }
-
- private:
-  static std::array<TextList*, 4> Lists(ScanFindings& f) {
-    return {&f.CallLines, &f.ReceivedList, &f.SentList, &f.CsvCalls};
-  }
-  std::array<ChunkPool, 4> pools_;
 };
 
 /// Judges the lines of one stretch. Its own judgement begins at a date line from which no
@@ -138,7 +143,7 @@ class StretchJudge {
   /// The first stretch starts where the joining thread starts: it judges all its lines itself.
   StretchJudge(const Settings& settings, StretchResult& result, bool first, std::uint64_t headBytes)
       : result_(result),
-        judge_(settings, {result.findings, &result.calls, settings.UpdateLog ? &result.kept : nullptr}),
+        judge_(settings, result.findings, settings.UpdateLog ? &result.kept : nullptr),
         settings_(settings),
         headBytes_(headBytes) {
     if (first) result_.started = true;
@@ -244,29 +249,15 @@ void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnd
 /// Adds a stretch to the run in the order of the log: first its head lines, judged here,
 /// then what its own judgement found. Raises the error that ended its scan.
 void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
-                 StretchResult& result, ScanFindings& findings, UpdateFile* update) {
+                 StretchResult& result, ScanFindings& findings, KeptLines* update) {
   if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, judge, result);
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   // The stretch's own judgement counts its lines from the stretch's first line.
   const std::uint64_t linesBefore = judge.lineNumber() - headLines;
-  findings.CallLines.Splice(std::move(result.findings.CallLines));
-  findings.CsvSentDates.Splice(std::move(result.findings.CsvSentDates), findings.SentList.size());
-  findings.CsvReceivedDates.Splice(std::move(result.findings.CsvReceivedDates), findings.ReceivedList.size());
-  findings.SentList.Splice(std::move(result.findings.SentList));
-  findings.ReceivedList.Splice(std::move(result.findings.ReceivedList));
-  findings.CallCount += result.findings.CallCount;
-  for (const PricedCall& call : result.calls) findings.TotalCost = findings.TotalCost + call.cost;
-  if (settings.Summaries) findings.CallSummaries.Add(result.groups, result.calls);
-  findings.CsvCalls.Splice(std::move(result.findings.CsvCalls));
-  if (findings.UnmatchedCalls == 0) findings.FirstUnmatched = std::move(result.findings.FirstUnmatched);
-  findings.UnmatchedCalls += result.findings.UnmatchedCalls;
-  findings.SawDateLine = findings.SawDateLine || result.findings.SawDateLine;
-  findings.ChargesWithoutDial.Join(result.findings.ChargesWithoutDial, linesBefore);
-  findings.FourDigitYears.Join(result.findings.FourDigitYears, linesBefore);
-  findings.DatesWithoutComma.Join(result.findings.DatesWithoutComma, linesBefore);
+  findings.Append(std::move(result.findings), linesBefore);
   if (update != nullptr) {
-    for (std::size_t i = 0; i < result.kept.size(); ++i) update->WriteLine(result.kept[i]);
+    for (std::size_t i = 0; i < result.kept.size(); ++i) update->Keep(result.kept[i]);
   }
   if (result.error) {
     try {
@@ -334,7 +325,6 @@ class StretchPool {
 
  private:
   void Work() {
-    ListMemory memory;
     for (;;) {
       std::size_t index;
       {
@@ -344,10 +334,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      memory.Lend(slot.result.findings);
       ScanStretch(settings_, log_, ends_, size_, options_, index, count_, slot.result);
-      ListMemory::TakeBack(slot.result.findings);
-      if (settings_.Summaries) slot.result.groups.Collect(slot.result.calls);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -383,25 +370,6 @@ class StretchPool {
   bool stopping_ = false;
 };
 
-std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log,
-                             ScanFindings& findings, UpdateFile* update) {
-  LineReader reader(std::move(log));
-  // The mailer may be writing the last line: an update run leaves it whole for the new log.
-  if (update != nullptr) reader.HoldUnendedLastLine();
-  LineJudge judge(settings, {findings, nullptr, nullptr, update});
-  // When the first line is handed out, the reader has met the log's first line end, or the
-  // log has none: either way its rule is known before anything is kept.
-  bool lineEndsKept = update == nullptr;
-  reader.ForEachLine([&](std::string_view line) {
-    if (!lineEndsKept) {
-      update->UseLineEnds(reader.lineEnds());
-      lineEndsKept = true;
-    }
-    judge.Judge(line);
-  });
-  return reader.EndOffset();
-}
-
 }  // namespace
 
 ScanOptions DefaultScanOptions() {
@@ -410,25 +378,29 @@ ScanOptions DefaultScanOptions() {
   return options;
 }
 
-std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log,
-                       const ScanOptions& options, ScanFindings& findings, UpdateFile* update) {
+ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
+                      UpdateFile* update) {
   if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
-    return JudgeInOnePass(settings, std::move(log), findings, update);
+    return JudgeInOnePass(settings, std::move(log), update);
   }
   const LineEnds ends = DetectLineEnds(*log);
   StretchPool pool(settings, *log, ends, options);
-  if (!pool.Running()) return JudgeInOnePass(settings, std::move(log), findings, update);
+  if (!pool.Running()) return JudgeInOnePass(settings, std::move(log), update);
   if (update != nullptr) update->UseLineEnds(ends);
-  LineJudge judge(settings, {findings, nullptr, nullptr, update});
-  std::uint64_t end = 0;
+  ScanFindings findings(RecordsKept::For(settings));
+  UpdateLines kept(update);
+  LineJudge judge(settings, findings, update != nullptr ? &kept : nullptr);
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    JoinStretch(settings, *log, ends, judge, result, findings, update);
-    if (result.stoppedAtCtrlZ) return result.endOffset;
-    end = std::max(end, result.endOffset);
+    JoinStretch(settings, *log, ends, judge, result, findings, update != nullptr ? &kept : nullptr);
+    findings.Log.judgedEnd = std::max(findings.Log.judgedEnd, result.endOffset);
+    if (result.stoppedAtCtrlZ) {
+      findings.Log.judgedEnd = result.endOffset;
+      break;
+    }
     pool.Release(index);
   }
-  return end;
+  return findings;
 }
 
 }  // namespace calltab

@@ -30,10 +30,10 @@ struct ScanOptions {
 /// stretches are joined on one thread).
 ScanOptions DefaultScanOptions();
 
-/// Judges every line of the log into `findings` (and the kept lines into `update`, when it is
-/// given), and gives the offset up to which the log was judged (that of its end-of-file mark). Logs
-/// below two stretches are judged in one pass.
-std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log,
-                       const ScanOptions& options, ScanFindings& findings, UpdateFile* update);
+/// Judges every line of the log (and writes the kept lines into `update`, when it is given)
+/// and gives exactly what JudgeInOnePass gives. Logs below two stretches are judged in one
+/// pass.
+ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
+                      UpdateFile* update);
 
 }  // namespace calltab

@@ -1,4 +1,4 @@
-#include "log/stretch_scan.h"
+#include "log/parallel_scan.h"
 
 #include <gtest/gtest.h>
 

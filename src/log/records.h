@@ -1,0 +1,126 @@
+#pragma once
+// What the scan hands on: a record for each priced (or unpriced) call and each listed file, in
+// the order of the log. The printers format them; nothing here is text of an output line.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "text/text_rules.h"
+
+namespace calltab {
+
+/// Texts that the records point to, copied out of the log's lines into blocks that never move:
+/// a record stays valid for as long as its store lives.
+class TextStore {
+ public:
+  /// A copy of `text` that lives as long as the store.
+  std::string_view Keep(std::string_view text);
+  /// A copy of a record that lives as long as the store.
+  template <class T>
+  const T* Keep(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    char* at = Take(sizeof(T), alignof(T));
+    std::memcpy(at, &value, sizeof(T));
+    return std::launder(reinterpret_cast<const T*>(at));
+  }
+  /// Takes over the blocks of `other`, so that what points into it stays valid here.
+  void Adopt(TextStore&& other);
+
+ private:
+  /// Room for `size` bytes at a multiple of `align`.
+  char* Take(std::size_t size, std::size_t align);
+  /// Blocks of this size take the usual short texts; a longer text gets a block of its own.
+  static constexpr std::size_t kBlock = std::size_t{64} << 10;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t room_ = 0;
+};
+
+/// A date line that records stand under: the date text (column 13 up to the first ","), the
+/// weekday as written, its day number and ISO date.
+struct LogDate {
+  std::string_view text;
+  std::array<char, 3> weekday{};
+  std::uint8_t weekdayLength = 0;
+  std::int32_t day = 0;
+  std::array<char, 16> iso{};  // "1992-04-07"
+  std::uint8_t isoLength = 0;
+
+  std::string_view Weekday() const { return std::string_view(weekday.data(), weekdayLength); }
+  std::string_view IsoDate() const { return std::string_view(iso.data(), isoLength); }
+};
+
+/// A call: priced when `zone` is set; one that matched no zone is unpriced and shows only the
+/// fields that its lines give.
+struct CallRecord {
+  const LogDate* date = nullptr;
+  /// The prefix entry of its zone; null for an unpriced call.
+  const PrefixEntry* zone = nullptr;
+  double cost = 0.0;              // unrounded
+  std::int64_t hundredths = 0;    // the cost as the table shows it
+  std::int64_t units = 0;
+  std::string_view duration;      // the charge line's duration as written, trimmed
+  std::int32_t seconds = 0;       // charged: the duration with DELAY added
+  std::array<char, 9> clock{};    // columns 2 to 10 of the dial line: " 14:02:33"
+  std::uint8_t clockLength = 0;
+  std::array<char, 18> number{};  // the dialled number, at most 18 characters of it
+  std::uint8_t numberLength = 0;
+
+  bool Priced() const { return zone != nullptr; }
+  std::string_view Clock() const { return std::string_view(clock.data(), clockLength); }
+  std::string_view Number() const { return std::string_view(number.data(), numberLength); }
+  /// The zone's name as its record writes it, padded to 13 columns; empty when unpriced.
+  std::string_view ZoneField() const { return zone != nullptr ? FetchField(zone->ZoneName) : std::string_view(); }
+  std::string_view Zone() const { return TrimSpaces(ZoneField()); }
+};
+
+/// A listed file: the date line it stands under, and the line from column 18 on.
+struct FileEntry {
+  const LogDate* date = nullptr;
+  std::string_view name;
+};
+
+/// Records in the order they came, in blocks that are never moved or copied as the list grows.
+template <class Record>
+class RecordList {
+ public:
+  void push_back(const Record& record) {
+    if (blocks_.empty() || last_ == kBlockRecords) {
+      blocks_.push_back(std::make_unique<Record[]>(kBlockRecords));
+      last_ = 0;
+    }
+    blocks_.back()[last_++] = record;
+    ++size_;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Record& operator[](std::size_t i) const { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
+  void clear() {
+    blocks_.clear();
+    last_ = 0;
+    size_ = 0;
+  }
+  /// Calls `f` with each record, in order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const std::size_t n = b + 1 < blocks_.size() ? kBlockRecords : last_;
+      for (std::size_t i = 0; i < n; ++i) f(blocks_[b][i]);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlockRecords = 4096;
+  std::vector<std::unique_ptr<Record[]>> blocks_;
+  std::size_t last_ = 0;  // records in the last block
+  std::size_t size_ = 0;
+};
+
+}  // namespace calltab
