@@ -13,11 +13,12 @@ RecordsKept RecordsKept::For(const Settings& settings) {
 }
 
 void ScanFindings::Append(ScanFindings&& later, std::uint64_t linesBefore) {
-  later.Calls.ForEach([this](const CallRecord& call) { Add(call); });
-  later.Received.ForEach([this](const FileEntry& entry) { AddReceived(entry); });
-  later.Sent.ForEach([this](const FileEntry& entry) { AddSent(entry); });
-  // The kept records point into the texts of `later`.
-  if (Kept.calls || Kept.unpriced || Kept.received || Kept.sent) Texts.Adopt(std::move(later.Texts));
+  for (double cost : later.LaterCosts) Count(cost);
+  // Both kept the same records; those of `later` point into its texts.
+  Calls.Adopt(std::move(later.Calls));
+  Received.Adopt(std::move(later.Received));
+  Sent.Adopt(std::move(later.Sent));
+  Texts.Adopt(std::move(later.Texts));
   if (UnmatchedCalls == 0) FirstUnmatched = std::move(later.FirstUnmatched);
   UnmatchedCalls += later.UnmatchedCalls;
   SawDateLine = SawDateLine || later.SawDateLine;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "log/records.h"
@@ -35,15 +36,17 @@ struct RecordsKept {
   bool sent = false;
   /// Those that the run's settings print.
   static RecordsKept For(const Settings& settings);
-  /// Every record, for findings that are appended to others later.
-  static RecordsKept All() { return {true, true, true, true}; }
 };
 
 struct ScanFindings {
   ScanFindings() = default;
-  explicit ScanFindings(RecordsKept kept) : Kept(kept) {}
+  /// Findings that are `appended` later to others leave their costs to be added there.
+  explicit ScanFindings(RecordsKept kept, bool appended = false) : Kept(kept), CostsLater(appended) {}
 
   RecordsKept Kept;
+  bool CostsLater = false;
+  /// With CostsLater, the costs of the priced calls, in the order of the log.
+  std::vector<double> LaterCosts;
   /// What the records point to.
   TextStore Texts;
   /// The kept calls, priced and unpriced, in the order of the log.
@@ -77,12 +80,15 @@ struct ScanFindings {
 
   /// Whether Add keeps the call.
   bool Keeps(const CallRecord& call) const { return call.Priced() ? Kept.calls : Kept.unpriced; }
-  /// Takes a call in the order of the log: a priced one is counted and its cost added to the
-  /// total, here and nowhere else; it is kept when it is printed.
+  /// Takes a call in the order of the log: a priced one is counted; it is kept when it is
+  /// printed.
   void Add(const CallRecord& call) {
     if (call.Priced()) {
-      ++CallCount;
-      TotalCost = TotalCost + call.cost;
+      if (CostsLater) {
+        LaterCosts.push_back(call.cost);
+      } else {
+        Count(call.cost);
+      }
     }
     if (Keeps(call)) Calls.push_back(call);
   }
@@ -93,8 +99,15 @@ struct ScanFindings {
     if (Kept.sent) Sent.push_back(entry);
   }
   /// Takes what the judgement of the log's next lines found, those that follow `linesBefore`
-  /// lines, as though this scan had judged them: its calls are added one by one, in order.
+  /// lines, as though this scan had judged them.
   void Append(ScanFindings&& later, std::uint64_t linesBefore);
+
+ private:
+  /// A priced call's cost added to the total, in the order of the log: here and nowhere else.
+  void Count(double cost) {
+    ++CallCount;
+    TotalCost = TotalCost + cost;
+  }
 };
 
 }  // namespace calltab

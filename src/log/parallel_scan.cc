@@ -90,8 +90,8 @@ struct StretchResult {
   std::size_t startLine = 0;
   JudgePosition position;  // where the stretch's judgement ended
 
-  /// Every record of its own judgement: the calls' costs are added when it is joined.
-  ScanFindings findings{RecordsKept::All()};
+  /// What its own judgement found: the calls' costs are added when it is joined.
+  ScanFindings findings;
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
@@ -110,7 +110,7 @@ struct StretchResult {
     head.Clear(kLargeBuffer);
     started = false;
     startLine = 0;
-    findings = ScanFindings(RecordsKept::All());
+    findings = ScanFindings();
     lines = 0;
     readByJoiner = false;
     kept.Clear(kLargeBuffer);
@@ -197,6 +197,7 @@ class StretchJudge {
 void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t size,
                  const ScanOptions& options, std::size_t index, std::size_t count, StretchResult& result) {
   const std::uint64_t stretchBytes = options.stretchBytes;
+  result.findings = ScanFindings(RecordsKept::For(settings), true);
   try {
     const std::uint64_t nominal = index * stretchBytes;
     std::uint64_t begin = 0;

@@ -92,34 +92,41 @@ template <class Record>
 class RecordList {
  public:
   void push_back(const Record& record) {
-    if (blocks_.empty() || last_ == kBlockRecords) {
-      blocks_.push_back(std::make_unique<Record[]>(kBlockRecords));
-      last_ = 0;
+    if (blocks_.empty() || blocks_.back().count == kBlockRecords) {
+      blocks_.push_back({std::make_unique<Record[]>(kBlockRecords), 0});
     }
-    blocks_.back()[last_++] = record;
+    Block& last = blocks_.back();
+    last.records[last.count++] = record;
     ++size_;
+  }
+  /// Moves the records of `other` to the end of this list, blocks and all.
+  void Adopt(RecordList&& other) {
+    for (Block& block : other.blocks_) blocks_.push_back(std::move(block));
+    size_ += other.size_;
+    other.clear();
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const Record& operator[](std::size_t i) const { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
   void clear() {
     blocks_.clear();
-    last_ = 0;
     size_ = 0;
   }
   /// Calls `f` with each record, in order.
   template <class F>
   void ForEach(F&& f) const {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-      const std::size_t n = b + 1 < blocks_.size() ? kBlockRecords : last_;
-      for (std::size_t i = 0; i < n; ++i) f(blocks_[b][i]);
+    for (const Block& block : blocks_) {
+      for (std::size_t i = 0; i < block.count; ++i) f(block.records[i]);
     }
   }
 
  private:
-  static constexpr std::size_t kBlockRecords = 4096;
-  std::vector<std::unique_ptr<Record[]>> blocks_;
-  std::size_t last_ = 0;  // records in the last block
+  /// Small, so that the part of a block left empty when a list is adopted costs little.
+  static constexpr std::size_t kBlockRecords = 256;
+  struct Block {
+    std::unique_ptr<Record[]> records;
+    std::size_t count = 0;
+  };
+  std::vector<Block> blocks_;
   std::size_t size_ = 0;
 };
 
