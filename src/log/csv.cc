@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "log/report.h"
 #include "text/calendar.h"
@@ -14,28 +15,32 @@ namespace {
 /// Whether a spreadsheet would take a text cell that begins with `c` for a formula.
 bool StartsFormula(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
 
+/// The bytes that a field holds only within double quotes: comma, double quote, CR and LF.
+constexpr std::array<bool, 256> kNeedQuotes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+  return table;
+}();
+
 /// Writes the field at `at`, quoted when it holds a comma, a double quote, CR or LF, and
 /// returns the end of it: at most 2 * size + 3 bytes. A text taken from the log or CALLTAB.CFG
-/// (`outside`) that a spreadsheet would run as a formula gets a leading "'". The bytes are
-/// copied as they are checked; only a field that needs quotes is written a second time.
+/// (`outside`) that a spreadsheet would run as a formula gets a leading "'".
 char* PutCsvField(char* at, std::string_view field, bool outside = false) {
   const bool guarded = outside && !field.empty() && StartsFormula(field.front());
-  char* const start = at;
+  const bool quoted = std::any_of(field.begin(), field.end(),
+                                  [](char c) { return kNeedQuotes[static_cast<unsigned char>(c)]; });
+  if (quoted) *at++ = '"';
   if (guarded) *at++ = '\'';
-  for (char c : field) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-      at = start;
-      *at++ = '"';
-      if (guarded) *at++ = '\'';
-      for (char q : field) {
-        if (q == '"') *at++ = '"';
-        *at++ = q;
-      }
-      *at++ = '"';
-      return at;
-    }
-    *at++ = c;
+  // Quotes are doubled; the text between them is copied as it stands.
+  for (std::size_t quote; quoted && (quote = field.find('"')) != std::string_view::npos;
+       field.remove_prefix(quote + 1)) {
+    std::memcpy(at, field.data(), quote + 1);
+    at += quote + 1;
+    *at++ = '"';
   }
+  std::memcpy(at, field.data(), field.size());
+  at += field.size();
+  if (quoted) *at++ = '"';
   return at;
 }
 
@@ -63,10 +68,11 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
 
 }  // namespace
 
-void FormatCsvRow(const CsvRow& row, std::string& out) {
+std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer) {
   const std::array<std::string_view, 12> fields = Fields(row);
-  out.resize(MostBytes(fields));
-  out.resize(static_cast<std::size_t>(PutCsvRow(out.data(), fields) - out.data()));
+  // The buffer only grows: its bytes are written, never filled first.
+  if (const std::size_t most = MostBytes(fields); buffer.size() < most) buffer.resize(std::max(most, 2 * buffer.size()));
+  return std::string_view(buffer.data(), static_cast<std::size_t>(PutCsvRow(buffer.data(), fields) - buffer.data()));
 }
 
 namespace {
@@ -92,8 +98,7 @@ void PrintCallRows(const ScanFindings& findings, host::Console& out) {
       row.cost = std::string_view(cost, AmountText(call.hundredths, cost));
       row.calls = "1";
     }
-    FormatCsvRow(row, text);
-    out.WriteLine(text);
+    out.WriteLine(FormatCsvRow(row, text));
   });
 }
 
@@ -113,8 +118,7 @@ void PrintGroup(std::string_view kind, std::string_view key, const CallGroup& gr
   row.cost = cost;
   row.calls = calls;
   std::string text;
-  FormatCsvRow(row, text);
-  out.WriteLine(text);
+  out.WriteLine(FormatCsvRow(row, text));
 }
 
 /// The rows of a file list's entries: the date and weekday of the entry's date line, and the
@@ -127,8 +131,7 @@ void PrintFileRows(std::string_view kind, const RecordList<FileEntry>& list, hos
     row.date = entry.date->IsoDate();
     row.weekday = entry.date->Weekday();
     row.file = entry.name;
-    FormatCsvRow(row, text);
-    out.WriteLine(text);
+    out.WriteLine(FormatCsvRow(row, text));
   });
 }
 

@@ -22,10 +22,10 @@ struct CsvRow {
   std::string_view kind, date, weekday, time, duration, seconds, number, zone, units, cost, calls, file;
 };
 
-/// The row's text without its line end, built in `out` (which keeps its memory for the next).
-/// A field is put in double quotes (its quotes doubled) when it holds a comma, a double quote,
-/// CR or LF.
-void FormatCsvRow(const CsvRow& row, std::string& out);
+/// The row's text without its line end, built in `buffer` (which keeps its memory for the
+/// next). A field is put in double quotes (its quotes doubled) when it holds a comma, a double
+/// quote, CR or LF.
+std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer);
 
 /// Prints the header and every row; with -SUM the month, zone and number rows, from
 /// `summaries`, after the calls and files.

@@ -152,8 +152,8 @@ TEST(CsvAndSummaries, AgreeWithTheCallTableAndTheZoneRuns) {
     for (std::size_t i = 1; i < rows.size(); ++i) {
       const Lines& f = rows[i];
       std::string again;
-      FormatCsvRow({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]}, again);
-      EXPECT_EQ(again, csv.lines[i]);
+      EXPECT_EQ(FormatCsvRow({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]}, again),
+                csv.lines[i]);
     }
 
     // Each table of -SUM adds up to the totals line's count; each zone costs what a -Z run
@@ -184,8 +184,7 @@ TEST(CsvField, QuotesWhatWouldEndAFieldOrARow) {
     CsvRow fields{};
     fields.kind = c.field;
     std::string row;
-    FormatCsvRow(fields, row);
-    EXPECT_EQ(row, c.written + std::string(11, ','));
+    EXPECT_EQ(FormatCsvRow(fields, row), c.written + std::string(11, ','));
   }
 }
 
