@@ -40,6 +40,11 @@ std::optional<std::int32_t> CommandLineYear(std::int32_t field) {
   return std::nullopt;
 }
 
+namespace {
+/// The day before day 1 of the DayNumbers.
+constexpr std::chrono::sys_days kDayZero{std::chrono::year{1899} / std::chrono::December / 31};
+}  // namespace
+
 std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
   using namespace std::chrono;
   // Months count on across years as days count on across months: month 0 is December of
@@ -48,13 +53,11 @@ std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day) 
   const std::int32_t yearsOver = monthsFromJanuary >= 0 ? monthsFromJanuary / 12 : (monthsFromJanuary - 11) / 12;
   const auto monthOfYear = static_cast<unsigned>(monthsFromJanuary - 12 * yearsOver + 1);
   const sys_days first = std::chrono::year{year + yearsOver} / std::chrono::month{monthOfYear} / 1;
-  static constexpr sys_days kDayZero = sys_days{std::chrono::year{1899} / December / 31};
   return static_cast<std::int32_t>((first - kDayZero).count()) + (day - 1);
 }
 
 CalendarDate DateOfDay(std::int32_t dayNumber) {
   using namespace std::chrono;
-  static constexpr sys_days kDayZero = sys_days{std::chrono::year{1899} / December / 31};
   const year_month_day date{kDayZero + days{dayNumber}};
   return {static_cast<int>(date.year()), static_cast<std::int32_t>(static_cast<unsigned>(date.month())),
           static_cast<std::int32_t>(static_cast<unsigned>(date.day()))};

@@ -236,6 +236,4 @@ template std::int16_t RoundToInteger<std::int16_t>(long double);
 template std::int32_t RoundToInteger<std::int32_t>(long double);
 template std::int64_t RoundToInteger<std::int64_t>(long double);
 
-long double FloorValue(long double x) { return std::floor(x); }
-
 }  // namespace calltab

@@ -130,9 +130,6 @@ std::string RealText(float x);
 template <typename Int>
 Int RoundToInteger(long double x);
 
-/// Largest whole number not above x.
-long double FloorValue(long double x);
-
 /// A fixed-width text field of a record: zero bytes until something is stored.
 template <std::size_t W>
 struct FixedField {

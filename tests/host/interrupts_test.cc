@@ -72,7 +72,7 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
   ASSERT_NE(rewritten, original);
 
   std::mt19937 random(1);
-  int unchanged = 0, replaced = 0;
+  int interruptedBeforeReplacing = 0;
   for (int attempt = 0; attempt < 24; ++attempt) {
     WriteFile("FD.LOG", original);
     std::remove("FDLOG.TMP");
@@ -88,12 +88,14 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
         << "attempt " << attempt << ": status " << status;
     std::string log = ReadFile("FD.LOG");
     ASSERT_TRUE(log == original || log == rewritten) << "attempt " << attempt << ": " << log.size() << " bytes";
-    (log == original ? unchanged : replaced)++;
+    if (WIFSIGNALED(status) && log == original) ++interruptedBeforeReplacing;
     for (const std::string& name : ListFolder(".")) {
       EXPECT_TRUE(name == "CALLTAB.CFG" || name == "FD.LOG" || name == "FDLOG.TMP") << name;
     }
   }
-  EXPECT_EQ(unchanged + replaced, 24);
+  // The early moments, a quarter of the run in, are within the scan: some runs were ended
+  // there, before the log was replaced, and left it as it was.
+  EXPECT_GT(interruptedBeforeReplacing, 0);
 }
 
 // Two update runs of one log started close together: the log ends as one undisturbed run
@@ -120,7 +122,8 @@ TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
     EXPECT_TRUE(after == rewritten || after == log) << "trial " << trial << ": " << after.size() << " bytes";
     EXPECT_EQ(ListFolder("."), (std::vector<std::string>{"CALLTAB.CFG", "FD.LOG"})) << trial;
   }
-  std::printf("update runs refused while another ran: %d of 10\n", refused);
+  // The second run starts while the first is still scanning: it finds the first at work.
+  EXPECT_GT(refused, 0);
 }
 
 class InterruptedQuestion : public ::testing::TestWithParam<int> {};

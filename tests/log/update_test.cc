@@ -569,6 +569,11 @@ TEST(LinuxLineEnds, ALogAndAConfigurationWithLfLineEndsGiveWhatTheirCrLfFormsGiv
                                               : lfLog)
             << "seed " << seed << " " << args << " stretches of " << options.stretchBytes;
         got.files = expected.files;  // compared above, up to the line ends
+        // The judged end counts the bytes of the line ends too: the LF log ends its last line
+        // as many bytes sooner as it has lines.
+        EXPECT_EQ(got.judgedEnd, lfLog.size()) << "seed " << seed << " " << args;
+        EXPECT_EQ(expected.judgedEnd, crLfLog.size()) << "seed " << seed << " " << args;
+        got.judgedEnd = expected.judgedEnd;
         ASSERT_EQ(got, expected) << "seed " << seed << " " << args << " stretches of " << options.stretchBytes;
       }
     }

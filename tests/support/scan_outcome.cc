@@ -97,6 +97,14 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     outcome.mistakes.push_back(tally->count);
     outcome.mistakes.push_back(tally->firstLine);
   }
+  outcome.sawDateLine = findings.SawDateLine;
+  outcome.judgedEnd = findings.Log.judgedEnd;
+  if (outcome.error == 0) {
+    Warnings warnings;
+    findings.LogBytes = findings.Log.judgedEnd;  // as ScanLog sets it
+    WarnOfFindings(run.settings, findings, warnings);
+    outcome.warnings = warnings.lines();
+  }
   outcome.unmatchedCalls = findings.UnmatchedCalls;
   outcome.firstUnmatched = findings.FirstUnmatched;
   outcome.totalBits = std::bit_cast<std::uint64_t>(findings.TotalCost);

@@ -24,6 +24,9 @@ struct ScanOutcome {
   std::vector<std::string> summaries;
   std::uint64_t unmatchedCalls = 0;
   std::string firstUnmatched;
+  bool sawDateLine = false;
+  std::uint64_t judgedEnd = 0;  // the offset up to which the log was judged
+  std::vector<std::string> warnings;  // those of the findings
   std::uint64_t calls = 0;
   std::uint64_t totalBits = 0;  // TotalCost, bit for bit
   std::map<std::string, std::string> files;

@@ -170,13 +170,6 @@ TEST(RoundToInteger, OutOfRangeRaisesSix) {
   EXPECT_EQ(ErrorOf([] { RoundToInteger<std::int32_t>(NAN); }), 6);
 }
 
-TEST(FloorValue, GoesDown) {
-  EXPECT_EQ(FloorValue(2.7L), 2.0L);
-  EXPECT_EQ(FloorValue(-0.5L), -1.0L);
-  EXPECT_EQ(FloorValue(22.999L), 22.0L);
-  EXPECT_EQ(FloorValue(-0.001L), -1.0L);
-}
-
 TEST(FixedField, CutsPadsAndStartsAsZeroBytes) {
   FixedField<13> field;
   EXPECT_EQ(FetchField(field), std::string(13, '\0'));
