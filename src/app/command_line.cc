@@ -73,8 +73,9 @@ TokenList CommandWords(std::string_view commandLine) {
   return words;
 }
 
-/// Sets what an option of a single word sets; false for a word that is none of them.
-bool SetSingleWordOption(std::string_view w, CommandLineSettings& options) {
+/// Sets what an option of a single word sets, or the request it makes; false for a word that
+/// is none of them.
+bool SetSingleWordOption(std::string_view w, CommandLineSettings& options, Request& request) {
   if (w == "R") {
     options.ShowReceived = true;
   } else if (w == "S") {
@@ -86,9 +87,9 @@ bool SetSingleWordOption(std::string_view w, CommandLineSettings& options) {
   } else if (w == "H" || w == "HELP" || w == "?") {
     options.HelpWanted = true;
   } else if (w == "I") {
-    Raise(kInfoRequest);
+    request = Request::kNotice;
   } else if (w == "VERSION") {
-    Raise(kVersionRequest);  // the banner, which holds the version, has been printed: that is the answer
+    request = Request::kVersion;
   } else if (w == "U" || w == "UPDATE") {
     options.UpdateLog = true;
   } else if (w == "SUM") {
@@ -139,12 +140,10 @@ void WarnOfSlips(const TokenList& words, const CommandLineSettings& options, War
   }
 }
 
-}  // namespace
-
-CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings) {
-  CommandLineSettings options;
+/// The options of the words, up to a request; raises 6 for a value too large.
+void ReadWords(const TokenList& words, host::Clock& clock, CommandLine& line, Warnings& warnings) {
+  CommandLineSettings& options = line.settings;
   bool daysBackGiven = false;
-  const TokenList words = CommandWords(commandLine);
   const std::int64_t n = words.count();
   // Words up to this number are value words of a date option that was acted on.
   std::int64_t lastValueWord = 0;
@@ -189,7 +188,8 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
       error.AddPlace("the command line", "the day count " + w + " is too large");
       throw;
     }
-    if (SetSingleWordOption(w, options)) use(j, j);
+    if (SetSingleWordOption(w, options, line.request)) use(j, j);
+    if (line.request != Request::kRun) return;  // answered by the banner or the notice
     if (w == "Z" || w == "ZONE") {
       use(j, j + 1);
       if (j < n) options.ZoneFilter = words[j + 1];
@@ -219,15 +219,23 @@ CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& 
     }
   }
   WarnOfSlips(words, options, warnings);
-  return options;
 }
 
-bool AsksForCsv(std::string_view commandLine) {
+}  // namespace
+
+CommandLine ReadCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings) {
+  CommandLine line;
   const TokenList words = CommandWords(commandLine);
-  for (std::int64_t j = 1; j <= words.count(); ++j) {
-    if (words[j] == "CSV") return true;
+  try {
+    ReadWords(words, clock, line, warnings);
+  } catch (const ProgramError& error) {
+    line.error = error;
   }
-  return false;
+  // Known before the banner, which then goes to stderr, however the reading ended.
+  for (std::int64_t j = 1; j <= words.count(); ++j) {
+    if (words[j] == "CSV") line.settings.Csv = true;
+  }
+  return line;
 }
 
 void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard) {

@@ -1,10 +1,12 @@
 #pragma once
-// The command line: options, dates and day counts, read once before the configuration; and
-// the confirmation that guards an update run which would drop log lines.
+// The command line: options, dates and day counts, read once before anything is printed;
+// and the confirmation that guards an update run which would drop log lines.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "host/host.h"
@@ -15,16 +17,26 @@ namespace calltab {
 /// removed, cut before a CR or zero byte, a to z upper-cased.
 std::string CommandLineText(std::string_view raw);
 
-/// FromDay, ToDay, ZoneFilter, CostMode, the list and update flags and HelpWanted from the
-/// command line; today's date comes from `clock`. Raises 102 for the word "I", 104 for the
-/// word "VERSION" (as in --version) and 6 for a value too large for its integer.
-/// Words that are neither an option nor the value of one, and invalid dates, are ignored
-/// with a warning.
-CommandLineSettings ParseCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings);
+/// What a command line asks for besides a run: the notice ("I") or the version ("VERSION", as
+/// in --version), which the banner answers.
+enum class Request { kRun, kNotice, kVersion };
 
-/// Whether the command line holds the word CSV, read as ParseCommandLine reads it: known
-/// before the banner, which then goes to stderr.
-bool AsksForCsv(std::string_view commandLine);
+/// The command line, read once.
+struct CommandLine {
+  /// The first of "I" and "VERSION"; the words after it are not read.
+  Request request = Request::kRun;
+  /// FromDay, ToDay, ZoneFilter, CostMode, the list, update, -SUM, -CSV and -CHECK flags and
+  /// HelpWanted. Csv tells of the word CSV anywhere: with it the console goes to stderr.
+  CommandLineSettings settings;
+  /// Error 6 of a value too large for its integer, with the place: the words after it are
+  /// not read, and the run ends with it.
+  std::optional<ProgramError> error;
+};
+
+/// Reads the command line; today's date comes from `clock`. Words that are neither an option
+/// nor the value of one, and invalid dates, are ignored with a warning. Prints nothing and
+/// raises nothing.
+CommandLine ReadCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings);
 
 /// In an update run that is not the plain "-R -S -U", warns that log lines will be lost and
 /// waits for Y or N; N raises 103, the end of the input ends the run (InputEnded).

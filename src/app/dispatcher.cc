@@ -1,30 +1,19 @@
 #include "app/dispatcher.h"
 
 #include "app/messages.h"
+#include "config/configuration.h"
 #include "text/text_rules.h"
 
 namespace calltab {
 
-namespace {
-void PrintAll(std::span<const std::string_view> lines, host::Console& console) {
-  for (std::string_view line : lines) console.WriteLine(line);
-}
-}  // namespace
-
-int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console& console) {
+int ErrorDispatcher(const ProgramError& error, host::Console& console) {
   const int number = error.number();
   if (number == kFileNotFound || number == kBadFileName) {
-    console.WriteLine(configOpened ? "Log file not found." : "Configuration file not found.");
+    console.WriteLine(error.file() == kConfigFileName ? "Configuration file not found." : "Log file not found.");
   } else if (number == kZoneDatabaseError) {
     console.WriteLine("Zone/number database inconsistent.");
-  } else if (number == kHelpRequest) {
-    PrintAll(HelpLines(), console);
-    return 0;
-  } else if (number == kInfoRequest) {
-    PrintAll(NoticeLines(), console);
-    return 0;
-  } else if (number == kVersionRequest || number == kCheckPassed) {
-    return 0;  // the banner, or the check's lines, said it
+  } else if (number == kCheckPassed) {
+    return 0;  // the check's lines said it
   } else if (number == kCheckFailed) {
     return 1;  // the warnings say what
   } else if (number == kUserAbort) {
@@ -41,8 +30,7 @@ int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console&
 
 std::string DiagnosticLine(const ProgramError& error) {
   const int number = error.number();
-  if (number == kHelpRequest || number == kInfoRequest || number == kVersionRequest || number == kUserAbort ||
-      number == kCheckPassed || number == kCheckFailed) {
+  if (number == kUserAbort || number == kCheckPassed || number == kCheckFailed) {
     return {};
   }
   if (!error.diagnostic().empty()) return "calltab: " + error.diagnostic();

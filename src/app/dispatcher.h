@@ -8,13 +8,13 @@
 
 namespace calltab {
 
-/// Prints the lines of the error's number and gives the exit status of the run: 0 after the
-/// help text, the information notice and the version, 1 after everything else. `configOpened` tells a
-/// missing log from a missing CALLTAB.CFG.
-int ErrorDispatcher(const ProgramError& error, bool configOpened, host::Console& console);
+/// Prints the lines of the error's number and gives the exit status of the run: 0 after a
+/// check that passed, 1 after everything else. A missing file is CALLTAB.CFG when the error
+/// concerns it, the log otherwise.
+int ErrorDispatcher(const ProgramError& error, host::Console& console);
 
 /// The line for standard error that says what failed and where ("calltab: FD.LOG: No such
-/// file or directory"); empty for the ends that are no failure (help, notice, version, abort).
+/// file or directory"); empty for the ends that are no failure (a check, an abort).
 std::string DiagnosticLine(const ProgramError& error);
 
 }  // namespace calltab

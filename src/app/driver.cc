@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "app/command_line.h"
 #include "app/configuration_check.h"
@@ -33,24 +35,20 @@ void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
 
 }  // namespace
 
-StartedRun StartUp(host::Host& host, bool& configOpened, Warnings& warnings) {
-  for (std::string_view line : BannerLines()) host.console.WriteLine(line);
-  StartedRun run;
-  static_cast<CommandLineSettings&>(run.settings) = ParseCommandLine(host.commandLine, host.clock, warnings);
+std::optional<StartedRun> StartUp(host::Host& host, const CommandLineSettings& options, Warnings& warnings) {
   std::unique_ptr<host::InputFile> config;
   try {
-    config = host.files.OpenForReading(kConfigFileName);
+    config = OpenConfiguration(host.files);
   } catch (const ProgramError&) {
     // The help needs no CALLTAB.CFG, as the version does not (COMPATIBILITY.md).
-    if (run.settings.HelpWanted) Raise(kHelpRequest);
+    if (options.HelpWanted) return std::nullopt;
     throw;
   }
-  configOpened = true;
-  static_cast<ConfigSettings&>(run.settings) = ReadConfiguration(std::move(config), warnings);
-  WarnOfZoneFilter(run.settings, warnings);
-  if (run.settings.Check) return run;  // a check writes nothing
-  ConfirmUpdate(run.settings, host.console, host.keyboard);
-  run.update = OpenUpdateFile(run.settings, host.files);
+  std::optional<StartedRun> run(std::in_place, Settings{options, ReadConfiguration(std::move(config), warnings)});
+  WarnOfZoneFilter(run->settings, warnings);
+  if (run->settings.Check) return run;  // a check writes nothing
+  ConfirmUpdate(run->settings, host.console, host.keyboard);
+  run->update = OpenUpdateFile(run->settings, host.files);
   return run;
 }
 
@@ -70,30 +68,44 @@ void PrintEverything(const Settings& settings, const ScanFindings& findings, hos
 
 }  // namespace
 
+namespace {
+
+void PrintAll(std::span<const std::string_view> lines, host::Console& console) {
+  for (std::string_view line : lines) console.WriteLine(line);
+}
+
+}  // namespace
+
 int RunProgram(host::Host& stdHost) {
+  Warnings warnings;
+  const CommandLine line = ReadCommandLine(stdHost.commandLine, stdHost.clock, warnings);
   // With -CSV stdout carries the CSV table alone, and every console line goes to stderr.
-  const bool csv = AsksForCsv(stdHost.commandLine);
-  host::Host host{csv ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
+  host::Host host{line.settings.Csv ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
                   stdHost.keyboard, stdHost.files, stdHost.commandLine};
-  bool configOpened = false;
   bool reportOut = false;  // from here on the console holds the whole report
   bool heldBack = false;   // an update that a lost report kept from replacing the log
-  Warnings warnings;
   int status = 0;
   std::string failure;  // the diagnostic of the end of the run, after the warnings
   try {
     try {
-      const StartedRun run = StartUp(host, configOpened, warnings);
-      const Settings& settings = run.settings;
-      if (settings.HelpWanted) Raise(kHelpRequest);
-      if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
-      const ScanFindings findings = ScanLog(settings, host.files, run.update.get(), warnings);
-      PrintEverything(settings, findings, host, stdHost.console);
-      reportOut = true;
-      // The update commits last, and only when standard output took the whole report: a
-      // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
-      heldBack = run.update && stdHost.console.WriteError() != 0;
-      if (run.update && !heldBack) FinishUpdate(*run.update, settings.LogFileName, host.files, findings.Log);
+      // The banner holds the version: it answers --version.
+      PrintAll(BannerLines(), host.console);
+      if (line.error) throw *line.error;
+      if (line.request == Request::kNotice) PrintAll(NoticeLines(), host.console);
+      const std::optional<StartedRun> run =
+          line.request == Request::kRun ? StartUp(host, line.settings, warnings) : std::nullopt;
+      if (line.request == Request::kRun && (!run || run->settings.HelpWanted)) PrintAll(HelpLines(), host.console);
+      if (run && !run->settings.HelpWanted) {
+        const Settings& settings = run->settings;
+        if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
+        const ScanFindings findings = ScanLog(settings, host.files, run->update.get(), warnings);
+        PrintEverything(settings, findings, host, stdHost.console);
+        reportOut = true;
+        // The update commits last, and only when standard output took the whole report: a
+        // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
+        heldBack = run->update && stdHost.console.WriteError() != 0;
+        if (run->update && !heldBack) FinishUpdate(*run->update, settings.LogFileName, host.files, findings.Log);
+      }
     } catch (const std::bad_alloc&) {
       throw ProgramError(kOutOfMemory, "out of memory");
     } catch (const std::exception& error) {
@@ -101,7 +113,7 @@ int RunProgram(host::Host& stdHost) {
     }
   } catch (const ProgramError& error) {
     // After the report only standard error tells of the update: the report stands whole.
-    status = reportOut ? 1 : ErrorDispatcher(error, configOpened, host.console);
+    status = reportOut ? 1 : ErrorDispatcher(error, host.console);
     if (error.refusal()) status = kExitRefused;
     failure = DiagnosticLine(error);
   } catch (const InputEnded&) {

@@ -28,10 +28,7 @@ enum ErrorNumber : int {
   kAccessDenied = 75,
   kPathNotFound = 76,
   kZoneDatabaseError = 100,
-  kHelpRequest = 101,
-  kInfoRequest = 102,
   kUserAbort = 103,
-  kVersionRequest = 104,
   kCheckPassed = 105,  // -CHECK found CALLTAB.CFG without a mistake
   kCheckFailed = 106,  // -CHECK found a mistake; the warnings say which
 };
@@ -65,6 +62,10 @@ class ProgramError {
   std::uint64_t dateLine() const { return dateLine_; }
   void SetDateLine(std::uint64_t line) { dateLine_ = line; }
   void SetDiagnostic(std::string text) { diagnostic_ = std::move(text); }
+  /// The file the error concerns, as the program names it ("CALLTAB.CFG"); empty when it
+  /// concerns none or the one being read need not be told.
+  const std::string& file() const { return file_; }
+  void SetFile(std::string name) { file_ = std::move(name); }
   /// Puts `place` ("CALLTAB.CFG line 7") before the diagnostic, or makes it the diagnostic
   /// with `otherwise` when there is none yet.
   void AddPlace(std::string_view place, std::string_view otherwise) {
@@ -77,6 +78,7 @@ class ProgramError {
  private:
   int number_;
   std::string diagnostic_;
+  std::string file_;
   std::uint64_t line_ = 0;
   bool refusal_ = false;
   std::uint64_t dateLine_ = 0;

@@ -114,4 +114,13 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   return config;
 }
 
+std::unique_ptr<host::InputFile> OpenConfiguration(host::FileSystem& files) {
+  try {
+    return files.OpenForReading(kConfigFileName);
+  } catch (ProgramError& error) {
+    error.SetFile(std::string(kConfigFileName));
+    throw;
+  }
+}
+
 }  // namespace calltab

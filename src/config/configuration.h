@@ -13,6 +13,9 @@ namespace calltab {
 
 inline constexpr std::string_view kConfigFileName = "CALLTAB.CFG";
 
+/// Opens CALLTAB.CFG in the current directory; an error of it concerns that file.
+std::unique_ptr<host::InputFile> OpenConfiguration(host::FileSystem& files);
+
 /// Reads the open CALLTAB.CFG from its first line to its last; LF, CR LF and CR each end a
 /// line. Raises 6 for a value too large for its integer, and the file's error when it cannot
 /// be read. Its mistakes are warned of, each at its line (config/config_checks.h).

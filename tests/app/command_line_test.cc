@@ -30,7 +30,7 @@ TEST_P(ParseCommandLineCases, SetsRangeFlagsAndZone) {
   const Expected& e = GetParam();
   FixedClock clock("02-02-1990");
   Warnings warnings;
-  const CommandLineSettings state = ParseCommandLine(e.line, clock, warnings);
+  const CommandLineSettings state = ReadCommandLine(e.line, clock, warnings).settings;
   EXPECT_EQ(state.FromDay, e.fromDay);
   EXPECT_EQ(state.ToDay, e.toDay);
   EXPECT_EQ(state.CostMode, e.costMode);
@@ -117,24 +117,42 @@ TEST(ParseCommandLine, SlipsAreWarnedOf) {
   for (const Case& c : cases) {
     FixedClock clock("02-02-1990");
     Warnings warnings;
-    ParseCommandLine(c.line, clock, warnings);
+    ReadCommandLine(c.line, clock, warnings);
     EXPECT_EQ(warnings.lines(), c.warnings) << c.line;
   }
 }
 
-TEST(ParseCommandLine, ValuesTooLargeRaiseSix) {
-  for (std::string line : {"-F:40000/1/91", "-T 1 1 99999", "-99999999999"}) {
+TEST(ParseCommandLine, ValuesTooLargeGiveErrorSixAndEndTheReading) {
+  for (std::string line : {"-F:40000/1/91 -S", "-T 1 1 99999 -S", "-99999999999 -S"}) {
     FixedClock clock;
     Warnings warnings;
-    EXPECT_EQ(ErrorOf([&] { ParseCommandLine(line, clock, warnings); }), 6) << line;
+    const CommandLine read = ReadCommandLine(line + " -CSV", clock, warnings);
+    ASSERT_TRUE(read.error) << line;
+    EXPECT_EQ(read.error->number(), 6) << line;
+    EXPECT_FALSE(read.settings.ShowSent) << line;  // not read
+    EXPECT_TRUE(read.settings.Csv) << line;        // the console is chosen all the same
+    EXPECT_EQ(read.request, Request::kRun) << line;
   }
 }
 
-TEST(ParseCommandLine, InfoStopsAtOnce) {
-  FixedClock clock;
-  Warnings warnings;
-  // The date after I would raise 6; I ends the reading before it.
-  EXPECT_EQ(ErrorOf([&] { ParseCommandLine("-R -I -F:40000/1/91", clock, warnings); }), 102);
+TEST(ParseCommandLine, TheNoticeAndTheVersionEndTheReading) {
+  struct Case {
+    std::string line;
+    Request request;
+  } cases[] = {{"-R -I -F:40000/1/91", Request::kNotice},  // the date would give error 6
+               {"-R --version -Q", Request::kVersion},     // -Q would be warned of
+               {"-R -VERSION -I", Request::kVersion},
+               {"-R /i -H --version", Request::kNotice},
+               {"-R -X1", Request::kRun}};
+  for (const Case& c : cases) {
+    FixedClock clock;
+    Warnings warnings;
+    const CommandLine read = ReadCommandLine(c.line, clock, warnings);
+    EXPECT_EQ(read.request, c.request) << c.line;
+    EXPECT_FALSE(read.error) << c.line;
+    EXPECT_TRUE(read.settings.ShowReceived) << c.line;
+    EXPECT_TRUE(warnings.lines().empty()) << c.line;
+  }
 }
 
 TEST(CommandLineText, DropsLeadingSpacesAndStopsAtCrOrZero) {
@@ -157,7 +175,7 @@ TEST_P(ConfirmUpdateCases, AsksUnlessThePlainUpdate) {
   const Confirmation& c = GetParam();
   FixedClock clock;
   Warnings warnings;
-  const CommandLineSettings state = ParseCommandLine(c.line, clock, warnings);
+  const CommandLineSettings state = ReadCommandLine(c.line, clock, warnings).settings;
   testing::RecordingConsole console;
   testing::ScriptedKeyboard keyboard(c.keys);
   int error = 0;

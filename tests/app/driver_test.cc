@@ -35,38 +35,35 @@ TEST(Messages, BannerHelpAndNoticeHaveTheirShape) {
 TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
   struct Case {
     int number;
-    bool configOpened;
+    std::string file;  // that the error concerns
     Lines lines;
     int status;
   } cases[] = {
-      {53, false, {"Configuration file not found."}, 1},
-      {64, false, {"Configuration file not found."}, 1},
-      {53, true, {"Log file not found."}, 1},
-      {64, true, {"Log file not found."}, 1},
-      {100, true, {"Zone/number database inconsistent."}, 1},
-      {103, true, {"Program manually aborted.", ""}, 1},
-      {76, true, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}, 1},
-      {5, false, {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
-      {105, true, {}, 0},  // -CHECK printed its lines; the warnings, if any, follow on stderr
-      {106, true, {}, 1},
+      {53, "CALLTAB.CFG", {"Configuration file not found."}, 1},
+      {64, "CALLTAB.CFG", {"Configuration file not found."}, 1},
+      {53, "", {"Log file not found."}, 1},
+      {64, "", {"Log file not found."}, 1},
+      {53, "FD.LOG", {"Log file not found."}, 1},
+      {100, "", {"Zone/number database inconsistent."}, 1},
+      {103, "", {"Program manually aborted.", ""}, 1},
+      {76, "", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}, 1},
+      {5, "CALLTAB.CFG", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+      {105, "", {}, 0},  // -CHECK printed its lines; the warnings, if any, follow on stderr
+      {106, "", {}, 1},
   };
   for (const Case& c : cases) {
     testing::RecordingConsole console;
-    EXPECT_EQ(ErrorDispatcher(ProgramError(c.number), c.configOpened, console), c.status) << c.number;
+    ProgramError error(c.number);
+    error.SetFile(c.file);
+    EXPECT_EQ(ErrorDispatcher(error, console), c.status) << c.number;
     EXPECT_EQ(console.lines, c.lines) << c.number;
   }
   testing::RecordingConsole console;
-  EXPECT_EQ(ErrorDispatcher(ProgramError(101), false, console), 0);
-  EXPECT_EQ(console.lines.size(), 21u);
-  console.lines.clear();
-  EXPECT_EQ(ErrorDispatcher(ProgramError(102), true, console), 0);
-  EXPECT_EQ(console.lines.size(), 22u);
-  console.lines.clear();
-  ErrorDispatcher(ProgramError(100, "no usable tariff for Mon in zone A"), true, console);
+  ErrorDispatcher(ProgramError(100, "no usable tariff for Mon in zone A"), console);
   EXPECT_EQ(console.lines, Lines{"Zone/number database inconsistent."});
   EXPECT_EQ(DiagnosticLine(ProgramError(100, "no usable tariff for Mon in zone A")),
             "calltab: no usable tariff for Mon in zone A");
-  EXPECT_EQ(DiagnosticLine(ProgramError(101)), "");
+  EXPECT_EQ(DiagnosticLine(ProgramError(103)), "");
   EXPECT_EQ(DiagnosticLine(ProgramError(105)), "");
   EXPECT_EQ(DiagnosticLine(ProgramError(106)), "");
 }
@@ -76,20 +73,28 @@ class DriverTest : public ::testing::Test {
   testing::ScopedTempDir dir_;
 };
 
-TEST_F(DriverTest, TheConfigurationCountsAsOpenOnceItIsOpen) {
+TEST_F(DriverTest, AnErrorOfOpeningTheConfigurationConcernsItAndNoOtherDoes) {
   testing::RecordingConsole console;
   testing::RecordingConsole diagnostics;
   testing::FixedClock clock;
   testing::ScriptedKeyboard keys;
   host::PosixFileSystem files;
   host::Host host{console, diagnostics, clock, keys, files, ""};
-  bool configOpened = false;
   Warnings warnings;
-  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened, warnings); }), 53);
-  EXPECT_FALSE(configOpened);
+  auto fileOfError = [&](const CommandLineSettings& options) {
+    try {
+      StartUp(host, options, warnings);
+    } catch (const ProgramError& error) {
+      return std::to_string(error.number()) + " " + error.file();
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(fileOfError({}), "53 CALLTAB.CFG");
+  CommandLineSettings help;
+  help.HelpWanted = true;
+  EXPECT_FALSE(StartUp(host, help, warnings));  // the help needs no CALLTAB.CFG
   WriteFile("CALLTAB.CFG", "DELAY 40000\r\n");
-  EXPECT_EQ(testing::ErrorOf([&] { StartUp(host, configOpened, warnings); }), 6);
-  EXPECT_TRUE(configOpened);
+  EXPECT_EQ(fileOfError({}), "6 ");
 }
 
 TEST_F(DriverTest, LogFileFailuresByKind) {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
+#include "app/command_line.h"
 #include "app/driver.h"
 #include "base/errors.h"
 #include "log/csv.h"
@@ -50,17 +54,18 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   FixedClock clock;
   ScriptedKeyboard keys({"Y"});
   host::Host host{console, diagnostics, clock, keys, files, args};
-  StartedRun run;
+  std::unique_ptr<StartedRun> run;
   ScanFindings findings;
   ScanOutcome outcome;
   try {
-    bool configOpened = false;
     Warnings warnings;
-    run = StartUp(host, configOpened, warnings);
+    std::optional<StartedRun> started = StartUp(host, ReadCommandLine(args, clock, warnings).settings, warnings);
+    if (!started) throw std::logic_error("no CALLTAB.CFG");
+    run = std::make_unique<StartedRun>(std::move(*started));
     // ScanLog's steps without its warnings; a failed scan leaves its error and what it wrote
     // to FDLOG.TMP.
-    findings = JudgeLog(run.settings, files.OpenForReading(run.settings.LogFileName), options, run.update.get());
-    if (run.update) FinishUpdate(*run.update, run.settings.LogFileName, files, findings.Log);
+    findings = JudgeLog(run->settings, files.OpenForReading(run->settings.LogFileName), options, run->update.get());
+    if (run->update) FinishUpdate(*run->update, run->settings.LogFileName, files, findings.Log);
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();
@@ -70,16 +75,16 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   } catch (const InputEnded&) {
     outcome.error = -2;
   }
-  run.update.reset();  // what FDLOG.TMP held at a failure is written out
+  if (run) run->update.reset();  // what FDLOG.TMP held at a failure is written out
   outcome.report = CallTable(findings.Calls);
   outcome.sent = AsLines(findings.Sent);
   outcome.received = AsLines(findings.Received);
   const Summaries summaries(findings);
   outcome.calls = findings.CallCount;
-  if (run.settings.Csv) {
+  if (run && run->settings.Csv) {
     RecordingConsole table;
     try {
-      PrintCsv(run.settings, findings, summaries, table);
+      PrintCsv(run->settings, findings, summaries, table);
     } catch (const ProgramError& error) {
       table.lines.push_back("error " + std::to_string(error.number()));  // a sum too large to show
     }
@@ -102,7 +107,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   if (outcome.error == 0) {
     Warnings warnings;
     findings.LogBytes = findings.Log.judgedEnd;  // as ScanLog sets it
-    WarnOfFindings(run.settings, findings, warnings);
+    WarnOfFindings(run->settings, findings, warnings);
     outcome.warnings = warnings.lines();
   }
   outcome.unmatchedCalls = findings.UnmatchedCalls;
