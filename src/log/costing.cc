@@ -19,22 +19,9 @@ std::int32_t AddChecked(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(sum);
 }
 
-/// a * 3600 + b * 60 + c, each a double read from the log, formed in extended precision and
-/// rounded to int32. Whole numbers of the log's size are summed exactly in integers instead,
-/// which gives the same result without the floating-point unit.
-std::int32_t ClockSum(double a, double b, double c) {
-  constexpr double kLimit = 0x1p40;
-  auto whole = [](double x) {
-    return std::fabs(x) < kLimit && x == static_cast<double>(static_cast<std::int64_t>(x));
-  };
-  if (whole(a) && whole(b) && whole(c)) {
-    std::int64_t sum = static_cast<std::int64_t>(a) * 3600 + static_cast<std::int64_t>(b) * 60 +
-                       static_cast<std::int64_t>(c);
-    if (sum < INT32_MIN || sum > INT32_MAX) Raise(kOverflow);
-    return static_cast<std::int32_t>(sum);
-  }
-  return RoundToInteger<std::int32_t>(static_cast<long double>(a) * 3600.0 +
-                                      static_cast<long double>(b) * 60.0 + c);
+/// a * 3600 + b * 60 + c, formed in extended precision and rounded to int32.
+std::int32_t ClockSum(long double a, long double b, long double c) {
+  return RoundToInteger<std::int32_t>(a * 3600.0 + b * 60.0 + c);
 }
 
 /// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
@@ -44,10 +31,7 @@ std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
   double minutes = NumericValue(MidText(clock, 4, 2));
   double seconds = NumericValue(RightText(clock, 2));
   // (seconds - DelaySecs) is formed first, in extended precision.
-  long double late = static_cast<long double>(seconds) - delaySecs;
-  if (late == static_cast<double>(late)) return ClockSum(hours, minutes, static_cast<double>(late));
-  return RoundToInteger<std::int32_t>(static_cast<long double>(hours) * 3600.0 +
-                                      static_cast<long double>(minutes) * 60.0 + late);
+  return ClockSum(hours, minutes, static_cast<long double>(seconds) - delaySecs);
 }
 
 /// The duration field of a charge line: between its first and second ",", trimmed.
@@ -83,7 +67,7 @@ std::string_view PhoneNumber(std::string_view dialLine) {
 const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const FixedField<13>& zoneName) {
   const ZoneTariff* found = nullptr;
   for (const ZoneTariff& zone : zones) {
-    if (SameText(FetchField(zone.ZoneName), FetchField(zoneName))) found = &zone;
+    if (FetchField(zone.ZoneName) == FetchField(zoneName)) found = &zone;
   }
   return found;
 }
@@ -186,7 +170,7 @@ bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   // the line before them searched for an earlier occurrence.
   for (int col : column::kZonePrefix) {
     const auto at = static_cast<std::size_t>(col - 1);
-    if (dialLine.size() < at + prefix.size() || !SameText(dialLine.substr(at, prefix.size()), prefix)) continue;
+    if (dialLine.size() < at + prefix.size() || dialLine.substr(at, prefix.size()) != prefix) continue;
     return FindText(dialLine.substr(0, at + prefix.size() - 1), prefix) == 0;
   }
   return false;
@@ -245,10 +229,7 @@ const LogDate& CurrentDateLine::Record() {
   return record_;
 }
 
-void CurrentDialLine::Assign(std::string_view line) {
-  text_.assign(line);
-  havePrefix_ = false;
-}
+void CurrentDialLine::Assign(std::string_view line) { text_.assign(line); }
 
 CurrentDialLine::CurrentDialLine(const std::vector<PrefixEntry>& prefixes) {
   for (const PrefixEntry& entry : prefixes) {
@@ -256,15 +237,12 @@ CurrentDialLine::CurrentDialLine(const std::vector<PrefixEntry>& prefixes) {
   }
 }
 
-const PrefixEntry* CurrentDialLine::Prefix() {
-  if (!havePrefix_) {
-    prefix_ = nullptr;
-    for (const auto& [prefix, entry] : prefixes_) {
-      if (PrefixAtZoneColumns(text_, prefix)) prefix_ = entry;
-    }
-    havePrefix_ = true;
+const PrefixEntry* CurrentDialLine::Prefix() const {
+  const PrefixEntry* found = nullptr;
+  for (const auto& [prefix, entry] : prefixes_) {
+    if (PrefixAtZoneColumns(text_, prefix)) found = entry;
   }
-  return prefix_;
+  return found;
 }
 
 namespace {

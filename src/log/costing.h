@@ -67,22 +67,20 @@ class CurrentDateLine {
   LogDate record_;
 };
 
-/// The current dial line of a scan, with the prefix entry found in it (looked up once, when
-/// first needed). The prefix table must outlive this object.
+/// The current dial line of a scan, and the prefix entry found in it. The prefix table must
+/// outlive this object.
 class CurrentDialLine {
  public:
   explicit CurrentDialLine(const std::vector<PrefixEntry>& prefixes);
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
   /// The last entry whose prefix stands at the zone columns; null when none does.
-  const PrefixEntry* Prefix();
+  const PrefixEntry* Prefix() const;
 
  private:
   /// The prefixes trimmed once for the whole scan, with their entries.
   std::vector<std::pair<std::string_view, const PrefixEntry*>> prefixes_;
   std::string text_;
-  bool havePrefix_ = false;
-  const PrefixEntry* prefix_ = nullptr;
 };
 
 /// Prices one call of its day range: nullopt for a call outside it or of a zone that -Z does

@@ -29,7 +29,7 @@ inline constexpr int kFileName = 18;     // the rest of the line
 }  // namespace column
 
 /// "----------" in columns 1 to 10: the mailer's header line of a day.
-inline bool IsDateLine(std::string_view line) { return SameText(line.substr(0, 10), "----------"); }
+inline bool IsDateLine(std::string_view line) { return line.substr(0, 10) == "----------"; }
 
 /// A date line whose year is written with four digits ("Tue 07 Apr 1992"): the year's fixed
 /// columns hold its first digits only.
@@ -42,27 +42,18 @@ inline bool HasFourDigitYear(std::string_view dateLine) {
   return true;
 }
 
-/// Whether the line holds `word` anywhere (FindText(line, word) != 0). The mailer writes the
-/// words of its dial and charge lines at column 13, so they are looked for there first, and
-/// the usual line needs no search.
-inline bool Contains(std::string_view line, std::string_view word) {
-  constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
-  if (line.size() >= kAt + word.size() && SameText(line.substr(kAt, word.size()), word)) return true;
-  return FindText(line, word) != 0;
-}
-
 /// "~" in column 1 and "Phone" anywhere: a call that the mailer dials.
-inline bool IsDialLine(std::string_view line) { return line.starts_with('~') && Contains(line, "Phone"); }
+inline bool IsDialLine(std::string_view line) { return line.starts_with('~') && FindText(line, "Phone") != 0; }
 
 /// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
-inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && Contains(line, "To"); }
+inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && FindText(line, "To") != 0; }
 
 /// The first `word` ("Sent" or "Rcvd") of the line begins in column 13. The word at column 13
 /// is tested first: only then can an earlier one spoil it, and an earlier one lies within the
 /// first 16 columns, so no more of the line is looked at.
 inline bool IsFileLine(std::string_view line, std::string_view word) {
   constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
-  if (line.size() < kAt + word.size() || !SameText(line.substr(kAt, word.size()), word)) return false;
+  if (line.size() < kAt + word.size() || line.substr(kAt, word.size()) != word) return false;
   return FindText(line.substr(0, kAt + word.size() - 1), word) == 0;
 }
 

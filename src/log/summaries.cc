@@ -23,14 +23,6 @@ CallGroup& GroupOf(Summaries::Groups& groups, std::string_view key) {
 
 }  // namespace
 
-CallGroup& Summaries::Month(std::int32_t day) {
-  if (day != lastDay_) {
-    lastMonth_ = &months_[MonthOfDay(day)];
-    lastDay_ = day;
-  }
-  return *lastMonth_;
-}
-
 Summaries::Summaries(const ScanFindings& findings) {
   findings.Calls.ForEach([this](const CallRecord& call) {
     if (call.Priced()) Add(call);
@@ -38,7 +30,7 @@ Summaries::Summaries(const ScanFindings& findings) {
 }
 
 void Summaries::Add(const CallRecord& call) {
-  Month(call.date->day).Add(call);
+  months_[MonthOfDay(call.date->day)].Add(call);
   GroupOf(zones_, call.Zone()).Add(call);
   GroupOf(numbers_, call.Number()).Add(call);
 }

@@ -36,11 +36,6 @@ struct CallGroup {
 class Summaries {
  public:
   Summaries() = default;
-  // Moves keep the groups where they are, and so the pointer of the month cache; a copy would not.
-  Summaries(Summaries&&) noexcept = default;
-  Summaries& operator=(Summaries&&) noexcept = default;
-  Summaries(const Summaries&) = delete;
-  Summaries& operator=(const Summaries&) = delete;
 
   /// The groups of the priced calls that the findings kept, their costs added in the order
   /// of the log.
@@ -61,14 +56,9 @@ class Summaries {
   const Groups& numbers() const { return numbers_; }
 
  private:
-  CallGroup& Month(std::int32_t day);
-
   std::map<std::int32_t, CallGroup> months_;
   Groups zones_;
   Groups numbers_;
-  // Calls of one day come together: the month of the last call is found again at once.
-  std::int32_t lastDay_ = -1;
-  CallGroup* lastMonth_ = nullptr;
 };
 
 /// "1992-04" for a month of the tables (year * 12 + month - 1).

@@ -10,7 +10,7 @@ namespace calltab {
 
 int WeekdayIndex(std::string_view name, LetterCase letterCase) {
   for (std::size_t i = 0; i < kWeekdayNames.size(); ++i) {
-    const bool same = letterCase == LetterCase::kExact ? SameText(name, kWeekdayNames[i])
+    const bool same = letterCase == LetterCase::kExact ? (name == kWeekdayNames[i])
                                                        : SameIgnoringCase(name, kWeekdayNames[i]);
     if (same) return static_cast<int>(i);
   }
@@ -19,7 +19,7 @@ int WeekdayIndex(std::string_view name, LetterCase letterCase) {
 
 int MonthNumber(std::string_view name) {
   for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-    if (SameText(name, kMonthNames[i])) return static_cast<int>(i) + 1;
+    if (name == kMonthNames[i]) return static_cast<int>(i) + 1;
   }
   return 0;
 }

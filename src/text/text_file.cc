@@ -31,24 +31,6 @@ std::uint64_t LineStopMaskSse2(const char* from, char a, char b) {
   }
   return mask;
 }
-
-__attribute__((target("avx2"))) std::uint64_t LineStopMaskAvx2(const char* from, char a, char b) {
-  const __m256i endA = _mm256_set1_epi8(a);
-  const __m256i endB = _mm256_set1_epi8(b);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
-  std::uint64_t mask = 0;
-  for (int part = 0; part < 2; ++part) {
-    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * part));
-    __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, endA), _mm256_cmpeq_epi8(bytes, endB));
-    __m256i hits = _mm256_or_si256(ends, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, zero), _mm256_cmpeq_epi8(bytes, ctrlZ)));
-    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (32 * part);
-  }
-  return mask;
-}
-
-// Chosen once for the processor the program runs on.
-const auto kLineStopMask = __builtin_cpu_supports("avx2") ? LineStopMaskAvx2 : LineStopMaskSse2;
 #endif
 
 /// Writes the offset of each stop of one 64-byte window at `offset` to `out` and gives the end of
@@ -66,24 +48,10 @@ inline std::uint32_t* AppendStops(std::uint32_t* out, std::uint32_t offset, std:
   return out + count;
 }
 
-#if defined(__x86_64__)
-/// The windows of [at, end) through the AVX2 mask, computed in place rather than through a call
-/// for each window; leaves `at` after the last whole window.
-__attribute__((target("avx2"))) std::uint32_t* IndexWindowsAvx2(const char* data, std::size_t& at,
-                                                               std::size_t end, std::uint32_t* out,
-                                                               char a, char b) {
-  for (; at + 64 <= end; at += 64) {
-    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMaskAvx2(data + at, a, b));
-  }
-  return out;
-}
-#endif
-
-}  // namespace
-
+/// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
 std::uint64_t LineStopMask(const char* from, char a, char b) {
 #if defined(__x86_64__)
-  return kLineStopMask(from, a, b);
+  return LineStopMaskSse2(from, a, b);
 #else
   std::uint64_t mask = 0;
   for (int i = 0; i < 64; ++i) {
@@ -92,6 +60,8 @@ std::uint64_t LineStopMask(const char* from, char a, char b) {
   return mask;
 #endif
 }
+
+}  // namespace
 
 const char* FindLineStop(const char* from, const char* to, char a, char b) {
   for (; to - from >= 64; from += 64) {
@@ -362,9 +332,6 @@ void LineReader::IndexStops() {
   std::size_t at = begin_;
   const char a = FirstEndByte();
   const char b = SecondEndByte();
-#if defined(__x86_64__)
-  if (kLineStopMask == LineStopMaskAvx2) out = IndexWindowsAvx2(data, at, end_, out, a, b);
-#endif
   for (; at + 64 <= end_; at += 64) {
     out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMask(data + at, a, b));
   }

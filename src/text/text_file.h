@@ -223,7 +223,4 @@ LineEnds DetectLineEnds(host::InputFile& file);
 /// Finds the first `a`, `b`, zero byte or Ctrl-Z in [from, to); `to` when there is none.
 const char* FindLineStop(const char* from, const char* to, char a = '\r', char b = '\r');
 
-/// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
-std::uint64_t LineStopMask(const char* from, char a = '\r', char b = '\r');
-
 }  // namespace calltab

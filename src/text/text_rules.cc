@@ -88,7 +88,7 @@ bool PlainWholeNumber(std::string_view text, std::size_t begin, double& value) {
 
 }  // namespace
 
-double ReadNumber(std::string_view text) {
+double NumericValue(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
   if (double value; PlainWholeNumber(text, begin, value)) return value;

@@ -55,17 +55,6 @@ inline std::string_view TrimSpaces(std::string_view text) {
 std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
 
-/// Byte-for-byte equality, as `a == b`. The texts compared while judging a line are a few
-/// bytes long, and a library call per compare costs more than the compare itself (about a
-/// sixth of a one-processor scan), so this loop is inlined instead.
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 /// 1-based position of the first occurrence of `pattern`, 0 when absent; an empty text gives
 /// 0 and an empty pattern in a non-empty text gives 1.
 inline std::int64_t FindText(std::string_view text, std::string_view pattern) {
@@ -108,14 +97,7 @@ inline std::string_view MidText(std::string_view text, std::int64_t start, std::
 /// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
 /// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
 /// double range raises 6.
-double ReadNumber(std::string_view text);
-inline double NumericValue(std::string_view text) {
-  // The log's own fields, such as "07" or "33", are one or two digits and nothing else; they
-  // are read here without a call (the rule is ReadNumber's).
-  if (text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
-  if (text.size() == 1 && IsDigit(text[0])) return text[0] - '0';
-  return ReadNumber(text);
-}
+double NumericValue(std::string_view text);
 
 /// "-" or a space, then the digits: 5 gives " 5", -12 gives "-12".
 std::string IntegerText(std::int64_t n);

@@ -170,7 +170,13 @@ TEST(FindLineStop, FindsTheFirstOfCrZeroAndCtrlZ) {
   stops[0] = '\r';
   stops[13] = '\0';
   stops[63] = '\x1a';
-  EXPECT_EQ(LineStopMask(stops.data()), (std::uint64_t{1} << 63) | (std::uint64_t{1} << 13) | 1u);
+  // Several stops in one window of 64 bytes: each is found in turn.
+  const char* end = stops.data() + stops.size();
+  const char* first = FindLineStop(stops.data(), end);
+  const char* second = FindLineStop(first + 1, end);
+  EXPECT_EQ(first - stops.data(), 0);
+  EXPECT_EQ(second - stops.data(), 13);
+  EXPECT_EQ(FindLineStop(second + 1, end) - stops.data(), 63);
 }
 
 class CollectingOutput : public host::OutputFile {

@@ -74,13 +74,6 @@ TEST(TextRules, BadCountsAndStartsRaiseFive) {
   for (auto& action : cases) EXPECT_EQ(ErrorOf(action), 5);
 }
 
-TEST(TextRules, SameTextIsByteEquality) {
-  const std::string_view texts[] = {"", "a", "A", "ab", "ba", std::string_view("a\0", 2), "abc", "----------"};
-  for (std::string_view a : texts) {
-    for (std::string_view b : texts) EXPECT_EQ(SameText(a, b), a == b) << a << " " << b;
-  }
-}
-
 TEST(NumericValue, ReadsTheLeadingNumber) {
   struct Case {
     std::string_view text;
