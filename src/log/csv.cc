@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 
 #include "log/report.h"
 #include "text/calendar.h"
@@ -34,12 +33,10 @@ char* PutCsvField(char* at, std::string_view field, bool outside = false) {
   // Quotes are doubled; the text between them is copied as it stands.
   for (std::size_t quote; quoted && (quote = field.find('"')) != std::string_view::npos;
        field.remove_prefix(quote + 1)) {
-    std::memcpy(at, field.data(), quote + 1);
-    at += quote + 1;
+    at = std::copy_n(field.data(), quote + 1, at);
     *at++ = '"';
   }
-  std::memcpy(at, field.data(), field.size());
-  at += field.size();
+  at = std::copy(field.begin(), field.end(), at);
   if (quoted) *at++ = '"';
   return at;
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "log/report.h"
+#include "text/calendar.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -308,6 +309,52 @@ TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
     }
     EXPECT_EQ(state.TotalCost, 0.0);
   }
+}
+
+TEST(CurrentDateLine, EachValueIsThatOfTheLineAssignedLast) {
+  // Values read once for a date line are read again for the next: each equals the value
+  // read from the line itself.
+  const std::string lines[] = {"----------  Tue 07 Apr 92, x", "----------  Fri 15 Jun 90, y", "----------  Xyz 01 Jan 00",
+                               "----------  Sun 31 Dec 99, z", "", "----------  Mon 01 Jan126, w"};
+  CurrentDateLine date;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& line : lines) {
+      date.Assign(line);
+      // Asked in both orders, so that no value is read from the line before.
+      if (round == 1) {
+        EXPECT_EQ(date.Weekday(), WeekdayIndex(MidText(line, 13, 3))) << line;
+      }
+      EXPECT_EQ(date.DayNumber(), DateLineDayNumber(line)) << line;
+      EXPECT_EQ(date.FindDateText(), FindDateText(line)) << line;
+      EXPECT_EQ(date.Weekday(), WeekdayIndex(MidText(line, 13, 3))) << line;
+      if (!FindDateText(line)) continue;
+      const LogDate& record = date.Record();
+      EXPECT_EQ(record.text, *FindDateText(line)) << line;
+      EXPECT_EQ(record.day, DateLineDayNumber(line)) << line;
+      EXPECT_EQ(record.IsoDate(), IsoDate(DateLineDayNumber(line))) << line;
+      EXPECT_EQ(record.Weekday(), MidText(line, 13, 3)) << line;
+    }
+  }
+}
+
+TEST(PrefixAtZoneColumns, TheFirstOccurrenceAtColumnTwentyOrTwentyOne) {
+  // Against the plain rule, on lines and prefixes of few letters, where occurrences abound.
+  std::mt19937 random(7);
+  auto text = [&](int low, int high) {
+    std::string t(std::uniform_int_distribution<int>(low, high)(random), 'a');
+    for (char& c : t) c = "ab9-"[std::uniform_int_distribution<int>(0, 3)(random)];
+    return t;
+  };
+  int atZoneColumns = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string line = text(round % 4 == 0 ? 0 : 18, 30);
+    const std::string prefix = text(0, 3);
+    const std::int64_t first = FindText(line, prefix);
+    const bool plain = !prefix.empty() && (first == 20 || first == 21);
+    ASSERT_EQ(PrefixAtZoneColumns(line, prefix), plain) << line << " " << prefix;
+    atZoneColumns += plain;
+  }
+  EXPECT_GT(atZoneColumns, 100);  // the rule's true side was tried too
 }
 
 TEST(DateLineDayNumber, ReadsTheFixedColumns) {
