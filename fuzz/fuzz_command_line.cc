@@ -1,5 +1,5 @@
-// The command-line parser over arbitrary command lines and dates of today: it returns, or
-// raises 6 (a value too large), 102 (the word I) or 104 (the word VERSION).
+// The command-line reader over arbitrary command lines and dates of today: it returns, with
+// no error or error 6 (a value too large), and raises nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 1980 + data[2] % 120);
   calltab::testing::FixedClock clock(today);
   std::string line(reinterpret_cast<const char*>(data) + 3, size - 3);
-  try {
-    calltab::Warnings warnings;
-    calltab::ParseCommandLine(line, clock, warnings);
-  } catch (const calltab::ProgramError& error) {
-    if (error.number() != calltab::kOverflow && error.number() != calltab::kInfoRequest &&
-        error.number() != calltab::kVersionRequest) {
-      __builtin_trap();
-    }
-  }
+  calltab::Warnings warnings;
+  const calltab::CommandLine read = calltab::ReadCommandLine(line, clock, warnings);
+  if (read.error && read.error->number() != calltab::kOverflow) __builtin_trap();
   return 0;
 }

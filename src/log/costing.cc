@@ -165,15 +165,8 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
 
 bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   if (prefix.empty()) return false;  // found at column 1
-  // The plain rule is FindText(dialLine, prefix) at 20 or 21. Only an occurrence at those
-  // columns can qualify, and most prefixes have none, so they are tested first; only then is
-  // the line before them searched for an earlier occurrence.
-  for (int col : column::kZonePrefix) {
-    const auto at = static_cast<std::size_t>(col - 1);
-    if (dialLine.size() < at + prefix.size() || dialLine.substr(at, prefix.size()) != prefix) continue;
-    return FindText(dialLine.substr(0, at + prefix.size() - 1), prefix) == 0;
-  }
-  return false;
+  const std::int64_t first = FindText(dialLine, prefix);
+  return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
 }
 
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {

@@ -337,26 +337,6 @@ TEST(CurrentDateLine, EachValueIsThatOfTheLineAssignedLast) {
   }
 }
 
-TEST(PrefixAtZoneColumns, TheFirstOccurrenceAtColumnTwentyOrTwentyOne) {
-  // Against the plain rule, on lines and prefixes of few letters, where occurrences abound.
-  std::mt19937 random(7);
-  auto text = [&](int low, int high) {
-    std::string t(std::uniform_int_distribution<int>(low, high)(random), 'a');
-    for (char& c : t) c = "ab9-"[std::uniform_int_distribution<int>(0, 3)(random)];
-    return t;
-  };
-  int atZoneColumns = 0;
-  for (int round = 0; round < 20000; ++round) {
-    const std::string line = text(round % 4 == 0 ? 0 : 18, 30);
-    const std::string prefix = text(0, 3);
-    const std::int64_t first = FindText(line, prefix);
-    const bool plain = !prefix.empty() && (first == 20 || first == 21);
-    ASSERT_EQ(PrefixAtZoneColumns(line, prefix), plain) << line << " " << prefix;
-    atZoneColumns += plain;
-  }
-  EXPECT_GT(atZoneColumns, 100);  // the rule's true side was tried too
-}
-
 TEST(DateLineDayNumber, ReadsTheFixedColumns) {
   struct Case {
     std::string line;

@@ -4,6 +4,7 @@
 
 #include "log/line_classes.h"
 #include "log/report.h"
+#include "support/scan_outcome.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -235,6 +236,29 @@ TEST_F(ScanTest, ManyCallsAndFilesAndALargeTotal) {
   EXPECT_EQ(report[458 + 449], " Tue 07 Apr 92  R449.ZIP");
   EXPECT_EQ(report.back(), "");
   EXPECT_EQ(report[report.size() - 2], " Tue 07 Apr 92  S449.ZIP");
+}
+
+}  // namespace
+}  // namespace calltab
+
+namespace calltab {
+namespace {
+
+TEST(FileLines, AnUnlistedUnkeptLineEndsTheRunAsAListedOneWould) {
+  // A file line of no shown list and no update is not searched for the excluded texts: the
+  // search decides nothing for it, so each log ends as it does when the lines are listed.
+  const ScanOptions onePass{1, 0};
+  const std::string date = "----------  Tue 07 Apr 92, FD 2.02";
+  for (const std::string file : {"* 14:06:00  Sent REPORT.TXT", "* 14:06:00  Sent X.PKT", "* 14:06:00  Sent",
+                                 "*.PKT 14:0  Sent", "* 14:06:00  Rcvd"}) {
+    for (bool dated : {true, false}) {
+      const std::string log = testing::CrLf(dated ? Lines{date, file} : Lines{file});
+      const testing::ScanOutcome unlisted = testing::ScanWith(log, "-X1", onePass);
+      const testing::ScanOutcome listed = testing::ScanWith(log, "-X1 -R -S", onePass);
+      EXPECT_EQ(unlisted.error, listed.error) << file << " " << dated;
+      EXPECT_EQ(unlisted.errorLine, listed.errorLine) << file << " " << dated;
+    }
+  }
 }
 
 }  // namespace
