@@ -270,6 +270,7 @@ std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& da
   std::copy(clock.begin(), clock.end(), call.clock.begin());
   call.clockLength = static_cast<std::uint8_t>(clock.size());
   const std::string_view number = PhoneNumber(dial).substr(0, call.number.size());
+  call.number.fill(' ');
   std::copy(number.begin(), number.end(), call.number.begin());
   call.numberLength = static_cast<std::uint8_t>(number.size());
 

@@ -70,7 +70,7 @@ struct CallRecord {
   std::int32_t seconds = 0;       // charged: the duration with DELAY added
   std::array<char, 9> clock{};    // columns 2 to 10 of the dial line: " 14:02:33"
   std::uint8_t clockLength = 0;
-  std::array<char, 18> number{};  // the dialled number, at most 18 characters of it
+  std::array<char, 18> number{};  // the dialled number, at most 18 characters of it, blanks after
   std::uint8_t numberLength = 0;
 
   bool Priced() const { return zone != nullptr; }

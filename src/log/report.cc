@@ -1,5 +1,7 @@
 #include "log/report.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,43 +43,52 @@ std::int64_t TotalHundredths(double totalCost) {
 }
 
 namespace {
-constexpr std::string_view kBlanks = "                    ";
 
-/// `text` after the blanks that right-align it in `width` columns.
-void AppendRight(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) out.append(kBlanks.substr(0, width - text.size()));
-  out.append(text);
+/// The pieces one after another in `buffer`, which only grows: its bytes are written, never
+/// filled first.
+template <std::size_t N>
+std::string_view Joined(const std::array<std::string_view, N>& pieces, std::string& buffer) {
+  std::size_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
+  if (buffer.size() < length) buffer.resize(std::max(length, 2 * buffer.size()));
+  char* at = buffer.data();
+  for (std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
+  return std::string_view(buffer.data(), length);
 }
+
 }  // namespace
 
-void FormatCallLine(const CallRecord& call, std::string& out) {
-  out.assign(" ");
-  out.append(call.date->text);
-  out.append("  ");
-  out.append(call.Clock().substr(0, 6));
+std::string_view FormatCallLine(const CallRecord& call, std::string& buffer) {
+  char amount[32];
+  const std::string_view cost(amount, AmountText(call.hundredths, amount));
   // Six blanks and the duration, of which the last nine characters.
   const std::string_view duration = call.duration;
-  if (duration.size() >= 9) {
-    out.append(duration.substr(duration.size() - 9));
-  } else {
-    out.append(kBlanks.substr(0, std::min<std::size_t>(6, 9 - duration.size())));
-    out.append(duration);
-  }
-  out.append("   ");
-  // The number cut or padded to 18 characters.
-  out.append(call.Number());
-  out.append(kBlanks.substr(0, 18 - call.Number().size()));
-  out.append("   ");
-  out.append(call.ZoneField());
-  char amount[32];
-  AppendRight(out, std::string_view(amount, AmountText(call.hundredths, amount)), 7);
+  const std::string_view shown = duration.size() >= 9 ? duration.substr(duration.size() - 9) : duration;
+  const std::size_t durationBlanks = duration.size() >= 9 ? 0 : std::min<std::size_t>(6, 9 - duration.size());
+  const std::string_view time = call.Clock().substr(0, 6);
+  const std::string_view zone = call.ZoneField();
+  const std::size_t length = 1 + call.date->text.size() + 2 + time.size() + durationBlanks + shown.size() + 3 +
+                             call.number.size() + 3 + zone.size() + std::max<std::size_t>(7, cost.size());
+  if (buffer.size() < length) buffer.resize(std::max(length, 2 * buffer.size()));
+  // Written piece by piece; the number, padded to 18, and the zone have fixed widths.
+  char* at = buffer.data();
+  *at++ = ' ';
+  at = std::copy(call.date->text.begin(), call.date->text.end(), at);
+  at = std::copy_n("  ", 2, at);
+  at = std::copy(time.begin(), time.end(), at);
+  at = std::fill_n(at, durationBlanks, ' ');
+  at = std::copy(shown.begin(), shown.end(), at);
+  at = std::copy_n("   ", 3, at);
+  at = std::copy_n(call.number.data(), call.number.size(), at);
+  at = std::copy_n("   ", 3, at);
+  at = std::copy(zone.begin(), zone.end(), at);
+  at = std::fill_n(at, cost.size() < 7 ? 7 - cost.size() : 0, ' ');
+  std::copy(cost.begin(), cost.end(), at);
+  return std::string_view(buffer.data(), length);
 }
 
-void FormatListLine(const FileEntry& entry, std::string& out) {
-  out.assign(" ");
-  out.append(entry.date->text);
-  out.append("  ");
-  out.append(entry.name);
+std::string_view FormatListLine(const FileEntry& entry, std::string& buffer) {
+  return Joined(std::array{std::string_view(" "), entry.date->text, std::string_view("  "), entry.name}, buffer);
 }
 
 namespace {
@@ -87,10 +98,7 @@ void PrintList(std::string_view heading, const RecordList<FileEntry>& list, host
   console.WriteLine(heading);
   console.WriteLine("");
   std::string line;
-  list.ForEach([&](const FileEntry& entry) {
-    FormatListLine(entry, line);
-    console.WriteLine(line);
-  });
+  list.ForEach([&](const FileEntry& entry) { console.WriteLine(FormatListLine(entry, line)); });
   console.WriteLine("");
 }
 }  // namespace
@@ -196,8 +204,7 @@ void PrintReport(const Settings& settings, const ScanFindings& findings, const S
       std::string line;
       findings.Calls.ForEach([&](const CallRecord& call) {
         if (!call.Priced()) return;  // the CSV table's alone
-        FormatCallLine(call, line);
-        console.WriteLine(line);
+        console.WriteLine(FormatCallLine(call, line));
       });
       console.WriteLine(" " + std::string(74, '-'));
     }

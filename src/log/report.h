@@ -32,10 +32,11 @@ std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 /// Raises 6, as printing them would, when the total or a summary's cost is too large to show.
 void CheckAmountsFit(const ScanFindings& findings, const Summaries& summaries);
 
-/// The call table's line of a priced call, into `out`.
-void FormatCallLine(const CallRecord& call, std::string& out);
-/// A file list's line of an entry, into `out`.
-void FormatListLine(const FileEntry& entry, std::string& out);
+/// The call table's line of a priced call, made in `buffer` (which keeps its memory for the
+/// next).
+std::string_view FormatCallLine(const CallRecord& call, std::string& buffer);
+/// A file list's line of an entry, made in `buffer`.
+std::string_view FormatListLine(const FileEntry& entry, std::string& buffer);
 
 /// "h:mm:ss" for a number of seconds, hours without bound; "-h:mm:ss" below 0.
 std::string ClockText(std::int64_t seconds);

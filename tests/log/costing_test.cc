@@ -52,8 +52,7 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
   run.TotalCost = run.TotalCost + call->cost;
   if (run.CostMode != kFullTable) return;
   std::string line;
-  FormatCallLine(*call, line);
-  run.CallLines.push_back(line);
+  run.CallLines.emplace_back(FormatCallLine(*call, line));
 }
 
 /// The settings and tables of the worked example: REGION, 60-second units from 08:00 to

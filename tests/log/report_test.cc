@@ -87,6 +87,7 @@ class PrintReportTest : public ::testing::Test {
     call.clockLength = 9;
     std::copy_n(" 14:02:33", 9, call.clock.begin());
     call.numberLength = 3;
+    call.number.fill(' ');
     std::copy_n("123", 3, call.number.begin());
     findings_.Calls.push_back(call);
     call.zone = nullptr;  // an unpriced call is the CSV table's alone

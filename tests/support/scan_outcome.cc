@@ -26,8 +26,7 @@ std::vector<std::string> AsLines(const RecordList<FileEntry>& list) {
   std::vector<std::string> lines;
   std::string line;
   list.ForEach([&](const FileEntry& entry) {
-    FormatListLine(entry, line);
-    lines.push_back(line);
+    lines.emplace_back(FormatListLine(entry, line));
   });
   return lines;
 }
@@ -37,8 +36,7 @@ std::vector<std::string> CallTable(const RecordList<CallRecord>& calls) {
   std::string line;
   calls.ForEach([&](const CallRecord& call) {
     if (!call.Priced()) return;
-    FormatCallLine(call, line);
-    lines.push_back(line);
+    lines.emplace_back(FormatCallLine(call, line));
   });
   return lines;
 }
