@@ -178,6 +178,17 @@ bool BecomesRaw(int terminal, bool raw) {
   return false;
 }
 
+/// Whether process `pid` is stopped within 5 s (its state in /proc/PID/stat is T).
+bool BecomesStopped(pid_t pid) {
+  for (int i = 0; i < 500; ++i) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')') + 2;
+    if (state < stat.size() && stat[state] == 'T') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // Ctrl-Z at the question: the terminal is given back while the run is stopped, taken again when
 // it goes on, and the question still takes its key.
 TEST(Interrupts, AStopAtTheQuestionGivesTheTerminalBackUntilTheRunGoesOn) {
@@ -216,6 +227,7 @@ TEST(Interrupts, AStopAtTheQuestionGivesTheTerminalBackUntilTheRunGoesOn) {
   ASSERT_EQ(read(pipes[0], &run, sizeof run), static_cast<ssize_t>(sizeof run));
   ASSERT_TRUE(BecomesRaw(slave, true)) << "the program never waited for a key";
   kill(run, SIGTSTP);
+  ASSERT_TRUE(BecomesStopped(run));
   EXPECT_TRUE(BecomesRaw(slave, false)) << "the stopped run kept the terminal raw";
   kill(run, SIGCONT);
   EXPECT_TRUE(BecomesRaw(slave, true)) << "the run went on without its single keys";
