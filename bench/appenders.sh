@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Update runs against a live appender writing a line every millisecond (every third in two
-# pieces): first one that opens the log for each line, then one that keeps it open for spells.
+# pieces): first one that opens the log for each line, then one that keeps it open for spells
+# (now and then longer than an update waits, which then ends with 75).
 # (One at a time: two writers of one file would tear each other's two-piece lines.) Afterwards
 # every line written must stand in the log exactly once, whole; a run that ended with 75 must
 # have left the log's file as it was.
