@@ -1,8 +1,8 @@
 #include "config/configuration.h"
 
-#include <map>
 #include <string>
 
+#include "config/prefixes_given.h"
 #include "text/calendar.h"
 #include "text/text_file.h"
 
@@ -26,7 +26,7 @@ struct ZoneBlock {
 /// What the reader remembers for its warnings.
 struct Seen {
   bool unitCost = false;
-  std::map<std::string, std::string> zoneOfPrefix;  // each prefix given, and its zone
+  PrefixesGiven prefixes;
 };
 
 void OutsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w) {
@@ -45,8 +45,20 @@ void OutsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const To
   }
 }
 
-void InsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w,
-                 const std::string& place, Warnings& warnings) {
+/// "CALLTAB.CFG line 12", made only for a message: a tariff may have many thousand lines.
+std::string Place(std::int64_t line) { return std::string(kConfigFileName) + " line " + std::to_string(line); }
+
+/// A prefix given again, in another zone than where it was given last: the later zone wins.
+void WarnOfTwoZones(const PrefixEntry& earlier, const PrefixEntry& later, std::int64_t line, Warnings& warnings) {
+  const std::string earlierZone(TrimSpaces(FetchField(earlier.ZoneName)));
+  const std::string zone(TrimSpaces(FetchField(later.ZoneName)));
+  if (earlierZone == zone) return;
+  warnings.Add(Place(line) + ": the prefix " + std::string(TrimSpaces(FetchField(later.Prefix))) +
+               " is given in the zones " + earlierZone + " and " + zone + "; " + zone + ", the later, wins");
+}
+
+void InsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const TokenList& w, std::int64_t line,
+                 Warnings& warnings) {
   if (w[1] == "END") {
     StoreField(block.name, block.record.ZoneName);
     config.Zones.push_back(block.record);
@@ -56,13 +68,8 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, Seen& seen, const Tok
     PrefixEntry& entry = config.Prefixes.emplace_back();
     StoreField(w[2], entry.Prefix);
     StoreField(block.name, entry.ZoneName);
-    const std::string prefix(TrimSpaces(FetchField(entry.Prefix)));
-    const std::string zone(TrimSpaces(FetchField(entry.ZoneName)));
-    auto [earlier, isNew] = seen.zoneOfPrefix.try_emplace(prefix, zone);
-    if (!isNew && earlier->second != zone) {
-      warnings.Add(place + ": the prefix " + prefix + " is given in the zones " + earlier->second + " and " +
-                   zone + "; " + zone + ", the later, wins");
-      earlier->second = zone;
+    if (const std::optional<std::size_t> earlier = seen.prefixes.Give(config.Prefixes, config.Prefixes.size() - 1)) {
+      WarnOfTwoZones(config.Prefixes[*earlier], entry, line, warnings);
     }
   } else if (int day = WeekdayIndex(w[1], LetterCase::kIgnored); day >= 0) {
     DayTariff& tariff = block.record.Days[static_cast<std::size_t>(day)];
@@ -82,25 +89,23 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   Seen seen;
   TokenList words;
   std::string line;
-  std::string place;
   for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
     line = UpperCase(reader.ReadLine());
-    place = std::string(kConfigFileName) + " line " + std::to_string(number);
     SplitWords(line, words);
     try {
       if (block.open) {
-        InsideBlock(config, block, seen, words, place, warnings);
+        InsideBlock(config, block, seen, words, number, warnings);
       } else {
         OutsideBlock(config, block, seen, words);
         if (block.open) block.openedAt = number;
       }
     } catch (ProgramError& error) {
-      error.AddPlace(place, "a number is too large for its field: " + std::string(TrimSpaces(line)));
+      error.AddPlace(Place(number), "a number is too large for its field: " + std::string(TrimSpaces(line)));
       throw;
     }
   }
   if (block.open) {
-    warnings.Add(std::string(kConfigFileName) + " line " + std::to_string(block.openedAt) + ": the zone " +
+    warnings.Add(Place(block.openedAt) + ": the zone " +
                  block.name + " has no END; it is left out");
   }
   if (!config.Zones.empty() && !seen.unitCost) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
-#include <tuple>
 
 #include "log/line_classes.h"
 
@@ -24,58 +22,78 @@ bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
 
 namespace {
 
-/// A prefix of the table, spaces trimmed, with the index of its entry.
-struct TablePrefix {
-  std::string_view text;
-  std::int32_t entry;
-};
+/// The trie while it grows: each node's children in a list, the latest made first.
+class GrowingTrie {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  struct Node {
+    std::uint32_t firstChild = kNone;
+    std::uint32_t nextSibling = kNone;
+    std::int32_t entry = -1;
+    unsigned char byte = 0;
+  };
 
-/// The non-empty prefixes of the table in byte order, each text once, with the last entry
-/// that gives it: of two entries with the same prefix the later always wins.
-std::vector<TablePrefix> SortedPrefixes(const std::vector<PrefixEntry>& prefixes) {
-  std::vector<TablePrefix> sorted;
-  sorted.reserve(prefixes.size());
-  for (std::size_t i = 0; i < prefixes.size(); ++i) {
-    const std::string_view text = TrimSpaces(FetchField(prefixes[i].Prefix));
-    if (!text.empty()) sorted.push_back({text, static_cast<std::int32_t>(i)});  // an empty one never qualifies
+  /// Room for `characters` nodes below the root: as many as the prefixes' characters, at most.
+  explicit GrowingTrie(std::size_t characters) {
+    nodes_.reserve(1 + characters);
+    nodes_.emplace_back();
   }
-  // The latest entry first among those of the same text, so that it is the one kept.
-  std::sort(sorted.begin(), sorted.end(), [](const TablePrefix& a, const TablePrefix& b) {
-    return std::tie(a.text, b.entry) < std::tie(b.text, a.entry);
-  });
-  auto sameText = [](const TablePrefix& a, const TablePrefix& b) { return a.text == b.text; };
-  sorted.erase(std::unique(sorted.begin(), sorted.end(), sameText), sorted.end());
-  return sorted;
-}
+  /// Makes `entry` the one whose prefix is `text`, in place of any earlier one.
+  void Add(std::string_view text, std::int32_t entry) {
+    std::uint32_t node = 0;
+    for (char c : text) node = ChildMade(node, static_cast<unsigned char>(c));
+    nodes_[node].entry = entry;
+  }
+  const std::vector<Node>& nodes() const { return nodes_; }
+
+ private:
+  /// A new child is put first: the next prefix of a tariff written in order looks there first.
+  /// The children are put in byte order when the trie is numbered again.
+  std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte) {
+    for (std::uint32_t child = nodes_[parent].firstChild; child != kNone; child = nodes_[child].nextSibling) {
+      if (nodes_[child].byte == byte) return child;
+    }
+    const auto made = static_cast<std::uint32_t>(nodes_.size());
+    Node node;
+    node.nextSibling = nodes_[parent].firstChild;
+    node.byte = byte;
+    nodes_.push_back(node);
+    nodes_[parent].firstChild = made;
+    return made;
+  }
+
+  std::vector<Node> nodes_;  // nodes_[0] is the root
+};
 
 }  // namespace
 
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : prefixes_(prefixes) {
-  const std::vector<TablePrefix> sorted = SortedPrefixes(prefixes);
-  // Level by level: a node stands for the sorted prefixes [begin, end), which share its first
-  // `depth` characters; those that have no more come first, and the rest fall into one run
-  // per next byte, a child each. The children of a node are therefore numbered in a row.
-  struct Pending {
-    std::size_t begin, end, depth;
-  };
-  std::deque<Pending> pending{{0, sorted.size(), 0}};
-  nodes_.emplace_back();
-  bytes_.push_back(0);
-  for (std::uint32_t node = 0; !pending.empty(); ++node) {
-    auto [begin, end, depth] = pending.front();
-    pending.pop_front();
-    if (begin < end && sorted[begin].text.size() == depth) nodes_[node].entry = sorted[begin++].entry;
-    nodes_[node].firstChild = static_cast<std::uint32_t>(nodes_.size());
-    while (begin < end) {
-      const auto byte = static_cast<unsigned char>(sorted[begin].text[depth]);
-      std::size_t next = begin + 1;
-      while (next < end && static_cast<unsigned char>(sorted[next].text[depth]) == byte) ++next;
-      nodes_.emplace_back();
-      bytes_.push_back(byte);
-      pending.push_back({begin, next, depth + 1});
-      begin = next;
+  // In table order, so that of two entries with the same prefix the later is kept, as it
+  // always wins. An empty prefix never qualifies and is left out.
+  std::size_t characters = 0;
+  for (const PrefixEntry& entry : prefixes) characters += TrimSpaces(FetchField(entry.Prefix)).size();
+  GrowingTrie trie(characters);
+  for (std::size_t i = 0; i < prefixes.size(); ++i) {
+    const std::string_view text = TrimSpaces(FetchField(prefixes[i].Prefix));
+    if (!text.empty()) trie.Add(text, static_cast<std::int32_t>(i));
+  }
+  // Numbered again breadth first, so that the children of each node stand in a row.
+  const std::vector<GrowingTrie::Node>& grown = trie.nodes();
+  std::vector<std::uint32_t> order{0};  // order[n]: the grown node that becomes node n
+  order.reserve(grown.size());
+  nodes_.resize(grown.size());
+  bytes_.resize(grown.size());
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const GrowingTrie::Node& from = grown[order[n]];
+    nodes_[n].entry = from.entry;
+    bytes_[n] = from.byte;
+    nodes_[n].firstChild = static_cast<std::uint32_t>(order.size());
+    for (std::uint32_t child = from.firstChild; child != GrowingTrie::kNone; child = grown[child].nextSibling) {
+      order.push_back(child);
     }
-    nodes_[node].childCount = static_cast<std::uint16_t>(nodes_.size() - nodes_[node].firstChild);
+    std::sort(order.begin() + nodes_[n].firstChild, order.end(),
+              [&grown](std::uint32_t a, std::uint32_t b) { return grown[a].byte < grown[b].byte; });
+    nodes_[n].childCount = static_cast<std::uint16_t>(order.size() - nodes_[n].firstChild);
   }
 }
 
@@ -88,20 +106,30 @@ std::uint32_t PrefixIndex::Child(std::uint32_t node, unsigned char byte) const {
 
 const PrefixEntry* PrefixIndex::Find(std::string_view dialLine) const {
   // Every prefix that stands at a zone column lies on the path that the line's characters
-  // from that column spell, at most 17 nodes long. Each one met there is confirmed by the
-  // rule itself, since it may also occur earlier in the line; the latest entry confirmed wins.
-  std::int32_t best = -1;
+  // from that column spell, no longer than a prefix field. Such a prefix may still occur
+  // earlier in the line, so they are confirmed by the rule itself, the latest entry first:
+  // the first confirmed wins, and the earlier ones need no look.
+  struct Candidate {
+    std::int32_t entry;
+    std::string_view prefix;
+  };
+  std::array<Candidate, column::kZonePrefix.size() * kLongestPrefix> candidates;
+  std::size_t count = 0;
   for (int col : column::kZonePrefix) {
     const auto at = static_cast<std::size_t>(col - 1);
     std::uint32_t node = 0;
     for (std::size_t i = at; i < dialLine.size(); ++i) {
       node = Child(node, static_cast<unsigned char>(dialLine[i]));
       if (node == kNoNode) break;
-      const std::int32_t entry = nodes_[node].entry;
-      if (entry > best && PrefixAtZoneColumns(dialLine, dialLine.substr(at, i + 1 - at))) best = entry;
+      if (nodes_[node].entry >= 0) candidates[count++] = {nodes_[node].entry, dialLine.substr(at, i + 1 - at)};
     }
   }
-  return best < 0 ? nullptr : &prefixes_[static_cast<std::size_t>(best)];
+  std::sort(candidates.begin(), candidates.begin() + count,
+            [](const Candidate& a, const Candidate& b) { return a.entry > b.entry; });
+  for (std::size_t i = 0; i < count; ++i) {
+    if (PrefixAtZoneColumns(dialLine, candidates[i].prefix)) return &prefixes_[static_cast<std::size_t>(candidates[i].entry)];
+  }
+  return nullptr;
 }
 
 }  // namespace calltab

@@ -36,6 +36,8 @@ class PrefixIndex {
     std::int32_t entry = -1;  // the last table entry whose prefix ends here; -1 for none
   };
   static constexpr std::uint32_t kNoNode = UINT32_MAX;
+  /// The most characters of a prefix, and so the deepest node.
+  static constexpr std::size_t kLongestPrefix = sizeof(PrefixEntry::Prefix.bytes);
   std::uint32_t Child(std::uint32_t node, unsigned char byte) const;
 
   const std::vector<PrefixEntry>& prefixes_;
