@@ -68,13 +68,29 @@ class GrowingTrie {
 }  // namespace
 
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : prefixes_(prefixes) {
-  // In table order, so that of two entries with the same prefix the later is kept, as it
-  // always wins. An empty prefix never qualifies and is left out.
-  std::size_t characters = 0;
-  for (const PrefixEntry& entry : prefixes) characters += TrimSpaces(FetchField(entry.Prefix)).size();
-  GrowingTrie trie(characters);
-  for (std::size_t i = 0; i < prefixes.size(); ++i) {
+  // An empty prefix never qualifies and is left out.
+  std::size_t count = 0, characters = 0;
+  for (const PrefixEntry& entry : prefixes) {
+    const std::size_t size = TrimSpaces(FetchField(entry.Prefix)).size();
+    count += size > 0 ? 1 : 0;
+    characters += size;
+  }
+  if (count > kScannedUpTo) {
+    BuildTrie(characters);
+    return;
+  }
+  for (std::size_t i = prefixes.size(); i-- > 0;) {
     const std::string_view text = TrimSpaces(FetchField(prefixes[i].Prefix));
+    if (!text.empty()) few_.emplace_back(text, static_cast<std::int32_t>(i));
+  }
+}
+
+void PrefixIndex::BuildTrie(std::size_t characters) {
+  // In table order, so that of two entries with the same prefix the later is kept, as it
+  // always wins.
+  GrowingTrie trie(characters);
+  for (std::size_t i = 0; i < prefixes_.size(); ++i) {
+    const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
     if (!text.empty()) trie.Add(text, static_cast<std::int32_t>(i));
   }
   // Numbered again breadth first, so that the children of each node stand in a row.
@@ -105,13 +121,27 @@ std::uint32_t PrefixIndex::Child(std::uint32_t node, unsigned char byte) const {
 }
 
 const PrefixEntry* PrefixIndex::Find(std::string_view dialLine) const {
+  const std::int32_t entry = few_.empty() ? LatestOnPaths(dialLine) : LatestOfFew(dialLine);
+  return entry < 0 ? nullptr : &prefixes_[static_cast<std::size_t>(entry)];
+}
+
+std::int32_t PrefixIndex::LatestOfFew(std::string_view dialLine) const {
+  for (const auto& [prefix, entry] : few_) {
+    if (PrefixAtZoneColumns(dialLine, prefix)) return entry;
+  }
+  return -1;
+}
+
+std::int32_t PrefixIndex::LatestOnPaths(std::string_view dialLine) const {
+  if (nodes_.empty()) return -1;  // a table without a prefix
   // Every prefix that stands at a zone column lies on the path that the line's characters
   // from that column spell, no longer than a prefix field. Such a prefix may still occur
   // earlier in the line, so they are confirmed by the rule itself, the latest entry first:
   // the first confirmed wins, and the earlier ones need no look.
-  struct Candidate {
+  struct Candidate {  // left uninitialized: a call must not pay for clearing them all
     std::int32_t entry;
-    std::string_view prefix;
+    std::uint32_t at;
+    std::uint32_t length;
   };
   std::array<Candidate, column::kZonePrefix.size() * kLongestPrefix> candidates;
   std::size_t count = 0;
@@ -121,15 +151,22 @@ const PrefixEntry* PrefixIndex::Find(std::string_view dialLine) const {
     for (std::size_t i = at; i < dialLine.size(); ++i) {
       node = Child(node, static_cast<unsigned char>(dialLine[i]));
       if (node == kNoNode) break;
-      if (nodes_[node].entry >= 0) candidates[count++] = {nodes_[node].entry, dialLine.substr(at, i + 1 - at)};
+      if (nodes_[node].entry >= 0) {
+        candidates[count++] = {nodes_[node].entry, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i + 1 - at)};
+      }
     }
   }
-  std::sort(candidates.begin(), candidates.begin() + count,
-            [](const Candidate& a, const Candidate& b) { return a.entry > b.entry; });
-  for (std::size_t i = 0; i < count; ++i) {
-    if (PrefixAtZoneColumns(dialLine, candidates[i].prefix)) return &prefixes_[static_cast<std::size_t>(candidates[i].entry)];
+  while (count > 0) {
+    std::size_t latest = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+      if (candidates[i].entry > candidates[latest].entry) latest = i;
+    }
+    if (PrefixAtZoneColumns(dialLine, dialLine.substr(candidates[latest].at, candidates[latest].length))) {
+      return candidates[latest].entry;
+    }
+    candidates[latest] = candidates[--count];
   }
-  return nullptr;
+  return -1;
 }
 
 }  // namespace calltab

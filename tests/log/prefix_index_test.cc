@@ -66,12 +66,18 @@ TEST(PrefixIndex, FindsTheEntryThePlainRuleFinds) {
       {"an empty line", {"99"}, "", -1},
       {"bytes above 127", {"\xe4\x80", "\xe4"}, std::string(kHead) + "\xe4\x80", 1},
   };
-  for (const Case& c : cases) {
-    std::vector<PrefixEntry> table;
-    for (std::string_view prefix : c.prefixes) table.push_back(Entry(prefix));
-    const PrefixIndex index(table);
-    EXPECT_EQ(Position(table, index.Find(c.dialLine)), c.expected) << c.what;
-    EXPECT_EQ(Position(table, PlainRule(table, c.dialLine)), c.expected) << c.what << " (the plain rule)";
+  // Each case alone, and after 20 prefixes that occur in no line, which make the table too
+  // large to be searched entry by entry.
+  for (const int fillers : {0, 20}) {
+    for (const Case& c : cases) {
+      std::vector<PrefixEntry> table;
+      for (int i = 0; i < fillers; ++i) table.push_back(Entry("#" + std::to_string(i)));
+      for (std::string_view prefix : c.prefixes) table.push_back(Entry(prefix));
+      const PrefixIndex index(table);
+      const int expected = c.expected < 0 ? -1 : fillers + c.expected;
+      EXPECT_EQ(Position(table, index.Find(c.dialLine)), expected) << c.what << ", " << fillers << " before";
+      EXPECT_EQ(Position(table, PlainRule(table, c.dialLine)), expected) << c.what << " (the plain rule)";
+    }
   }
 }
 
@@ -81,7 +87,8 @@ TEST(PrefixIndex, AnEmptyTableFindsNothing) {
 }
 
 TEST(PrefixIndex, AFieldNeverWrittenIsSeventeenZeroBytes) {
-  const std::vector<PrefixEntry> table = {PrefixEntry{}, Entry("99")};
+  std::vector<PrefixEntry> table = {PrefixEntry{}, Entry("99")};
+  for (int i = 0; i < 10; ++i) table.push_back(Entry("#" + std::to_string(i)));  // a trie's table
   const PrefixIndex index(table);
   EXPECT_EQ(Position(table, index.Find(std::string(kHead) + std::string(17, '\0'))), 0);
   EXPECT_EQ(Position(table, index.Find(std::string(kHead) + std::string(16, '\0'))), -1);
