@@ -89,7 +89,9 @@ for b in "${!binaries[@]}"; do
   for cpus in one all; do
     small=$(median "${times[$cpus,$b,small]}")
     large=$(median "${times[$cpus,$b,large]}")
-    awk -v c="$cpus" -v s="$small" -v l="$large" \
-      'BEGIN { printf "    %-3s processor(s): 10 prefixes %8.3f s  100,000 prefixes %8.3f s  ratio %6.2f\n", c, s / 1e6, l / 1e6, l / s }'
+    where="one processor"
+    [ "$cpus" = all ] && where="all processors"
+    awk -v w="$where" -v s="$small" -v l="$large" \
+      'BEGIN { printf "    on %-14s  10 prefixes %8.3f s  100,000 prefixes %8.3f s  ratio %7.2f\n", w, s / 1e6, l / 1e6, l / s }'
   done
 done
