@@ -105,8 +105,7 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
     }
   }
   if (block.open) {
-    warnings.Add(Place(block.openedAt) + ": the zone " +
-                 block.name + " has no END; it is left out");
+    warnings.Add(Place(block.openedAt) + ": the zone " + block.name + " has no END; it is left out");
   }
   if (!config.Zones.empty() && !seen.unitCost) {
     warnings.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
