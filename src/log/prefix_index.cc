@@ -1,6 +1,7 @@
 #include "log/prefix_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "log/line_classes.h"
