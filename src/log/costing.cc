@@ -187,19 +187,6 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
   }
 }
 
-bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
-  if (prefix.empty()) return false;  // found at column 1
-  // The plain rule is FindText(dialLine, prefix) at 20 or 21. Only an occurrence at those
-  // columns can qualify, and most prefixes have none, so they are tested first; only then is
-  // the line before them searched for an earlier occurrence.
-  for (int col : column::kZonePrefix) {
-    const auto at = static_cast<std::size_t>(col - 1);
-    if (dialLine.size() < at + prefix.size() || !SameText(dialLine.substr(at, prefix.size()), prefix)) continue;
-    return FindText(dialLine.substr(0, at + prefix.size() - 1), prefix) == 0;
-  }
-  return false;
-}
-
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
   return SameIgnoringCase(TrimSpaces(zoneName), TrimSpaces(zoneFilter));
 }
@@ -255,18 +242,9 @@ void CurrentDialLine::Assign(std::string_view line) {
   havePrefix_ = false;
 }
 
-CurrentDialLine::CurrentDialLine(const std::vector<PrefixEntry>& prefixes) {
-  for (const PrefixEntry& entry : prefixes) {
-    prefixes_.emplace_back(TrimSpaces(FetchField(entry.Prefix)), &entry);
-  }
-}
-
 const PrefixEntry* CurrentDialLine::Prefix() {
   if (!havePrefix_) {
-    prefix_ = nullptr;
-    for (const auto& [prefix, entry] : prefixes_) {
-      if (PrefixAtZoneColumns(text_, prefix)) prefix_ = entry;
-    }
+    prefix_ = prefixes_.Find(text_);
     havePrefix_ = true;
   }
   return prefix_;

@@ -6,11 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "config/settings.h"
 #include "log/findings.h"
+#include "log/prefix_index.h"
 #include "log/priced_call.h"
 
 namespace calltab {
@@ -37,10 +36,6 @@ bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter);
 std::optional<std::string_view> FindDateText(std::string_view dateLine);
 /// The same; raises 5 where there is none.
 std::string_view DateText(std::string_view dateLine);
-
-/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21: the
-/// rule by which a dial line's number belongs to a zone. An empty prefix never does.
-bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix);
 
 /// The current date line of a scan, with the values read from it: each is read once, when it
 /// is first needed, however many lines the date line dates. A value that cannot be read
@@ -71,18 +66,17 @@ class CurrentDateLine {
 };
 
 /// The current dial line of a scan, with the prefix entry found in it (looked up once, when
-/// first needed). The prefix table must outlive this object.
+/// first needed). The index must outlive this object.
 class CurrentDialLine {
  public:
-  explicit CurrentDialLine(const std::vector<PrefixEntry>& prefixes);
+  explicit CurrentDialLine(const PrefixIndex& prefixes) : prefixes_(prefixes) {}
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
   /// The last entry whose prefix stands at the zone columns; null when none does.
   const PrefixEntry* Prefix();
 
  private:
-  /// The prefixes trimmed once for the whole scan, with their entries.
-  std::vector<std::pair<std::string_view, const PrefixEntry*>> prefixes_;
+  const PrefixIndex& prefixes_;
   std::string text_;
   bool havePrefix_ = false;
   const PrefixEntry* prefix_ = nullptr;

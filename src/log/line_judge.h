@@ -70,9 +70,9 @@ struct JudgePosition {
 
 class LineJudge {
  public:
-  /// `settings` must outlive the judge.
-  LineJudge(const Settings& settings, JudgeTargets targets)
-      : settings_(settings), targets_(targets), dialLine_(settings.Prefixes) {}
+  /// `settings` and `prefixes`, the index of its prefix table, must outlive the judge.
+  LineJudge(const Settings& settings, const PrefixIndex& prefixes, JudgeTargets targets)
+      : settings_(settings), targets_(targets), dialLine_(prefixes) {}
 
   /// Judges the next line of the log. An error it raises carries the line's number.
   void Judge(std::string_view line) {

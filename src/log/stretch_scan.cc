@@ -136,9 +136,10 @@ struct LeftToJoiner {};
 class StretchJudge {
  public:
   /// The first stretch starts where the joining thread starts: it judges all its lines itself.
-  StretchJudge(const Settings& settings, StretchResult& result, bool first, std::uint64_t headBytes)
+  StretchJudge(const Settings& settings, const PrefixIndex& prefixes, StretchResult& result, bool first,
+               std::uint64_t headBytes)
       : result_(result),
-        judge_(settings, {result.findings, &result.calls, settings.UpdateLog ? &result.kept : nullptr}),
+        judge_(settings, prefixes, {result.findings, &result.calls, settings.UpdateLog ? &result.kept : nullptr}),
         settings_(settings),
         headBytes_(headBytes) {
     if (first) result_.started = true;
@@ -189,8 +190,9 @@ class StretchJudge {
 };
 
 /// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
-void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t size,
-                 const ScanOptions& options, std::size_t index, std::size_t count, StretchResult& result) {
+void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
+                 std::uint64_t size, const ScanOptions& options, std::size_t index, std::size_t count,
+                 StretchResult& result) {
   const std::uint64_t stretchBytes = options.stretchBytes;
   try {
     const std::uint64_t nominal = index * stretchBytes;
@@ -212,7 +214,7 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
     result.begin = begin;
     result.end = end;
     LineReader reader = StretchReader(settings, log, ends, begin, end, block);
-    StretchJudge judge(settings, result, index == 0, options.headBytes);
+    StretchJudge judge(settings, prefixes, result, index == 0, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
     } catch (const LeftToJoiner&) {
@@ -288,8 +290,9 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
 /// few ahead of the joining thread, so that results wait in memory only briefly.
 class StretchPool {
  public:
-  StretchPool(const Settings& settings, host::InputFile& log, LineEnds ends, const ScanOptions& options)
-      : settings_(settings), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
+  StretchPool(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
+              const ScanOptions& options)
+      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     // The threads take interrupts held: only the main thread handles them.
@@ -345,7 +348,7 @@ class StretchPool {
       }
       Slot& slot = SlotOf(index);
       memory.Lend(slot.result.findings);
-      ScanStretch(settings_, log_, ends_, size_, options_, index, count_, slot.result);
+      ScanStretch(settings_, prefixes_, log_, ends_, size_, options_, index, count_, slot.result);
       ListMemory::TakeBack(slot.result.findings);
       if (settings_.Summaries) slot.result.groups.Collect(slot.result.calls);
       {
@@ -357,6 +360,7 @@ class StretchPool {
   }
 
   const Settings& settings_;
+  const PrefixIndex& prefixes_;
   host::InputFile& log_;
   const LineEnds ends_;
   const ScanOptions options_;
@@ -383,12 +387,12 @@ class StretchPool {
   bool stopping_ = false;
 };
 
-std::uint64_t JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log,
-                             ScanFindings& findings, UpdateFile* update) {
+std::uint64_t JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes,
+                             std::unique_ptr<host::InputFile> log, ScanFindings& findings, UpdateFile* update) {
   LineReader reader(std::move(log));
   // The mailer may be writing the last line: an update run leaves it whole for the new log.
   if (update != nullptr) reader.HoldUnendedLastLine();
-  LineJudge judge(settings, {findings, nullptr, nullptr, update});
+  LineJudge judge(settings, prefixes, {findings, nullptr, nullptr, update});
   // When the first line is handed out, the reader has met the log's first line end, or the
   // log has none: either way its rule is known before anything is kept.
   bool lineEndsKept = update == nullptr;
@@ -412,14 +416,15 @@ ScanOptions DefaultScanOptions() {
 
 std::uint64_t JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log,
                        const ScanOptions& options, ScanFindings& findings, UpdateFile* update) {
+  const PrefixIndex prefixes(settings.Prefixes);  // one for the whole run, shared by its threads
   if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
-    return JudgeInOnePass(settings, std::move(log), findings, update);
+    return JudgeInOnePass(settings, prefixes, std::move(log), findings, update);
   }
   const LineEnds ends = DetectLineEnds(*log);
-  StretchPool pool(settings, *log, ends, options);
-  if (!pool.Running()) return JudgeInOnePass(settings, std::move(log), findings, update);
+  StretchPool pool(settings, prefixes, *log, ends, options);
+  if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), findings, update);
   if (update != nullptr) update->UseLineEnds(ends);
-  LineJudge judge(settings, {findings, nullptr, nullptr, update});
+  LineJudge judge(settings, prefixes, {findings, nullptr, nullptr, update});
   std::uint64_t end = 0;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
