@@ -12,7 +12,7 @@ runs=${1:-200}
 mib=${2:-40}
 build=${CALLTAB_BUILD:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target calltab calltab_appender >/dev/null
+cmake --build "$build" -j 8 --target calltab calltab_appender >/dev/null
 calltab=$(realpath "${CALLTAB_BINARY:-$build/calltab}")  # CALLTAB_BINARY: another build to try
 appender=$(realpath "$build/bench/calltab_appender")
 work=$(mktemp -d)
