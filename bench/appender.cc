@@ -1,7 +1,8 @@
 // A stand-in for a mailer writing its log while update runs replace it: appends a received-file
 // line every millisecond, every third one in two pieces 0.7 ms apart, each with a serial number,
 // until the file STOP exists. Mode "each" opens the log for every line; mode "keep" keeps it open
-// for spells of 50 to 300 ms, with pauses as long between them. Prints how many lines it wrote.
+// for spells of 50 to 300 ms, every tenth for 2.5 s (longer than an update waits for the log to
+// be free), with pauses of 50 to 300 ms between them. Prints how many lines it wrote.
 // Usage: calltab_appender LOG each|keep TAG STOP
 
 #include <fcntl.h>
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(1ms);
       continue;
     }
-    const auto spell = std::chrono::milliseconds(50 + random() % 250);
+    const auto spell = std::chrono::milliseconds(random() % 10 == 0 ? 2500 : 50 + random() % 250);
     const int fd = Open(log);
     for (const auto end = std::chrono::steady_clock::now() + spell; std::chrono::steady_clock::now() < end;) {
       AppendLine(fd, tag, serial++);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Update runs against a live appender writing a line every millisecond (every third in two
-# pieces): first one that opens the log for each line, then one that keeps it open for spells.
+# pieces): first one that opens the log for each line, then one that keeps it open for spells
+# (now and then longer than an update waits, which then ends with 75).
 # (One at a time: two writers of one file would tear each other's two-piece lines.) Afterwards
 # every line written must stand in the log exactly once, whole; a run that ended with 75 must
 # have left the log's file as it was.
@@ -11,7 +12,7 @@ runs=${1:-200}
 mib=${2:-40}
 build=${CALLTAB_BUILD:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target calltab calltab_appender >/dev/null
+cmake --build "$build" -j 8 --target calltab calltab_appender >/dev/null
 calltab=$(realpath "${CALLTAB_BINARY:-$build/calltab}")  # CALLTAB_BINARY: another build to try
 appender=$(realpath "$build/bench/calltab_appender")
 work=$(mktemp -d)

@@ -18,12 +18,17 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends)
     const std::size_t first = bytes.find_first_of("\r\n");
     ends = first != std::string::npos && bytes[first] == '\n' ? LineEnds::kLf : LineEnds::kCr;
   }
+  // The end-of-file mark: the first Ctrl-Z that only Ctrl-Z, CR and LF bytes follow. Every
+  // other Ctrl-Z is a byte of its line.
+  std::size_t tail = bytes.size();
+  while (tail > 0 && (bytes[tail - 1] == 26 || bytes[tail - 1] == '\r' || bytes[tail - 1] == '\n')) --tail;
+  const std::size_t mark = bytes.find(static_cast<char>(26), tail);
+  const std::size_t n = mark == std::string::npos ? bytes.size() : mark;
   std::vector<std::string> lines;
   std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  while (i < n && bytes[i] != 26) {
+  while (i < n) {
     std::string line;
-    while (i < n && bytes[i] != 26) {
+    while (i < n) {
       char c = bytes[i];
       if (c == '\0') {
         ++i;

@@ -28,19 +28,39 @@ int ErrorDispatcher(const ProgramError& error, host::Console& console) {
   return 1;
 }
 
+namespace {
+/// What an error number means, for a raise that said nothing more.
+std::string_view ReasonOf(int number) {
+  switch (number) {
+    case kIllegalArgument: return "a field is missing or too long";
+    case kOverflow: return "a number is too large";
+    case kOutOfMemory: return "out of memory";
+    case kInternalError: return "an internal error";
+    case kEmptyFileName: return "a file name is empty";
+    case kFileNotFound: return "a file was not found";
+    case kDeviceError: return "a device error";
+    case kDiskFull: return "the disk is full";
+    case kReadPastEnd: return "a file was read past its end";
+    case kBadFileName: return "a file name is not valid";
+    case kCannotCreate: return "a file could not be created";
+    case kNoSuchDrive: return "no such drive";
+    case kLocked: return "a file is locked by another program";
+    case kAccessDenied: return "access denied";
+    case kPathNotFound: return "a folder of the path does not exist";
+    case kZoneDatabaseError: return "the zone tables do not fit together";
+    default: return "a failure";
+  }
+}
+}  // namespace
+
 std::string DiagnosticLine(const ProgramError& error) {
   const int number = error.number();
   if (number == kUserAbort || number == kCheckPassed || number == kCheckFailed) {
     return {};
   }
   if (!error.diagnostic().empty()) return "calltab: " + error.diagnostic();
-  // Every raise of a failure says more; this is what is left should one not.
-  switch (number) {
-    case kOutOfMemory: return "calltab: out of memory";
-    case kDiskFull: return "calltab: the disk is full";
-    case kDeviceError: return "calltab: a device error";
-    default: return "calltab: error " + std::to_string(number);
-  }
+  // Every raise of a failure says more; this is what is left should one not: never a bare number.
+  return "calltab: error " + std::to_string(number) + ": " + std::string(ReasonOf(number));
 }
 
 }  // namespace calltab

@@ -28,10 +28,15 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE,
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 struct sigaction previousFaultActions[sizeof kFaultSignals / sizeof kFaultSignals[0]];
 
+/// The stops of job control: held back too, since a run stopped while it holds the log's lease
+/// keeps the mailer waiting.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
 sigset_t HeldSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signalNumber : kEndingSignals) sigaddset(&set, signalNumber);
+  for (int signalNumber : kStopSignals) sigaddset(&set, signalNumber);
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) sigaddset(&set, signalNumber);
   return set;
 }
@@ -57,6 +62,8 @@ void OnFault(int signalNumber) {
 
 /// Ctrl-Z at the Y/N question: the terminal is given back while the process is stopped, and
 /// taken again when it goes on, so that the question still waits for one key.
+void Install(int signalNumber, void (*handler)(int), struct sigaction* previous = nullptr);
+
 void OnStop(int signalNumber) {
   const bool raw = haveSavedMode.load();
   if (raw) tcsetattr(savedModeFd, TCSANOW, &savedMode);
@@ -66,11 +73,18 @@ void OnStop(int signalNumber) {
   sigaddset(&stop, signalNumber);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(signalNumber);  // stops here until SIGCONT
-  signal(signalNumber, OnStop);
+  Install(signalNumber, OnStop);
   if (raw && haveSavedMode.load()) tcsetattr(savedModeFd, TCSANOW, &rawMode);
 }
 
-void Install(int signalNumber, void (*handler)(int), struct sigaction* previous = nullptr) {
+/// Installs `handler` unless the signal is ignored: a run started by nohup, or in the background
+/// of a script, keeps ignoring what it was meant to ignore.
+void Install(int signalNumber, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction current;
+  if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    if (previous != nullptr) *previous = current;
+    return;
+  }
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
@@ -86,7 +100,7 @@ void InstallInterruptHandlers() {
   for (std::size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
     Install(kFaultSignals[i], OnFault, &previousFaultActions[i]);
   }
-  for (int signalNumber : {SIGTSTP, SIGTTIN, SIGTTOU}) Install(signalNumber, OnStop);
+  for (int signalNumber : kStopSignals) Install(signalNumber, OnStop);
 }
 
 void RememberFileToRemove(std::string_view path) {

@@ -29,7 +29,7 @@ constexpr auto kWriterWait = 2s;
 /// After the rename, the old file must have had no writer and no new byte for this long before
 /// the openers that waited on it are taken to be done; a little while where none waited.
 constexpr auto kQuietTime = 20ms;
-constexpr auto kBriefQuiet = 1ms;
+constexpr auto kBriefQuiet = 5ms;
 /// Beyond this, a writer of the old file is one that keeps it open.
 constexpr auto kStragglerLimit = 2s;
 constexpr auto kPoll = 200us;
@@ -95,7 +95,8 @@ class LogReplacement : public ReplacementFile {
   void Commit(std::uint64_t carryFrom) override;
 
  private:
-  std::uint64_t Carry(int log, std::uint64_t from);
+  std::uint64_t Carry(int log, std::uint64_t from, bool holdMark = true);
+  void CheckNotTruncated(int log, std::uint64_t judged);
   void WaitForNoWriters(int log, bool leased);
   void CheckStillTheLog();
   void Rename();
@@ -111,18 +112,40 @@ class LogReplacement : public ReplacementFile {
   bool committed_ = false;
 };
 
-/// Appends what the log holds from `from` on; gives where it ends now.
-std::uint64_t LogReplacement::Carry(int log, std::uint64_t from) {
+/// Appends what the log holds from `from` on; gives where it ends now. With `holdMark`, a run
+/// of Ctrl-Z at the very end stays behind: a DOS program that appends writes its next line over
+/// the end-of-file mark, and the mark is copied only once nobody writes any more.
+std::uint64_t LogReplacement::Carry(int log, std::uint64_t from, bool holdMark) {
   std::vector<char> block(256 * 1024);
+  std::size_t held = 0;  // Ctrl-Z bytes read at the end of the last block and not yet written
   for (;;) {
-    const ssize_t got = ::pread(log, block.data(), block.size(), static_cast<off_t>(from));
+    const ssize_t got = ::pread(log, block.data(), block.size(), static_cast<off_t>(from + held));
     if (got < 0) {
       if (errno == EINTR) continue;
       RaiseHostError(FileStep::kRead, logName_);
     }
     if (got == 0) return from;
-    Write(std::string_view(block.data(), static_cast<std::size_t>(got)));
-    from += static_cast<std::uint64_t>(got);
+    const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+    const std::size_t kept = bytes.find_last_not_of('\x1a');
+    const std::size_t end = !holdMark ? bytes.size() : kept == std::string_view::npos ? 0 : kept + 1;
+    if (end > 0) {
+      Write(std::string(held, '\x1a'));
+      Write(bytes.substr(0, end));
+      from += held + end;
+      held = 0;
+    }
+    held += bytes.size() - end;
+  }
+}
+
+/// A log cut short in place (logrotate's copytruncate) keeps its device and inode: what the scan
+/// judged is then no longer what the file holds.
+void LogReplacement::CheckNotTruncated(int log, std::uint64_t judged) {
+  struct stat info;
+  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kRead, logName_);
+  if (static_cast<std::uint64_t>(info.st_size) < judged) {
+    throw ProgramError::Refusal(logName_ + " was cut short during the run (" + std::to_string(info.st_size) +
+                                " bytes, " + std::to_string(judged) + " were scanned); it is left as it is");
   }
 }
 
@@ -205,12 +228,15 @@ void LogReplacement::Commit(std::uint64_t carryFrom) {
   struct stat info;
   if (log.get() < 0 || ::fstat(log.get(), &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
   if (scanned_ && IdentityOf(info) != *scanned_) CheckStillTheLog();
+  CheckNotTruncated(log.get(), carryFrom);
   // Most of what came during the run is copied while the mailer may still write.
   std::uint64_t at = Carry(log.get(), carryFrom);
   Sync();
   // Nobody else has the new file open, so its lease is had at once where leases exist.
   const bool leased = TakeLease(fd_, F_WRLCK);
   WaitForNoWriters(log.get(), leased);
+  // Under the lease a truncation waits too: what the file holds now is what is carried.
+  CheckNotTruncated(log.get(), at);
   at = Carry(log.get(), at);
   Sync();
   CheckStillTheLog();
@@ -220,7 +246,8 @@ void LogReplacement::Commit(std::uint64_t carryFrom) {
     // A lease that an opener waits on is being broken: that opener found the old file.
     const bool waited = !leased || ::fcntl(log.get(), F_GETLEASE) != F_RDLCK;
     if (leased) ReleaseLease(log.get());
-    TakeStragglers(log.get(), at, leased, waited ? kQuietTime : kBriefQuiet);
+    at = TakeStragglers(log.get(), at, leased, waited ? kQuietTime : kBriefQuiet);
+    Carry(log.get(), at, false);  // the end-of-file mark, now that nobody writes over it
     Sync();
     if (leased) ReleaseLease(fd_);
   }

@@ -163,12 +163,6 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
   }
 }
 
-bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
-  if (prefix.empty()) return false;  // found at column 1
-  const std::int64_t first = FindText(dialLine, prefix);
-  return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
-}
-
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
   return SameIgnoringCase(TrimSpaces(zoneName), TrimSpaces(zoneFilter));
 }
@@ -224,19 +218,7 @@ const LogDate& CurrentDateLine::Record() {
 
 void CurrentDialLine::Assign(std::string_view line) { text_.assign(line); }
 
-CurrentDialLine::CurrentDialLine(const std::vector<PrefixEntry>& prefixes) {
-  for (const PrefixEntry& entry : prefixes) {
-    prefixes_.emplace_back(TrimSpaces(FetchField(entry.Prefix)), &entry);
-  }
-}
-
-const PrefixEntry* CurrentDialLine::Prefix() const {
-  const PrefixEntry* found = nullptr;
-  for (const auto& [prefix, entry] : prefixes_) {
-    if (PrefixAtZoneColumns(text_, prefix)) found = entry;
-  }
-  return found;
-}
+const PrefixEntry* CurrentDialLine::Prefix() const { return prefixes_.Find(text_); }
 
 namespace {
 

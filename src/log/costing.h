@@ -6,11 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "config/settings.h"
 #include "log/records.h"
+#include "log/prefix_index.h"
 
 namespace calltab {
 
@@ -34,10 +33,6 @@ bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter);
 /// The date text of a date line: column 13 up to the first ","; nullopt when that comma
 /// stands before column 13 or is missing.
 std::optional<std::string_view> FindDateText(std::string_view dateLine);
-
-/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21: the
-/// rule by which a dial line's number belongs to a zone. An empty prefix never does.
-bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix);
 
 /// The current date line of a scan, with the values read from it: each is read once, when it
 /// is first needed, however many lines the date line dates. A value that cannot be read
@@ -67,19 +62,18 @@ class CurrentDateLine {
   LogDate record_;
 };
 
-/// The current dial line of a scan, and the prefix entry found in it. The prefix table must
-/// outlive this object.
+/// The current dial line of a scan, and the prefix entry found in it. The index of the prefix
+/// table must outlive this object.
 class CurrentDialLine {
  public:
-  explicit CurrentDialLine(const std::vector<PrefixEntry>& prefixes);
+  explicit CurrentDialLine(const PrefixIndex& prefixes) : prefixes_(prefixes) {}
   void Assign(std::string_view line);
   std::string_view text() const { return text_; }
   /// The last entry whose prefix stands at the zone columns; null when none does.
   const PrefixEntry* Prefix() const;
 
  private:
-  /// The prefixes trimmed once for the whole scan, with their entries.
-  std::vector<std::pair<std::string_view, const PrefixEntry*>> prefixes_;
+  const PrefixIndex& prefixes_;
   std::string text_;
 };
 

@@ -149,13 +149,14 @@ void LineJudge::FileLine(std::string_view line, bool dated, bool sent) {
   }
 }
 
-ScanFindings JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log, UpdateFile* update) {
+ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
+                            UpdateFile* update) {
   LineReader reader(std::move(log));
   // The mailer may be writing the last line: an update run leaves it whole for the new log.
   if (update != nullptr) reader.HoldUnendedLastLine();
   ScanFindings findings(RecordsKept::For(settings));
   UpdateLines kept(update);
-  LineJudge judge(settings, findings, update != nullptr ? &kept : nullptr);
+  LineJudge judge(settings, prefixes, findings, update != nullptr ? &kept : nullptr);
   // When the first line is handed out, the reader has met the log's first line end, or the
   // log has none: either way its rule is known before anything is kept.
   bool lineEndsKept = update == nullptr;

@@ -49,11 +49,10 @@ struct JudgePosition {
 
 class LineJudge {
  public:
-  /// `settings` must outlive the judge.
-  /// `settings` must outlive the judge; `kept` takes the lines that an update keeps (null
-  /// when none are kept).
-  LineJudge(const Settings& settings, ScanFindings& findings, KeptLines* kept)
-      : settings_(settings), findings_(findings), kept_(kept), dialLine_(settings.Prefixes) {}
+  /// `settings` and `prefixes`, the index of its prefix table, must outlive the judge; `kept`
+  /// takes the lines that an update keeps (null when none are kept).
+  LineJudge(const Settings& settings, const PrefixIndex& prefixes, ScanFindings& findings, KeptLines* kept)
+      : settings_(settings), findings_(findings), kept_(kept), dialLine_(prefixes) {}
 
   /// Judges the next line of the log. An error it raises carries the line's number.
   void Judge(std::string_view line) {
@@ -115,7 +114,8 @@ class LineJudge {
 /// Judges every line of the log, from the first to the last, and gives what it found, with
 /// the offset up to which the log was judged (that of its end-of-file mark). With `update`
 /// the kept lines are written there.
-ScanFindings JudgeInOnePass(const Settings& settings, std::unique_ptr<host::InputFile> log, UpdateFile* update);
+ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
+                            UpdateFile* update);
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.

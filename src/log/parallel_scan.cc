@@ -141,9 +141,10 @@ struct LeftToJoiner {};
 class StretchJudge {
  public:
   /// The first stretch starts where the joining thread starts: it judges all its lines itself.
-  StretchJudge(const Settings& settings, StretchResult& result, bool first, std::uint64_t headBytes)
+  StretchJudge(const Settings& settings, const PrefixIndex& prefixes, StretchResult& result, bool first,
+               std::uint64_t headBytes)
       : result_(result),
-        judge_(settings, result.findings, settings.UpdateLog ? &result.kept : nullptr),
+        judge_(settings, prefixes, result.findings, settings.UpdateLog ? &result.kept : nullptr),
         settings_(settings),
         headBytes_(headBytes) {
     if (first) result_.started = true;
@@ -194,8 +195,9 @@ class StretchJudge {
 };
 
 /// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
-void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t size,
-                 const ScanOptions& options, std::size_t index, std::size_t count, StretchResult& result) {
+void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
+                 std::uint64_t size, const ScanOptions& options, std::size_t index, std::size_t count,
+                 StretchResult& result) {
   const std::uint64_t stretchBytes = options.stretchBytes;
   result.findings = ScanFindings(RecordsKept::For(settings), true);
   try {
@@ -218,7 +220,7 @@ void ScanStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
     result.begin = begin;
     result.end = end;
     LineReader reader = StretchReader(settings, log, ends, begin, end, block);
-    StretchJudge judge(settings, result, index == 0, options.headBytes);
+    StretchJudge judge(settings, prefixes, result, index == 0, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
     } catch (const LeftToJoiner&) {
@@ -280,8 +282,9 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
 /// few ahead of the joining thread, so that results wait in memory only briefly.
 class StretchPool {
  public:
-  StretchPool(const Settings& settings, host::InputFile& log, LineEnds ends, const ScanOptions& options)
-      : settings_(settings), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
+  StretchPool(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
+              const ScanOptions& options)
+      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     // The threads take interrupts held: only the main thread handles them.
@@ -335,7 +338,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      ScanStretch(settings_, log_, ends_, size_, options_, index, count_, slot.result);
+      ScanStretch(settings_, prefixes_, log_, ends_, size_, options_, index, count_, slot.result);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -345,6 +348,7 @@ class StretchPool {
   }
 
   const Settings& settings_;
+  const PrefixIndex& prefixes_;
   host::InputFile& log_;
   const LineEnds ends_;
   const ScanOptions options_;
@@ -381,16 +385,17 @@ ScanOptions DefaultScanOptions() {
 
 ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
                       UpdateFile* update) {
+  const PrefixIndex prefixes(settings.Prefixes);  // one for the whole run, shared by its threads
   if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
-    return JudgeInOnePass(settings, std::move(log), update);
+    return JudgeInOnePass(settings, prefixes, std::move(log), update);
   }
   const LineEnds ends = DetectLineEnds(*log);
-  StretchPool pool(settings, *log, ends, options);
-  if (!pool.Running()) return JudgeInOnePass(settings, std::move(log), update);
+  StretchPool pool(settings, prefixes, *log, ends, options);
+  if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), update);
   if (update != nullptr) update->UseLineEnds(ends);
   ScanFindings findings(RecordsKept::For(settings));
   UpdateLines kept(update);
-  LineJudge judge(settings, findings, update != nullptr ? &kept : nullptr);
+  LineJudge judge(settings, prefixes, findings, update != nullptr ? &kept : nullptr);
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
     JoinStretch(settings, *log, ends, judge, result, findings, update != nullptr ? &kept : nullptr);

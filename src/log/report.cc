@@ -108,11 +108,10 @@ namespace {
 void CheckAmountFits(double cost, std::string_view what) {
   try {
     TotalHundredths(cost);
-  } catch (ProgramError& error) {
+  } catch (const ProgramError& error) {
     char amount[40];
     std::snprintf(amount, sizeof amount, "%.6g", cost);
-    error.AddPlace(std::string(what) + " " + amount, "it is too large to show");
-    throw;
+    throw ProgramError(error.number(), std::string(what) + " " + amount + " is too large to show");
   }
 }
 }  // namespace

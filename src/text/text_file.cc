@@ -310,6 +310,11 @@ std::string_view LineReader::ReadLine() {
     if (byte == kCtrlZ) {
       stoppedAtCtrlZ_ = true;
       begin_ = stop;
+      // A line that only the end-of-file mark ends is unended: its writer may go on with it.
+      if (holdUnendedLine_) {
+        heldFrom_ = lineOffset;
+        return {};
+      }
     } else {
       begin_ = stop + 1;
       // An LF may follow a CR that ended a line, and belongs to it.

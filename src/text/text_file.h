@@ -104,8 +104,9 @@ class LineReader {
   /// The rule by which this reader ends lines; for a log, kCr until its first CR or LF.
   LineEnds lineEnds() const { return ends_ == LineEnds::kFirstDecides ? LineEnds::kCr : ends_; }
 
-  /// From now on a last line that the file ends without a line end is not handed out: its
-  /// writer may not have finished it. EndOffset then points at its first byte.
+  /// From now on a last line that the file (or its end-of-file mark) ends without a line end
+  /// is not handed out: its writer may not have finished it. EndOffset then points at its
+  /// first byte.
   void HoldUnendedLastLine() { holdUnendedLine_ = true; }
 
   /// Offset just past the bytes of the file that the reader has taken as the file: where

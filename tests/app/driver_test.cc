@@ -66,6 +66,13 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
   EXPECT_EQ(DiagnosticLine(ProgramError(103)), "");
   EXPECT_EQ(DiagnosticLine(ProgramError(105)), "");
   EXPECT_EQ(DiagnosticLine(ProgramError(106)), "");
+  // A raise that said nothing still gives its reason, never a bare number.
+  EXPECT_EQ(DiagnosticLine(ProgramError(6)), "calltab: error 6: a number is too large");
+  for (int number : {5, 6, 7, 51, 52, 53, 57, 61, 62, 64, 67, 68, 70, 75, 76, 100, 200}) {
+    const std::string line = DiagnosticLine(ProgramError(number));
+    EXPECT_NE(line, "calltab: error " + std::to_string(number));
+    EXPECT_GT(line.size(), ("calltab: error " + std::to_string(number) + ": ").size()) << line;
+  }
 }
 
 class DriverTest : public ::testing::Test {

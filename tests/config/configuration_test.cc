@@ -10,13 +10,16 @@ namespace {
 using testing::ErrorOf;
 
 /// Writes the lines as CALLTAB.CFG (CR LF line ends) and reads it.
-ConfigSettings Configured(const std::vector<std::string>& lines) {
+ConfigSettings Configured(const std::vector<std::string>& lines, Warnings& warnings) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   testing::WriteFile("CALLTAB.CFG", bytes);
   host::PosixFileSystem files;
-  Warnings warnings;
   return ReadConfiguration(files.OpenForReading(kConfigFileName), warnings);
+}
+ConfigSettings Configured(const std::vector<std::string>& lines) {
+  Warnings warnings;
+  return Configured(lines, warnings);
 }
 
 std::string Name13(std::string_view name) {
@@ -141,6 +144,22 @@ TEST_F(ConfigurationTest, LaterKeysOverrideAndTablesGrowWithoutLimit) {
   EXPECT_EQ(state.ExcludeList.size(), 120u);
   EXPECT_EQ(FetchField(state.Zones[119].ZoneName), Name13("Z119"));
   EXPECT_EQ(state.Zones[119].Days[1].UnitInside, 8);
+}
+
+// Each time a prefix comes in another zone than where it came last, and only then.
+TEST_F(ConfigurationTest, APrefixGivenInAnotherZoneIsWarnedOfEachTime) {
+  Warnings warnings;
+  Configured({"TIC 1", "ZONE A", "NUM 11", "NUM 12", "END", "ZONE B", "NUM 11", "END", "ZONE B", "NUM 11", "END",
+              "ZONE A", "NUM 11", "NUM 12", "END"},
+             warnings);
+  EXPECT_EQ(warnings.lines(),
+            (std::vector<std::string>{
+                "CALLTAB.CFG line 7: the prefix 11 is given in the zones A and B; B, the later, wins",
+                "CALLTAB.CFG line 9: the zone B opens a second block (the first at line 6): the later block's tariff "
+                "prices the numbers of both",
+                "CALLTAB.CFG line 12: the zone A opens a second block (the first at line 2): the later block's tariff "
+                "prices the numbers of both",
+                "CALLTAB.CFG line 13: the prefix 11 is given in the zones B and A; A, the later, wins"}));
 }
 
 TEST_F(ConfigurationTest, EmptyFileSetsNothing) {

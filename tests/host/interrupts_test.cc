@@ -181,6 +181,46 @@ bool BecomesRaw(int terminal, bool raw) {
   return false;
 }
 
+// A run started with a signal ignored (nohup, a background job of a script) keeps ignoring it.
+TEST(Interrupts, AnIgnoredSignalStaysIgnored) {
+  testing::ScopedTempDir dir;
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("FD.LOG", "");
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    signal(SIGHUP, SIG_IGN);
+    execl(CALLTAB_BINARY, CALLTAB_BINARY, "-U", nullptr);
+    _exit(127);
+  }
+  ASSERT_TRUE(BecomesRaw(slave, true)) << "the program never waited for a key";
+  kill(pid, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "an ignored SIGHUP ended the run";
+  kill(pid, SIGTERM);
+  status = Wait(pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  close(master);
+  close(slave);
+}
+
+/// Whether process `pid` is stopped within 5 s (its state in /proc/PID/stat is T).
+bool BecomesStopped(pid_t pid) {
+  for (int i = 0; i < 500; ++i) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')') + 2;
+    if (state < stat.size() && stat[state] == 'T') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // Ctrl-Z at the question: the terminal is given back while the run is stopped, taken again when
 // it goes on, and the question still takes its key.
 TEST(Interrupts, AStopAtTheQuestionGivesTheTerminalBackUntilTheRunGoesOn) {
@@ -219,6 +259,7 @@ TEST(Interrupts, AStopAtTheQuestionGivesTheTerminalBackUntilTheRunGoesOn) {
   ASSERT_EQ(read(pipes[0], &run, sizeof run), static_cast<ssize_t>(sizeof run));
   ASSERT_TRUE(BecomesRaw(slave, true)) << "the program never waited for a key";
   kill(run, SIGTSTP);
+  ASSERT_TRUE(BecomesStopped(run));
   EXPECT_TRUE(BecomesRaw(slave, false)) << "the stopped run kept the terminal raw";
   kill(run, SIGCONT);
   EXPECT_TRUE(BecomesRaw(slave, true)) << "the run went on without its single keys";

@@ -44,7 +44,8 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
                  std::string_view chargeLine) {
   CurrentDateLine date;
   date.Assign(dateLine);
-  CurrentDialLine dial(run.Prefixes);
+  const PrefixIndex prefixes(run.Prefixes);
+  CurrentDialLine dial(prefixes);
   dial.Assign(dialLine);
   const std::optional<CallRecord> call = CostCall(run, date, dial, chargeLine);
   if (!call || !call->Priced()) return;

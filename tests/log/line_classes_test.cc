@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log/costing.h"
+#include "log/prefix_index.h"
 #include "support/random_picks.h"
 
 namespace calltab {

@@ -374,6 +374,40 @@ TEST_F(UpdateTest, ALogRotatedDuringTheRunIsLeftAsItIs) {
   }
 }
 
+// A log cut short in place during the run (logrotate's copytruncate) keeps its inode: the run
+// sees that it no longer holds what was scanned and leaves it as it is.
+TEST_F(UpdateTest, ALogCutShortDuringTheRunIsLeftAsItIs) {
+  for (FileCall when : {FileCall::kCreateReplacement, FileCall::kCommit}) {
+    testing::ScopedTempDir dir;
+    Lay(kLog);
+    FaultyFileSystem files;
+    files.beforeCall = [&](FileCall call, std::string_view) {
+      if (call != when) return;
+      std::filesystem::copy_file("FD.LOG", "FD.OLD");
+      std::filesystem::resize_file("FD.LOG", 0);
+      std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "+ 00:00:01  A new day\r\n";
+    };
+    auto result = RunCalltab("-R -S -U", files);
+    EXPECT_EQ(result.status, 75);
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_NE(result.errors.back().find("cut short during the run"), std::string::npos) << result.errors.back();
+    EXPECT_EQ(ReadFile("FD.LOG"), "+ 00:00:01  A new day\r\n");
+  }
+}
+
+// A last line that the end-of-file mark ends may still be written, in pieces, after the mark:
+// it is not judged, and goes whole, mark and all, onto the end of the new log.
+TEST_F(UpdateTest, ALineTheEndOfFileMarkEndsIsCarriedWhole) {
+  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("FD.LOG", CrLf(kLog) + "* 14:04:20  Rcvd EVIL\x1a");
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "NAME.ZIP\r\n";
+  };
+  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:04:20  Rcvd EVIL\x1aNAME.ZIP\r\n");
+}
+
 // A log with a second name would be split in two: -U refuses it before it reads anything.
 TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
   Lay(kLog);

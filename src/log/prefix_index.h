@@ -1,0 +1,59 @@
+#pragma once
+// The zone of a dial line: the prefix table of CALLTAB.CFG held as a trie over the prefixes'
+// characters, so that finding a call's prefix takes the same few steps whether the tariff
+// has ten NUM lines or a national table of a hundred thousand.
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/settings.h"
+
+namespace calltab {
+
+/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21: the
+/// rule by which a dial line's number belongs to a zone. An empty prefix never does.
+bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix);
+
+/// The prefix table, searched with a dial line's own characters from the zone columns on (a
+/// table of a few prefixes, entry by entry). Built once for a run and read-only afterwards,
+/// so that the scan's threads share it; the table must outlive it.
+class PrefixIndex {
+ public:
+  explicit PrefixIndex(const std::vector<PrefixEntry>& prefixes);
+
+  /// The last entry of the table whose prefix (spaces trimmed) qualifies by
+  /// PrefixAtZoneColumns; null when none does. Allocates nothing.
+  const PrefixEntry* Find(std::string_view dialLine) const;
+
+ private:
+  /// A prefix ends at a node when its characters spell the path from the root to the node.
+  /// The children of a node are the nodes [firstChild, firstChild + childCount), in the order
+  /// of the bytes on their edges.
+  struct Node {
+    std::uint32_t firstChild = 0;
+    std::uint16_t childCount = 0;
+    std::int32_t entry = -1;  // the last table entry whose prefix ends here; -1 for none
+  };
+  static constexpr std::uint32_t kNoNode = UINT32_MAX;
+  /// The most characters of a prefix, and so the deepest node.
+  static constexpr std::size_t kLongestPrefix = sizeof(PrefixEntry::Prefix.bytes);
+  std::uint32_t Child(std::uint32_t node, unsigned char byte) const;
+  void BuildTrie(std::size_t characters);
+  /// The entry found, or -1: by the list of few prefixes, or by the walks down the trie.
+  std::int32_t LatestOfFew(std::string_view dialLine) const;
+  std::int32_t LatestOnPaths(std::string_view dialLine) const;
+
+  /// A table of this many prefixes or fewer is searched entry by entry: that costs less than
+  /// the walks down a trie from two columns.
+  static constexpr std::size_t kScannedUpTo = 6;
+
+  const std::vector<PrefixEntry>& prefixes_;
+  /// The prefixes of a table of few, spaces trimmed, latest entry first; empty otherwise.
+  std::vector<std::pair<std::string_view, std::int32_t>> few_;
+  std::vector<Node> nodes_;            // nodes_[0] is the root, the empty text; none for few
+  std::vector<unsigned char> bytes_;  // bytes_[n]: the byte on the edge into node n
+};
+
+}  // namespace calltab

@@ -1,0 +1,167 @@
+#include "log/prefix_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/random_picks.h"
+
+namespace calltab {
+namespace {
+
+PrefixEntry Entry(std::string_view prefix, std::string_view zone = "ZONE") {
+  PrefixEntry entry;
+  StoreField(prefix, entry.Prefix);
+  StoreField(zone, entry.ZoneName);
+  return entry;
+}
+
+/// The plain rule, entry by entry: the last whose trimmed prefix occurs first at column 20 or
+/// 21 of the dial line.
+const PrefixEntry* PlainRule(const std::vector<PrefixEntry>& table, std::string_view dialLine) {
+  const PrefixEntry* found = nullptr;
+  for (const PrefixEntry& entry : table) {
+    const std::int64_t at = FindText(dialLine, TrimSpaces(FetchField(entry.Prefix)));
+    if (at == 20 || at == 21) found = &entry;
+  }
+  return found;
+}
+
+/// The table position of an entry found, -1 for none: what a failure shows.
+std::ptrdiff_t Position(const std::vector<PrefixEntry>& table, const PrefixEntry* entry) {
+  return entry == nullptr ? -1 : entry - table.data();
+}
+
+// "~ 14:02:33  Phone +" is 19 characters: the number begins at column 20.
+constexpr std::string_view kHead = "~ 14:02:33  Phone +";
+
+TEST(PrefixIndex, FindsTheEntryThePlainRuleFinds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> prefixes;
+    std::string dialLine;
+    int expected;  // the table position, -1 for none
+  } cases[] = {
+      {"the worked example", {"99-555"}, std::string(kHead) + "99-555-0100", 0},
+      {"at column 21", {"99-555"}, "~ 14:02:33  Phone  +99-555-0100", 0},
+      {"at column 19", {"99-555"}, "~ 14:02:33  Phone 99-555-0100", -1},
+      {"at column 22", {"99-555"}, "~ 14:02:33  Phone    99-555-0100", -1},
+      {"first at 5, again at 20", {"14"}, std::string(kHead) + "14-555", -1},
+      {"first at 20, again later", {"55"}, std::string(kHead) + "55-55", 0},
+      {"at 20 and at 21", {"99"}, std::string(kHead) + "999", 0},
+      {"the later of two wins, though shorter", {"99-555", "99"}, std::string(kHead) + "99-555-0100", 1},
+      {"the later of two wins, though longer", {"99", "99-555"}, std::string(kHead) + "99-555-0100", 1},
+      {"the later of two wins, at the other column", {"9-5", "99"}, std::string(kHead) + "99-5", 1},
+      {"one at 20, a later at 21", {"99", "9-"}, std::string(kHead) + "99-5", 1},
+      {"a later one that occurs before does not", {"33-5", "33"}, std::string(kHead) + "33-5", 0},
+      {"the same prefix in two zones: the later", {"99", "98", "99"}, std::string(kHead) + "99-5", 2},
+      {"the same prefix, the earlier entry last seen", {"99", "99", "98"}, std::string(kHead) + "99-5", 1},
+      {"an empty prefix never qualifies", {"", "   "}, std::string(kHead) + "99", -1},
+      {"spaces around a prefix are trimmed", {"  99  "}, std::string(kHead) + "99-5", 0},
+      {"a prefix with a space inside", {"99 5"}, std::string(kHead) + "99 5", 0},
+      {"a prefix longer than its field is cut to 17", {"12345678901234567890"}, std::string(kHead) + "12345678901234567xyz", 0},
+      {"a line that ends inside the prefix", {"99-555"}, std::string(kHead) + "99-5", -1},
+      {"a line that ends before column 20", {"99"}, "~ 14:02:33  Phone", -1},
+      {"an empty line", {"99"}, "", -1},
+      {"bytes above 127", {"\xe4\x80", "\xe4"}, std::string(kHead) + "\xe4\x80", 1},
+  };
+  // Each case alone, and after 20 prefixes that occur in no line, which make the table too
+  // large to be searched entry by entry.
+  for (const int fillers : {0, 20}) {
+    for (const Case& c : cases) {
+      std::vector<PrefixEntry> table;
+      for (int i = 0; i < fillers; ++i) table.push_back(Entry("#" + std::to_string(i)));
+      for (std::string_view prefix : c.prefixes) table.push_back(Entry(prefix));
+      const PrefixIndex index(table);
+      const int expected = c.expected < 0 ? -1 : fillers + c.expected;
+      EXPECT_EQ(Position(table, index.Find(c.dialLine)), expected) << c.what << ", " << fillers << " before";
+      EXPECT_EQ(Position(table, PlainRule(table, c.dialLine)), expected) << c.what << " (the plain rule)";
+    }
+  }
+}
+
+TEST(PrefixIndex, AnEmptyTableFindsNothing) {
+  const std::vector<PrefixEntry> table;
+  EXPECT_EQ(PrefixIndex(table).Find(std::string(kHead) + "99"), nullptr);
+}
+
+TEST(PrefixIndex, AFieldNeverWrittenIsSeventeenZeroBytes) {
+  std::vector<PrefixEntry> table = {PrefixEntry{}, Entry("99")};
+  for (int i = 0; i < 10; ++i) table.push_back(Entry("#" + std::to_string(i)));  // a trie's table
+  const PrefixIndex index(table);
+  EXPECT_EQ(Position(table, index.Find(std::string(kHead) + std::string(17, '\0'))), 0);
+  EXPECT_EQ(Position(table, index.Find(std::string(kHead) + std::string(16, '\0'))), -1);
+}
+
+/// Prefixes and dial lines made of a few characters, so that prefixes overlap, repeat, occur
+/// before the zone columns and stand at them often.
+class Maker : testing::RandomPicks {
+ public:
+  explicit Maker(unsigned seed) : RandomPicks(seed) {}
+
+  std::string Text(int low, int high) {
+    static constexpr std::string_view kChars = "99985-- +";
+    std::string text;
+    for (int n = Pick(low, high); n > 0; --n) text += kChars[static_cast<std::size_t>(Pick(0, kChars.size() - 1))];
+    return text;
+  }
+  /// A table of up to 40 entries: new texts (some longer than the field, some empty or padded
+  /// with spaces) and texts already given, in another zone or the same.
+  std::vector<PrefixEntry> Table() {
+    std::vector<PrefixEntry> table;
+    for (int n = Pick(0, 40); n > 0; --n) {
+      const int kind = Pick(0, 9);
+      if (kind < 2 && !table.empty()) {
+        table.push_back(table[static_cast<std::size_t>(Pick(0, static_cast<int>(table.size()) - 1))]);
+        StoreField(Pick(0, 1) ? "A" : "B", table.back().ZoneName);
+      } else if (kind == 2) {
+        table.push_back(Entry(std::string(static_cast<std::size_t>(Pick(0, 3)), ' ') + Text(1, 4) + "  "));
+      } else {
+        table.push_back(Entry(Text(0, kind == 3 ? 20 : 5)));
+      }
+    }
+    return table;
+  }
+  /// A dial line: a head of 17 to 21 characters, often one of the table's prefixes, and a tail.
+  std::string DialLine(const std::vector<PrefixEntry>& table) {
+    std::string line = Text(17, 21);
+    if (!table.empty() && Pick(0, 3) > 0) {
+      const PrefixEntry& entry = table[static_cast<std::size_t>(Pick(0, static_cast<int>(table.size()) - 1))];
+      line += TrimSpaces(FetchField(entry.Prefix));
+    }
+    return line + Text(0, 20);
+  }
+};
+
+TEST(PrefixIndex, RandomTablesGiveThePlainRule) {
+  Maker maker(19);
+  int found = 0, laterWon = 0, earlierOccurrence = 0;  // how often each rule decided
+  for (int t = 0; t < 3000; ++t) {
+    const std::vector<PrefixEntry> table = maker.Table();
+    const PrefixIndex index(table);
+    for (int l = 0; l < 100; ++l) {
+      const std::string line = maker.DialLine(table);
+      const PrefixEntry* expected = PlainRule(table, line);
+      ASSERT_EQ(Position(table, index.Find(line)), Position(table, expected)) << "line \"" << line << "\" table " << t;
+      int qualifying = 0;
+      for (const PrefixEntry& entry : table) {
+        const std::string_view prefix = TrimSpaces(FetchField(entry.Prefix));
+        const std::int64_t first = FindText(line, prefix);
+        if (first == 20 || first == 21) ++qualifying;
+        // Standing at a zone column, but first found before them: refused.
+        const bool atZoneColumn = line.size() > 19 && (std::string_view(line).substr(19).starts_with(prefix) ||
+                                                       std::string_view(line).substr(20).starts_with(prefix));
+        if (!prefix.empty() && atZoneColumn && first < 20) ++earlierOccurrence;
+      }
+      found += expected != nullptr;
+      laterWon += qualifying > 1;
+    }
+  }
+  EXPECT_GT(found, 30000);
+  EXPECT_GT(laterWon, 10000);
+  EXPECT_GT(earlierOccurrence, 100000);
+}
+
+}  // namespace
+}  // namespace calltab
