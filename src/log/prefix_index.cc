@@ -10,15 +10,9 @@ namespace calltab {
 
 bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   if (prefix.empty()) return false;  // found at column 1
-  // The plain rule is FindText(dialLine, prefix) at 20 or 21. Only an occurrence at those
-  // columns can qualify, and most prefixes have none, so they are tested first; only then is
-  // the line before them searched for an earlier occurrence.
-  for (int col : column::kZonePrefix) {
-    const auto at = static_cast<std::size_t>(col - 1);
-    if (dialLine.size() < at + prefix.size() || !SameText(dialLine.substr(at, prefix.size()), prefix)) continue;
-    return FindText(dialLine.substr(0, at + prefix.size() - 1), prefix) == 0;
-  }
-  return false;
+  // A candidate of the index stands at column 20 or 21, so the search ends there at the latest.
+  const std::int64_t first = FindText(dialLine, prefix);
+  return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
 }
 
 namespace {
