@@ -13,6 +13,11 @@ namespace {
 
 using calltab::LineEnds;
 
+/// A Ctrl-Z that only Ctrl-Z, CR and LF bytes follow: the end-of-file mark.
+bool EndsFile(const std::string& bytes, std::size_t i) {
+  return bytes[i] == 26 && bytes.find_first_not_of("\x1a\r\n", i) == std::string::npos;
+}
+
 std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends) {
   if (ends == LineEnds::kFirstDecides) {
     const std::size_t first = bytes.find_first_of("\r\n");
@@ -21,9 +26,9 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends)
   std::vector<std::string> lines;
   std::size_t i = 0;
   const std::size_t n = bytes.size();
-  while (i < n && bytes[i] != 26) {
+  while (i < n && !EndsFile(bytes, i)) {
     std::string line;
-    while (i < n && bytes[i] != 26) {
+    while (i < n && !EndsFile(bytes, i)) {
       char c = bytes[i];
       if (c == '\0') {
         ++i;
