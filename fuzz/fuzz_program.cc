@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.status != 0 && result.status != 1) __builtin_trap();
   // With -CSV the console, banner first, is on stderr, and stdout holds the table alone (and
   // nothing when the run failed).
-  const bool csv = calltab::AsksForCsv(commandLine);
+  calltab::testing::FixedClock clock;
+  calltab::Warnings warnings;
+  const bool csv = calltab::ReadCommandLine(commandLine, clock, warnings).settings.Csv;
   const std::vector<std::string>& console = csv ? result.errors : result.lines;
   if (console.size() < 4 || console[0] != " CALLTAB v " CALLTAB_VERSION) __builtin_trap();
   if (csv && result.status == 1 && !result.lines.empty()) __builtin_trap();

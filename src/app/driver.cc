@@ -44,7 +44,7 @@ std::optional<StartedRun> StartUp(host::Host& host, const CommandLineSettings& o
     if (options.HelpWanted) return std::nullopt;
     throw;
   }
-  std::optional<StartedRun> run(std::in_place, Settings{options, ReadConfiguration(std::move(config), warnings)});
+  std::optional<StartedRun> run(StartedRun{Settings{options, ReadConfiguration(std::move(config), warnings)}, nullptr});
   WarnOfZoneFilter(run->settings, warnings);
   if (run->settings.Check) return run;  // a check writes nothing
   ConfirmUpdate(run->settings, host.console, host.keyboard);

@@ -1,7 +1,7 @@
 #pragma once
 // What a run is asked to do: the settings of the command line and of CALLTAB.CFG, with the
 // tariff tables. Filled once during start-up and read-only from then on: every later step
-// takes them as `const Settings&`, and the scan's threads share them without a copy.
+// takes them as `const Settings&`, and shares them without a copy.
 
 #include <array>
 #include <cstdint>
