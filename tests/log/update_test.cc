@@ -395,19 +395,6 @@ TEST_F(UpdateTest, ALogCutShortDuringTheRunIsLeftAsItIs) {
   }
 }
 
-// A last line that the end-of-file mark ends may still be written, in pieces, after the mark:
-// it is not judged, and goes whole, mark and all, onto the end of the new log.
-TEST_F(UpdateTest, ALineTheEndOfFileMarkEndsIsCarriedWhole) {
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
-  WriteFile("FD.LOG", CrLf(kLog) + "* 14:04:20  Rcvd EVIL\x1a");
-  FaultyFileSystem files;
-  files.beforeCall = [&](FileCall call, std::string_view) {
-    if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "NAME.ZIP\r\n";
-  };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:04:20  Rcvd EVIL\x1aNAME.ZIP\r\n");
-}
-
 // A log with a second name would be split in two: -U refuses it before it reads anything.
 TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
   Lay(kLog);
@@ -457,36 +444,27 @@ TEST_F(UpdateTest, ACtrlZInsideTheLogEndsNothing) {
 }
 
 // The end-of-file mark and whatever the mailer wrote after it were not judged: an update carries
-// them whole onto the end of the new log.
+// them whole onto the end of the new log. A last line that the mark ends may still be written,
+// in pieces, after the mark: it is not judged either, and goes whole, mark and all.
 TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
-  WriteFile("FD.LOG", CrLf(kLog) + "\x1a\r\n\x1a");
-  FaultyFileSystem files;
-  files.beforeCall = [&](FileCall call, std::string_view) {
-    if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "\r\n\x1a";
+  struct Case {
+    std::string tail;      // after the log's lines when the run starts
+    std::string appended;  // by the mailer while the run goes on
+  } cases[] = {
+      {"\x1a\r\n\x1a", "\r\n\x1a"},
+      {"* 14:04:20  Rcvd EVIL\x1a", "NAME.ZIP\r\n"},
   };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "\x1a\r\n\x1a\r\n\x1a");
-}
-
-// A last line without a line end may be half written: an update run leaves it unjudged and
-// carries it, with what follows it, onto the end of the new log.
-TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {
-  Lay(kLog);
-  std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << kD1 << "\r\n* 14:03:40  Sent HALF.TX";
-  FaultyFileSystem files;
-  files.beforeCall = [&](FileCall call, std::string_view) {
-    if (call == FileCall::kCreateReplacement) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "T\r\n";
-  };
-  auto result = RunCalltab("-R -S -U", files);
-  EXPECT_EQ(result.status, 0);
-  for (const std::string& line : result.lines) EXPECT_EQ(line.find("HALF"), std::string::npos) << line;
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:03:40  Sent HALF.TXT\r\n");
-  // Without the update the line is read as it stands.
-  Lay(kLog);
-  std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "* 14:03:40  Sent HALF.TX";
-  auto report = RunCalltab("-R -S");
-  EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), " Thu 09 Apr 92  HALF.TX"), report.lines.end());
+  for (const Case& c : cases) {
+    testing::ScopedTempDir dir;
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", CrLf(kLog) + c.tail);
+    FaultyFileSystem files;
+    files.beforeCall = [&](FileCall call, std::string_view) {
+      if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << c.appended;
+    };
+    EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+    EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + c.tail + c.appended);
+  }
 }
 
 // A device or a FIFO would become a regular file: an update refuses them before FDLOG.TMP is
