@@ -467,6 +467,26 @@ TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
   }
 }
 
+// A last line without a line end may be half written: an update run leaves it unjudged and
+// carries it, with what follows it, onto the end of the new log.
+TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {
+  Lay(kLog);
+  std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << kD1 << "\r\n* 14:03:40  Sent HALF.TX";
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCreateReplacement) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "T\r\n";
+  };
+  auto result = RunCalltab("-R -S -U", files);
+  EXPECT_EQ(result.status, 0);
+  for (const std::string& line : result.lines) EXPECT_EQ(line.find("HALF"), std::string::npos) << line;
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:03:40  Sent HALF.TXT\r\n");
+  // Without the update the line is read as it stands.
+  Lay(kLog);
+  std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "* 14:03:40  Sent HALF.TX";
+  auto report = RunCalltab("-R -S");
+  EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), " Thu 09 Apr 92  HALF.TX"), report.lines.end());
+}
+
 // A device or a FIFO would become a regular file: an update refuses them before FDLOG.TMP is
 // made, while a report run still reads them.
 TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
