@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace calltab::host {
 
@@ -26,7 +27,7 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE,
 /// fault while one is blocked ends the process at once. A handler that was there before (a
 /// sanitizer's) takes over again for the report.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-struct sigaction previousFaultActions[sizeof kFaultSignals / sizeof kFaultSignals[0]];
+struct sigaction previousFaultActions[std::size(kFaultSignals)];
 
 /// The stops of job control: held back too, since a run stopped while it holds the log's lease
 /// keeps the mailer waiting.
@@ -54,7 +55,7 @@ void OnEndingSignal(int signalNumber) {
 
 void OnFault(int signalNumber) {
   CleanUp();
-  for (std::size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+  for (std::size_t i = 0; i < std::size(kFaultSignals); ++i) {
     if (kFaultSignals[i] == signalNumber) sigaction(signalNumber, &previousFaultActions[i], nullptr);
   }
   raise(signalNumber);
@@ -97,7 +98,7 @@ void Install(int signalNumber, void (*handler)(int), struct sigaction* previous)
 void InstallInterruptHandlers() {
   for (int signalNumber : kEndingSignals) Install(signalNumber, OnEndingSignal);
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) Install(signalNumber, OnEndingSignal);
-  for (std::size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+  for (std::size_t i = 0; i < std::size(kFaultSignals); ++i) {
     Install(kFaultSignals[i], OnFault, &previousFaultActions[i]);
   }
   for (int signalNumber : kStopSignals) Install(signalNumber, OnStop);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "host/descriptors.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/open_writers.h"
@@ -34,10 +35,6 @@ constexpr auto kBriefQuiet = 5ms;
 constexpr auto kStragglerLimit = 2s;
 constexpr auto kPoll = 200us;
 
-FileIdentity IdentityOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
 /// A lease on a descriptor; the kernel tells the holder of a lease that an opener waits by
 /// SIGIO, which would end the process, so SIGIO is ignored while leases are used.
 bool TakeLease(int fd, int kind) {
@@ -47,19 +44,10 @@ bool TakeLease(int fd, int kind) {
 }
 void ReleaseLease(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+[[noreturn]] void RefuseMoved(std::string_view logName) {
+  throw ProgramError::Refusal(std::string(logName) +
+                              " is no longer the file that was scanned (moved or rotated meanwhile); both are left as they are");
+}
 
 class LogReplacement : public ReplacementFile {
  public:
@@ -74,14 +62,7 @@ class LogReplacement : public ReplacementFile {
     ForgetFileToRemove();
   }
   void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseHostError(FileStep::kWrite, logName_);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!WriteAll(fd_, bytes)) RaiseHostError(FileStep::kWrite, logName_);
   }
   void Sync() override {
     if (::fsync(fd_) != 0) RaiseHostError(FileStep::kFinish, logName_);
@@ -97,6 +78,7 @@ class LogReplacement : public ReplacementFile {
  private:
   std::uint64_t Carry(int log, std::uint64_t from, bool holdMark = true);
   void CheckNotTruncated(int log, std::uint64_t judged);
+  bool NobodyWrites(int log, bool leased);
   void WaitForNoWriters(int log, bool leased);
   void CheckStillTheLog();
   void Rename();
@@ -110,13 +92,14 @@ class LogReplacement : public ReplacementFile {
   std::string logName_;
   std::optional<FileIdentity> scanned_;
   bool committed_ = false;
+  std::vector<char> block_ = std::vector<char>(256 * 1024);  // Carry's, taken again every poll
 };
 
 /// Appends what the log holds from `from` on; gives where it ends now. With `holdMark`, a run
 /// of Ctrl-Z at the very end stays behind: a DOS program that appends writes its next line over
 /// the end-of-file mark, and the mark is copied only once nobody writes any more.
 std::uint64_t LogReplacement::Carry(int log, std::uint64_t from, bool holdMark) {
-  std::vector<char> block(256 * 1024);
+  std::vector<char>& block = block_;
   std::size_t held = 0;  // Ctrl-Z bytes read at the end of the last block and not yet written
   for (;;) {
     const ssize_t got = ::pread(log, block.data(), block.size(), static_cast<off_t>(from + held));
@@ -156,12 +139,17 @@ void LogReplacement::RefuseForWriters() {
                               "; run -U when the mailer is not running");
 }
 
-/// Returns holding a read lease on the log (or, without leases, at a moment when /proc shows
-/// no writer): nobody writes the log then, and an opener for writing waits.
+/// Whether nobody has the log open for writing now: with leases, the read lease is then held
+/// (and an opener for writing waits); without them, /proc shows no writer.
+bool LogReplacement::NobodyWrites(int log, bool leased) {
+  return leased ? TakeLease(log, F_RDLCK) : !scanned_ || FindWriters(*scanned_).empty();
+}
+
+/// Returns at a moment when nobody writes the log, holding its read lease where leases exist.
 void LogReplacement::WaitForNoWriters(int log, bool leased) {
   const auto deadline = Clock::now() + kWriterWait;
   for (;;) {
-    if (leased ? TakeLease(log, F_RDLCK) : (!scanned_ || FindWriters(*scanned_).empty())) return;
+    if (NobodyWrites(log, leased)) return;
     if (Clock::now() >= deadline) RefuseForWriters();
     std::this_thread::sleep_for(kPoll);
   }
@@ -169,9 +157,7 @@ void LogReplacement::WaitForNoWriters(int log, bool leased) {
 
 void LogReplacement::CheckStillTheLog() {
   struct stat info;
-  if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) {
-    throw ProgramError::Refusal(logName_ + " is no longer the file that was scanned (moved or rotated meanwhile); both are left as they are");
-  }
+  if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
   if (info.st_nlink > 1) {
     throw ProgramError::Refusal(logName_ + " has " + std::to_string(info.st_nlink) +
                                 " names (hard links): a new file would take the place of one of them only");
@@ -193,9 +179,8 @@ void LogReplacement::Rename() {
 /// Whether someone writes the old log now. A lease taken and given back at once answers it; an
 /// opener it makes wait goes on at once.
 bool LogReplacement::Written(int log, bool leased) {
-  if (!leased) return scanned_ && !FindWriters(*scanned_).empty();
-  if (!TakeLease(log, F_RDLCK)) return true;
-  ReleaseLease(log);
+  if (!NobodyWrites(log, leased)) return true;
+  if (leased) ReleaseLease(log);
   return false;
 }
 
@@ -227,7 +212,7 @@ void LogReplacement::Commit(std::uint64_t carryFrom) {
   Descriptor log(::open(target_.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (log.get() < 0 || ::fstat(log.get(), &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
-  if (scanned_ && IdentityOf(info) != *scanned_) CheckStillTheLog();
+  if (scanned_ && IdentityOf(info) != *scanned_) RefuseMoved(logName_);
   CheckNotTruncated(log.get(), carryFrom);
   // Most of what came during the run is copied while the mailer may still write.
   std::uint64_t at = Carry(log.get(), carryFrom);
@@ -268,9 +253,7 @@ std::unique_ptr<ReplacementFile> CreateLogReplacement(const std::string& target,
                                                       const std::optional<FileIdentity>& scanned) {
   struct stat info;
   if (::stat(target.c_str(), &info) != 0) RaiseHostError(FileStep::kOpen, logName);
-  if (scanned && IdentityOf(info) != *scanned) {
-    throw ProgramError::Refusal(std::string(logName) + " is no longer the file that was scanned (moved or rotated meanwhile); both are left as they are");
-  }
+  if (scanned && IdentityOf(info) != *scanned) RefuseMoved(logName);
   const std::string base = target.substr(target.rfind('/') + 1);
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0;; ++attempt) {

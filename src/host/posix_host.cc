@@ -20,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/chars.h"
 #include "base/errors.h"
+#include "host/descriptors.h"
 #include "host/dos_path.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
@@ -31,19 +33,6 @@ namespace calltab::host {
 namespace {
 
 constexpr std::size_t kConsoleBlock = 256 * 1024;
-
-/// Writes all of `bytes`, retrying short writes; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -210,7 +199,7 @@ class PosixInputFile : public InputFile {
   std::optional<FileIdentity> Identity() override {
     struct stat info;
     if (::fstat(fd_, &info) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return IdentityOf(info);
   }
 
  private:
@@ -328,8 +317,8 @@ class FolderLocks : public UpdateLock {
     struct stat info;
     if (::fstat(fd, &info) != 0) RaiseHostError(FileStep::kOpen, folder);
     // One folder is locked once: a second lock of it would wait for the first.
-    for (const auto& [dev, ino] : locked_) {
-      if (dev == info.st_dev && ino == info.st_ino) {
+    for (const FileIdentity& held : locked_) {
+      if (held == IdentityOf(info)) {
         ::close(fd);
         return;
       }
@@ -341,12 +330,12 @@ class FolderLocks : public UpdateLock {
       }
       RaiseHostError(FileStep::kOpen, folder);
     }
-    locked_.emplace_back(info.st_dev, info.st_ino);
+    locked_.push_back(IdentityOf(info));
   }
 
  private:
   std::vector<int> fds_;
-  std::vector<std::pair<dev_t, ino_t>> locked_;
+  std::vector<FileIdentity> locked_;
 };
 
 }  // namespace
@@ -391,13 +380,6 @@ std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name
 
 namespace {
 
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 /// Whether this process may give a file the group `group`.
 bool InGroup(gid_t group) {
   if (group == ::getegid()) return true;
@@ -433,13 +415,13 @@ bool PosixFileSystem::IsWorkFile(std::string_view name, std::string_view workFil
   const std::optional<std::string> path = ExistingPath(name);
   struct stat log, work;
   if (!path || ::stat(path->c_str(), &log) != 0) return false;
-  if (::stat(std::string(workFile).c_str(), &work) == 0) return log.st_dev == work.st_dev && log.st_ino == work.st_ino;
+  if (::stat(std::string(workFile).c_str(), &work) == 0) return IdentityOf(log) == IdentityOf(work);
   // A log of the current directory whose name differs from the work file's in letter case
   // only would be found as the work file once that is made.
   char real[PATH_MAX], here[PATH_MAX];
   if (::realpath(path->c_str(), real) == nullptr || ::realpath(".", here) == nullptr) return false;
   const std::string file = real;
-  return DirectoryOf(file) == here && UpperCased(file.substr(file.rfind('/') + 1)) == workFile;
+  return DirectoryOf(file) == here && SameIgnoringCase(file.substr(file.rfind('/') + 1), workFile);
 }
 
 }  // namespace calltab::host

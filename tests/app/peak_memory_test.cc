@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <fcntl.h>
-
+#include "support/calltab_binary.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -16,18 +14,7 @@ namespace {
 
 /// The peak resident memory in bytes of one run of the binary with `args` in the current folder.
 long PeakBytes(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    std::vector<char*> argv = {const_cast<char*>(CALLTAB_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(CALLTAB_BINARY, argv.data());
-    _exit(127);
-  }
+  const pid_t pid = testing::StartCalltab(args);
   int status = 0;
   rusage usage{};
   EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);

@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "support/calltab_binary.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -23,21 +24,6 @@ namespace {
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::WriteFile;
-
-pid_t Start(const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    std::vector<char*> argv = {const_cast<char*>(CALLTAB_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(CALLTAB_BINARY, argv.data());
-    _exit(127);
-  }
-  return pid;
-}
 
 int Wait(pid_t pid) {
   int status = 0;
@@ -66,7 +52,7 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
   const std::string original = BigLog();
   WriteFile("FD.LOG", original);
   auto begin = std::chrono::steady_clock::now();
-  ASSERT_EQ(Wait(Start({"-R", "-S", "-U"})), 0);
+  ASSERT_EQ(Wait(testing::StartCalltab({"-R", "-S", "-U"})), 0);
   const auto runTime = std::chrono::steady_clock::now() - begin;
   const std::string rewritten = ReadFile("FD.LOG");
   ASSERT_NE(rewritten, original);
@@ -76,7 +62,7 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
   for (int attempt = 0; attempt < 24; ++attempt) {
     WriteFile("FD.LOG", original);
     std::remove("FDLOG.TMP");
-    pid_t pid = Start({"-R", "-S", "-U"});
+    pid_t pid = testing::StartCalltab({"-R", "-S", "-U"});
     // Most of a run is the scan; the later moments, where the log is replaced, get most tries.
     std::this_thread::sleep_for(std::uniform_int_distribution<long>(runTime.count() / 4, runTime.count())(random) *
                                 std::chrono::steady_clock::duration(1));
@@ -105,15 +91,15 @@ TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
   WriteFile("CALLTAB.CFG", testing::FixtureConfig());
   const std::string log = BigLog();
   WriteFile("FD.LOG", log);
-  ASSERT_EQ(Wait(Start({"-R", "-S", "-U"})), 0);
+  ASSERT_EQ(Wait(testing::StartCalltab({"-R", "-S", "-U"})), 0);
   const std::string rewritten = ReadFile("FD.LOG");
   ASSERT_NE(rewritten, log);
   int refused = 0;
   for (int trial = 0; trial < 5; ++trial) {
     WriteFile("FD.LOG", log);
-    pid_t first = Start({"-R", "-S", "-U"});
+    pid_t first = testing::StartCalltab({"-R", "-S", "-U"});
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + 4 * trial));
-    pid_t second = Start({"-R", "-S", "-U"});
+    pid_t second = testing::StartCalltab({"-R", "-S", "-U"});
     const int a = Wait(first), b = Wait(second);
     ASSERT_TRUE(WIFEXITED(a) && WIFEXITED(b));
     EXPECT_TRUE(WEXITSTATUS(a) == 0 || WEXITSTATUS(b) == 0) << trial;
@@ -124,6 +110,22 @@ TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
   }
   // The second run starts while the first is still scanning: it finds the first at work.
   EXPECT_GT(refused, 0);
+}
+
+/// `calltab -U` in a session of its own on the terminal `slave`, so that it asks its question
+/// there; with `ignored`, that signal is ignored when it starts.
+pid_t StartOnTerminal(int slave, int ignored = 0) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    if (ignored != 0) signal(ignored, SIG_IGN);
+    execl(CALLTAB_BINARY, CALLTAB_BINARY, "-U", nullptr);
+    _exit(127);
+  }
+  return pid;
 }
 
 class InterruptedQuestion : public ::testing::TestWithParam<int> {};
@@ -138,15 +140,7 @@ TEST_P(InterruptedQuestion, GivesTheTerminalBack) {
   termios before;
   tcgetattr(slave, &before);
   ASSERT_TRUE(before.c_lflag & ECHO);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    execl(CALLTAB_BINARY, CALLTAB_BINARY, "-U", nullptr);
-    _exit(127);
-  }
+  pid_t pid = StartOnTerminal(slave);
   // Wait until the program has switched the terminal to single keys.
   termios mode;
   for (int i = 0; i < 500; ++i) {
@@ -188,16 +182,7 @@ TEST(Interrupts, AnIgnoredSignalStaysIgnored) {
   WriteFile("FD.LOG", "");
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    signal(SIGHUP, SIG_IGN);
-    execl(CALLTAB_BINARY, CALLTAB_BINARY, "-U", nullptr);
-    _exit(127);
-  }
+  const pid_t pid = StartOnTerminal(slave, SIGHUP);
   ASSERT_TRUE(BecomesRaw(slave, true)) << "the program never waited for a key";
   kill(pid, SIGHUP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

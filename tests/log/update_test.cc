@@ -352,60 +352,42 @@ TEST_F(UpdateTest, ALogHeldOpenForWritingIsNotReplaced) {
   EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
 }
 
-// A log renamed away (rotated) while the run went on is not the file it scanned: neither the
-// rotated file nor the new one under the log's name is touched.
-TEST_F(UpdateTest, ALogRotatedDuringTheRunIsLeftAsItIs) {
-  for (FileCall when : {FileCall::kCreateReplacement, FileCall::kCommit}) {
-    testing::ScopedTempDir dir;
-    Lay(kLog);
-    FaultyFileSystem files;
-    files.beforeCall = [&](FileCall call, std::string_view) {
-      if (call != when) return;
-      std::filesystem::rename("FD.LOG", "FD.OLD");
-      WriteFile("FD.LOG", "+ 00:00:01  A new day\r\n");
-    };
-    auto result = RunCalltab("-R -S -U", files);
-    EXPECT_EQ(result.status, 75);
-    ASSERT_FALSE(result.errors.empty());
-    EXPECT_NE(result.errors.back().find("no longer the file that was scanned"), std::string::npos) << result.errors.back();
-    EXPECT_EQ(ReadFile("FD.OLD"), CrLf(kLog));
-    EXPECT_EQ(ReadFile("FD.LOG"), "+ 00:00:01  A new day\r\n");
-    EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "FD.OLD", "FDLOG.TMP"}));
-  }
-}
-
-// A log cut short in place during the run (logrotate's copytruncate) keeps its inode: the run
-// sees that it no longer holds what was scanned and leaves it as it is.
-TEST_F(UpdateTest, ALogCutShortDuringTheRunIsLeftAsItIs) {
-  for (FileCall when : {FileCall::kCreateReplacement, FileCall::kCommit}) {
-    testing::ScopedTempDir dir;
-    Lay(kLog);
-    FaultyFileSystem files;
-    files.beforeCall = [&](FileCall call, std::string_view) {
-      if (call != when) return;
-      std::filesystem::copy_file("FD.LOG", "FD.OLD");
-      std::filesystem::resize_file("FD.LOG", 0);
-      std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "+ 00:00:01  A new day\r\n";
-    };
-    auto result = RunCalltab("-R -S -U", files);
-    EXPECT_EQ(result.status, 75);
-    ASSERT_FALSE(result.errors.empty());
-    EXPECT_NE(result.errors.back().find("cut short during the run"), std::string::npos) << result.errors.back();
-    EXPECT_EQ(ReadFile("FD.LOG"), "+ 00:00:01  A new day\r\n");
-  }
-}
-
-// A last line that the end-of-file mark ends may still be written, in pieces, after the mark:
-// it is not judged, and goes whole, mark and all, onto the end of the new log.
-TEST_F(UpdateTest, ALineTheEndOfFileMarkEndsIsCarriedWhole) {
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
-  WriteFile("FD.LOG", CrLf(kLog) + "* 14:04:20  Rcvd EVIL\x1a");
-  FaultyFileSystem files;
-  files.beforeCall = [&](FileCall call, std::string_view) {
-    if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "NAME.ZIP\r\n";
+// A log renamed away (rotated), or cut short in place (logrotate's copytruncate, which keeps
+// the inode), while the run went on no longer holds what was scanned: neither the rotated file
+// nor what stands under the log's name is touched.
+TEST_F(UpdateTest, ALogRotatedOrCutShortDuringTheRunIsLeftAsItIs) {
+  struct Case {
+    void (*change)();  // what logrotate does to FD.LOG, keeping its old lines in FD.OLD
+    std::string said;
+    bool checkFolder;
+  } cases[] = {
+      {[] { std::filesystem::rename("FD.LOG", "FD.OLD"); }, "no longer the file that was scanned", true},
+      {[] {
+         std::filesystem::copy_file("FD.LOG", "FD.OLD");
+         std::filesystem::resize_file("FD.LOG", 0);
+       },
+       "cut short during the run", false},
   };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:04:20  Rcvd EVIL\x1aNAME.ZIP\r\n");
+  for (const Case& c : cases) {
+    for (FileCall when : {FileCall::kCreateReplacement, FileCall::kCommit}) {
+      testing::ScopedTempDir dir;
+      Lay(kLog);
+      FaultyFileSystem files;
+      files.beforeCall = [&](FileCall call, std::string_view) {
+        if (call != when) return;
+        c.change();
+        std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "+ 00:00:01  A new day\r\n";
+      };
+      auto result = RunCalltab("-R -S -U", files);
+      EXPECT_EQ(result.status, 75);
+      ASSERT_FALSE(result.errors.empty());
+      EXPECT_NE(result.errors.back().find(c.said), std::string::npos) << result.errors.back();
+      EXPECT_EQ(ReadFile("FD.LOG"), "+ 00:00:01  A new day\r\n");
+      if (!c.checkFolder) continue;
+      EXPECT_EQ(ReadFile("FD.OLD"), CrLf(kLog));
+      EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "FD.OLD", "FDLOG.TMP"}));
+    }
+  }
 }
 
 // A log with a second name would be split in two: -U refuses it before it reads anything.
@@ -457,16 +439,27 @@ TEST_F(UpdateTest, ACtrlZInsideTheLogEndsNothing) {
 }
 
 // The end-of-file mark and whatever the mailer wrote after it were not judged: an update carries
-// them whole onto the end of the new log.
+// them whole onto the end of the new log. A last line that the mark ends may still be written,
+// in pieces, after the mark: it is not judged either, and goes whole, mark and all.
 TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
-  WriteFile("FD.LOG", CrLf(kLog) + "\x1a\r\n\x1a");
-  FaultyFileSystem files;
-  files.beforeCall = [&](FileCall call, std::string_view) {
-    if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "\r\n\x1a";
+  struct Case {
+    std::string tail;      // after the log's lines when the run starts
+    std::string appended;  // by the mailer while the run goes on
+  } cases[] = {
+      {"\x1a\r\n\x1a", "\r\n\x1a"},
+      {"* 14:04:20  Rcvd EVIL\x1a", "NAME.ZIP\r\n"},
   };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "\x1a\r\n\x1a\r\n\x1a");
+  for (const Case& c : cases) {
+    testing::ScopedTempDir dir;
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", CrLf(kLog) + c.tail);
+    FaultyFileSystem files;
+    files.beforeCall = [&](FileCall call, std::string_view) {
+      if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << c.appended;
+    };
+    EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+    EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + c.tail + c.appended);
+  }
 }
 
 // A last line without a line end may be half written: an update run leaves it unjudged and
