@@ -9,6 +9,7 @@
 #include <new>
 #include <type_traits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -20,10 +21,28 @@ namespace calltab {
 /// a record stays valid for as long as its store lives.
 class TextStore {
  public:
+  TextStore() = default;
+  /// The store moved to goes on in the current block; the one moved from has no block left,
+  /// so that a text kept in it later never lands in memory that is no longer its own.
+  TextStore(TextStore&& other) noexcept
+      : blocks_(std::move(other.blocks_)), next_(std::exchange(other.next_, nullptr)),
+        room_(std::exchange(other.room_, 0)) {
+    other.blocks_.clear();
+  }
+  TextStore& operator=(TextStore&& other) noexcept {
+    if (this == &other) return *this;
+    blocks_ = std::move(other.blocks_);
+    other.blocks_.clear();
+    next_ = std::exchange(other.next_, nullptr);
+    room_ = std::exchange(other.room_, 0);
+    return *this;
+  }
+
   /// A copy of `text` that lives as long as the store.
   std::string_view Keep(std::string_view text);
   /// A copy of a record that lives as long as the store.
   template <class T>
+    requires(!std::is_array_v<T>)
   const T* Keep(const T& value) {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     char* at = Take(sizeof(T), alignof(T));
