@@ -73,8 +73,6 @@ struct ScanFindings {
   LineTally FourDigitYears;
   /// Date lines with no "," after their date, which a call or file line under them needs.
   LineTally DatesWithoutComma;
-  /// The bytes of the log that were read; set by ScanLog.
-  std::uint64_t LogBytes = 0;
   /// Which file was scanned and how far, for the update.
   ScannedLog Log;
 

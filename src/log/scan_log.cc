@@ -37,7 +37,6 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
     // JudgeLog closes the log before it returns, so that it can be replaced.
     findings = JudgeLog(settings, std::move(log), options, update);
     findings.Log.identity = identity;
-    findings.LogBytes = findings.Log.judgedEnd;
   } catch (ProgramError& error) {
     // The file system names the log as it was opened, upper-cased.
     const std::string opened = settings.LogFileName + ":";
@@ -64,7 +63,7 @@ void WarnOfFindings(const Settings& settings, const ScanFindings& findings, Warn
                  " not priced; the first: " + findings.FirstUnmatched);
   }
   const std::string log = LogName(settings);
-  if (findings.LogBytes > 0 && !findings.SawDateLine) {
+  if (findings.Log.judgedEnd > 0 && !findings.SawDateLine) {
     warnings.Add(log + " holds no date line (\"----------\" in columns 1 to 10)");
   }
   auto first = [&log](const LineTally& tally) { return "; the first is " + log + " line " + std::to_string(tally.firstLine); };

@@ -41,9 +41,6 @@ class Summaries {
   /// of the log.
   explicit Summaries(const ScanFindings& findings);
 
-  /// Counts a priced call in its month, zone and number; calls come in the order of the log.
-  void Add(const CallRecord& call);
-
   /// By year * 12 + month - 1, in date order.
   const std::map<std::int32_t, CallGroup>& months() const { return months_; }
   /// Hashed: a log has many numbers, and one is looked up for every call.
@@ -56,6 +53,8 @@ class Summaries {
   const Groups& numbers() const { return numbers_; }
 
  private:
+  /// Counts a priced call in its month, zone and number; calls come in the order of the log.
+  void Add(const CallRecord& call);
   std::map<std::int32_t, CallGroup> months_;
   Groups zones_;
   Groups numbers_;

@@ -104,7 +104,6 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   outcome.judgedEnd = findings.Log.judgedEnd;
   if (outcome.error == 0) {
     Warnings warnings;
-    findings.LogBytes = findings.Log.judgedEnd;  // as ScanLog sets it
     WarnOfFindings(run->settings, findings, warnings);
     outcome.warnings = warnings.lines();
   }
