@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <optional>
 #include <span>
 
 #include "config/configuration.h"
@@ -157,7 +156,7 @@ void ConfigChecks::CheckLine(std::int64_t number, const TokenList& words, const 
   }
   if (IsOuterKey(key) == (block != nullptr)) return KeyOutOfPlace(number, key, words, block);
   if (key == "END") return WordsNotRead(number, words, 1);
-  if (IsWeekdayKey(key)) return Weekday(number, words);
+  if (key != "NUM" && IsWeekdayKey(key)) return Weekday(number, words);
   Value(number, words);
 }
 
@@ -276,33 +275,61 @@ void ConfigChecks::ZoneOpened(std::int64_t number, std::string_view name) {
                    std::to_string(first->second) + "): the later block's tariff prices the numbers of both");
 }
 
-void ConfigChecks::PrefixAdded(std::int64_t number, std::string_view prefix, std::string_view zone) {
+namespace {
+
+std::string_view PrefixOf(const PrefixEntry& entry) { return TrimSpaces(FetchField(entry.Prefix)); }
+std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField(entry.ZoneName)); }
+
+}  // namespace
+
+void ConfigChecks::PrefixAdded(const std::vector<PrefixEntry>& table) {
+  const PrefixEntry& added = table.back();
+  const std::string_view prefix = PrefixOf(added);
   if (prefix.empty()) return;  // it never matches
-  auto at = prefixes_.lower_bound(prefix);
-  std::optional<Given> shadowed;  // the first earlier prefix of another zone that it begins
-  std::string shadowedPrefix;
+  const std::uint32_t node = prefixes_.NodeOf(prefix);
+  if (const std::int32_t same = prefixes_[node].value; same >= 0 && ZoneOf(table[static_cast<std::size_t>(same)]) != ZoneOf(added)) {
+    const std::string zone(ZoneOf(added));
+    Warn(added.Line, "the prefix " + std::string(prefix) + " is given in the zones " + std::string(ZoneOf(table[static_cast<std::size_t>(same)])) +
+                         " and " + zone + "; " + zone + ", the later, wins");
+  }
+  if (prefixes_[node].firstChild != Trie::kNone) PrefixesBegun(table, node);
+  prefixes_[node].value = static_cast<std::int32_t>(table.size() - 1);
+}
+
+void ConfigChecks::PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node) {
+  // The earlier prefixes below the node of the added one: the first of other zones in the
+  // order of their bytes is named, the others of other zones counted.
+  const PrefixEntry& added = table.back();
+  const PrefixEntry* shadowed = nullptr;
   std::int64_t more = 0;
-  while (at != prefixes_.end() && std::string_view(at->first).starts_with(prefix)) {
-    if (at->second.zone != zone) {
-      if (at->first == prefix) {
-        Warn(number, "the prefix " + std::string(prefix) + " is given in the zones " + at->second.zone + " and " +
-                         std::string(zone) + "; " + std::string(zone) + ", the later, wins");
-      } else if (!shadowed) {
-        shadowedPrefix = at->first;
-        shadowed = at->second;
-      } else {
-        ++more;
-      }
+  std::vector<std::uint32_t> below;
+  auto children = [&](std::uint32_t parent) {
+    for (std::uint32_t c = prefixes_[parent].firstChild; c != Trie::kNone; c = prefixes_[c].nextSibling) {
+      below.push_back(c);
     }
-    at = prefixes_.erase(at);
+  };
+  children(node);
+  while (!below.empty()) {
+    const std::uint32_t next = below.back();
+    below.pop_back();
+    children(next);
+    if (prefixes_[next].value < 0) continue;
+    const PrefixEntry& earlier = table[static_cast<std::size_t>(prefixes_[next].value)];
+    if (ZoneOf(earlier) == ZoneOf(added)) continue;
+    if (shadowed == nullptr) {
+      shadowed = &earlier;
+      continue;
+    }
+    ++more;
+    if (PrefixOf(earlier) < PrefixOf(*shadowed)) shadowed = &earlier;
   }
-  if (shadowed) {
-    Warn(number, "the prefix " + std::string(prefix) + " of " + std::string(zone) + " begins the earlier prefix " +
-                     shadowedPrefix + " of " + shadowed->zone + " (line " + std::to_string(shadowed->line) +
-                     "): every number that begins with " + shadowedPrefix + " is priced as " + std::string(zone) +
-                     (more > 0 ? " (and so are the numbers of " + std::to_string(more) + (more == 1 ? " more earlier prefix)" : " more earlier prefixes)") : ""));
-  }
-  prefixes_.emplace(std::string(prefix), Given{std::string(zone), number});
+  prefixes_[node].firstChild = Trie::kNone;  // none of them decides a zone any more
+  if (shadowed == nullptr) return;
+  const std::string prefix(PrefixOf(added)), zone(ZoneOf(added)), shadowedPrefix(PrefixOf(*shadowed));
+  Warn(added.Line, "the prefix " + prefix + " of " + zone + " begins the earlier prefix " + shadowedPrefix + " of " +
+                       std::string(ZoneOf(*shadowed)) + " (line " + std::to_string(shadowed->Line) +
+                       "): every number that begins with " + shadowedPrefix + " is priced as " + zone +
+                       (more > 0 ? " (and so are the numbers of " + std::to_string(more) + (more == 1 ? " more earlier prefix)" : " more earlier prefixes)") : ""));
 }
 
 void ConfigChecks::Finish(const Block* open, bool haveZones) {

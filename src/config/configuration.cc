@@ -66,7 +66,7 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks,
     StoreField(w[2], entry.Prefix);
     StoreField(block.name, entry.ZoneName);
     entry.Line = line.number;
-    checks.PrefixAdded(line.number, TrimSpaces(FetchField(entry.Prefix)), TrimSpaces(FetchField(entry.ZoneName)));
+    checks.PrefixAdded(config.Prefixes);
   } else if (int day = WeekdayIndex(w[1], LetterCase::kIgnored); day >= 0) {
     DayTariff& tariff = block.record.Days[static_cast<std::size_t>(day)];
     tariff.WindowStart = IntegerValue<std::int32_t>(w[2]);
@@ -85,17 +85,17 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   ZoneBlock block;
   ConfigChecks checks(warnings);
   TokenList words;
-  std::string written;
   std::string line;
   for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
-    written = reader.ReadLine();
-    line = UpperCase(written);
+    const std::string_view written = reader.ReadLine();
+    line.assign(written);
+    UpperCaseInPlace(line);
     SplitWords(line, words);
     const ConfigLine read{number, words, written};
-    // The block the line is read in, for the checks, as it was before the line.
+    // The block the line is read in, for the checks, as it was before the line: a line read
+    // inside a block changes no name.
     const bool wasOpen = block.open;
-    const std::string blockName = wasOpen ? block.name : std::string();
-    const ConfigChecks::Block before{blockName, block.record.ZoneLine};
+    const ConfigChecks::Block before{wasOpen ? std::string_view(block.name) : std::string_view(), block.record.ZoneLine};
     try {
       if (block.open) {
         InsideBlock(config, block, checks, read);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "config/prefix_trie.h"
 #include "log/line_classes.h"
 
 namespace calltab {
@@ -14,53 +15,6 @@ bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   const std::int64_t first = FindText(dialLine, prefix);
   return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
 }
-
-namespace {
-
-/// The trie while it grows: each node's children in a list, the latest made first.
-class GrowingTrie {
- public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-  struct Node {
-    std::uint32_t firstChild = kNone;
-    std::uint32_t nextSibling = kNone;
-    std::int32_t entry = -1;
-    unsigned char byte = 0;
-  };
-
-  /// Room for `characters` nodes below the root: as many as the prefixes' characters, at most.
-  explicit GrowingTrie(std::size_t characters) {
-    nodes_.reserve(1 + characters);
-    nodes_.emplace_back();
-  }
-  /// Makes `entry` the one whose prefix is `text`, in place of any earlier one.
-  void Add(std::string_view text, std::int32_t entry) {
-    std::uint32_t node = 0;
-    for (char c : text) node = ChildMade(node, static_cast<unsigned char>(c));
-    nodes_[node].entry = entry;
-  }
-  const std::vector<Node>& nodes() const { return nodes_; }
-
- private:
-  /// A new child is put first: the next prefix of a tariff written in order looks there first.
-  /// The children are put in byte order when the trie is numbered again.
-  std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte) {
-    for (std::uint32_t child = nodes_[parent].firstChild; child != kNone; child = nodes_[child].nextSibling) {
-      if (nodes_[child].byte == byte) return child;
-    }
-    const auto made = static_cast<std::uint32_t>(nodes_.size());
-    Node node;
-    node.nextSibling = nodes_[parent].firstChild;
-    node.byte = byte;
-    nodes_.push_back(node);
-    nodes_[parent].firstChild = made;
-    return made;
-  }
-
-  std::vector<Node> nodes_;  // nodes_[0] is the root
-};
-
-}  // namespace
 
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : prefixes_(prefixes) {
   // An empty prefix never qualifies and is left out.
@@ -83,27 +37,27 @@ PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : prefixes_(p
 void PrefixIndex::BuildTrie(std::size_t characters) {
   // In table order, so that of two entries with the same prefix the later is kept, as it
   // always wins.
-  GrowingTrie trie(characters);
+  using Trie = PrefixTrie<std::int32_t, -1>;
+  Trie trie(characters);
   for (std::size_t i = 0; i < prefixes_.size(); ++i) {
     const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
-    if (!text.empty()) trie.Add(text, static_cast<std::int32_t>(i));
+    if (!text.empty()) trie[trie.NodeOf(text)].value = static_cast<std::int32_t>(i);
   }
   // Numbered again breadth first, so that the children of each node stand in a row.
-  const std::vector<GrowingTrie::Node>& grown = trie.nodes();
   std::vector<std::uint32_t> order{0};  // order[n]: the grown node that becomes node n
-  order.reserve(grown.size());
-  nodes_.resize(grown.size());
-  bytes_.resize(grown.size());
+  order.reserve(trie.size());
+  nodes_.resize(trie.size());
+  bytes_.resize(trie.size());
   for (std::size_t n = 0; n < order.size(); ++n) {
-    const GrowingTrie::Node& from = grown[order[n]];
-    nodes_[n].entry = from.entry;
+    const Trie::Node& from = trie[order[n]];
+    nodes_[n].entry = from.value;
     bytes_[n] = from.byte;
     nodes_[n].firstChild = static_cast<std::uint32_t>(order.size());
-    for (std::uint32_t child = from.firstChild; child != GrowingTrie::kNone; child = grown[child].nextSibling) {
+    for (std::uint32_t child = from.firstChild; child != Trie::kNone; child = trie[child].nextSibling) {
       order.push_back(child);
     }
     std::sort(order.begin() + nodes_[n].firstChild, order.end(),
-              [&grown](std::uint32_t a, std::uint32_t b) { return grown[a].byte < grown[b].byte; });
+              [&trie](std::uint32_t a, std::uint32_t b) { return trie[a].byte < trie[b].byte; });
     nodes_[n].childCount = static_cast<std::uint16_t>(order.size() - nodes_[n].firstChild);
   }
 }
