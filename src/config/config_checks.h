@@ -36,7 +36,8 @@ std::string ShortestText(double value);
 
 class ConfigChecks {
  public:
-  explicit ConfigChecks(Warnings& warnings) : warnings_(warnings) {}
+  /// The NUM keys' prefixes are added to `prefixes` as they are checked.
+  ConfigChecks(Warnings& warnings, PrefixTrie& prefixes) : warnings_(warnings), prefixes_(prefixes) {}
 
   /// The zone block a line stands in.
   struct Block {
@@ -69,14 +70,12 @@ class ConfigChecks {
   bool unitCostGiven_ = false;
   /// The line of each zone name's first block.
   std::unordered_map<std::string, std::int64_t> zoneLines_;
-  /// The prefixes that still decide the zone of some number, in a trie over their characters,
-  /// each node with the table entry whose prefix ends there (-1 for none): those that a new
-  /// prefix begins are at its node and below it. They are cut off once it is checked, as it
-  /// prices their numbers from then on. A node is cut off at most once, so the trie costs a
-  /// step per character of a NUM line.
-  using Trie = PrefixTrie<std::int32_t, -1>;
-  Trie prefixes_;
-  void PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node);
+  /// The prefixes of the table so far. An earlier prefix still decides the zone of some
+  /// number until a later one begins it: then no entry on its path is later than its own.
+  /// The checks walk down only to nodes with such a prefix below them, and each is taken
+  /// over once, so the trie costs a step per character of a NUM line.
+  PrefixTrie& prefixes_;
+  void PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node, std::int32_t latestOnPath);
 };
 
 }  // namespace calltab

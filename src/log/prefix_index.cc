@@ -16,49 +16,81 @@ bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
 }
 
-PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : prefixes_(prefixes) {
-  // An empty prefix never qualifies and is left out.
-  std::size_t count = 0, characters = 0;
-  for (const PrefixEntry& entry : prefixes) {
+std::size_t PrefixIndex::CountPrefixes(std::size_t& characters) const {
+  std::size_t count = 0;
+  characters = 0;
+  for (const PrefixEntry& entry : prefixes_) {
     const std::size_t size = TrimSpaces(FetchField(entry.Prefix)).size();
     count += size > 0 ? 1 : 0;
     characters += size;
   }
-  if (count > kScannedUpTo) {
-    BuildTrie(characters);
+  return count;
+}
+
+PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : PrefixIndex(prefixes, PrefixTrie()) {}
+
+PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) : prefixes_(prefixes) {
+  std::size_t characters = 0;
+  if (CountPrefixes(characters) <= kScannedUpTo) {
+    ListFew();
     return;
   }
-  for (std::size_t i = prefixes.size(); i-- > 0;) {
-    const std::string_view text = TrimSpaces(FetchField(prefixes[i].Prefix));
+  if (grown.size() > 1) {
+    Index(grown);
+    return;
+  }
+  // In table order, so that of two entries with the same prefix the later is kept, as it
+  // always wins. An empty prefix never qualifies and is left out.
+  PrefixTrie trie(characters);
+  for (std::size_t i = 0; i < prefixes_.size(); ++i) {
+    const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
+    if (!text.empty()) trie.Add(text, static_cast<std::int32_t>(i));
+  }
+  Index(trie);
+}
+
+void PrefixIndex::ListFew() {
+  for (std::size_t i = prefixes_.size(); i-- > 0;) {
+    const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
     if (!text.empty()) few_.emplace_back(text, static_cast<std::int32_t>(i));
   }
 }
 
-void PrefixIndex::BuildTrie(std::size_t characters) {
-  // In table order, so that of two entries with the same prefix the later is kept, as it
-  // always wins.
-  using Trie = PrefixTrie<std::int32_t, -1>;
-  Trie trie(characters);
-  for (std::size_t i = 0; i < prefixes_.size(); ++i) {
-    const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
-    if (!text.empty()) trie[trie.NodeOf(text)].value = static_cast<std::int32_t>(i);
+void PrefixIndex::Index(const PrefixTrie& grown) {
+  // Numbered again so that the children of each node stand in a row, in the order of their
+  // bytes; the rows in the order of the grown nodes they belong to, after the root. A node is
+  // made after its parent, so one pass in that order counts the children, and another puts
+  // each node in its parent's row before any child of its own is put in its row.
+  const auto size = static_cast<std::uint32_t>(grown.size());
+  std::vector<std::uint32_t> rowCount(size, 0), rowNext(size);
+  for (std::uint32_t g = 1; g < size; ++g) ++rowCount[grown[g].parent];
+  std::uint32_t start = 1;
+  for (std::uint32_t g = 0; g < size; ++g) {
+    rowNext[g] = start;
+    start += rowCount[g];
   }
-  // Numbered again breadth first, so that the children of each node stand in a row.
-  std::vector<std::uint32_t> order{0};  // order[n]: the grown node that becomes node n
-  order.reserve(trie.size());
-  nodes_.resize(trie.size());
-  bytes_.resize(trie.size());
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const Trie::Node& from = trie[order[n]];
-    nodes_[n].entry = from.value;
-    bytes_[n] = from.byte;
-    nodes_[n].firstChild = static_cast<std::uint32_t>(order.size());
-    for (std::uint32_t child = from.firstChild; child != Trie::kNone; child = trie[child].nextSibling) {
-      order.push_back(child);
+  nodes_.resize(size);
+  bytes_.resize(size);
+  for (std::uint32_t g = 0; g < size; ++g) {
+    const std::uint32_t at = g == 0 ? 0 : rowNext[grown[g].parent]++;
+    nodes_[at] = Node{rowNext[g], static_cast<std::uint16_t>(rowCount[g]), grown[g].entry};
+    bytes_[at] = grown[g].byte;
+  }
+  // A row lies past the node it belongs to, and is put in order before its nodes' own rows.
+  for (std::size_t n = 0; n < nodes_.size(); ++n) SortRow(nodes_[n].firstChild, nodes_[n].firstChild + nodes_[n].childCount);
+}
+
+void PrefixIndex::SortRow(std::uint32_t first, std::uint32_t last) {
+  for (std::uint32_t i = first + 1; i < last; ++i) {
+    const unsigned char byte = bytes_[i];
+    const Node node = nodes_[i];
+    std::uint32_t j = i;
+    for (; j > first && bytes_[j - 1] > byte; --j) {
+      bytes_[j] = bytes_[j - 1];
+      nodes_[j] = nodes_[j - 1];
     }
-    std::sort(order.begin() + nodes_[n].firstChild, order.end(),
-              [&trie](std::uint32_t a, std::uint32_t b) { return trie[a].byte < trie[b].byte; });
-    nodes_[n].childCount = static_cast<std::uint16_t>(order.size() - nodes_[n].firstChild);
+    bytes_[j] = byte;
+    nodes_[j] = node;
   }
 }
 
