@@ -86,14 +86,15 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks,
 }  // namespace
 
 ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings& warnings) {
-  // Room for as many NUM lines as the file can hold (a key and a line end each), up to a
-  // bound: a large table is filled without being moved, and the room it does not fill is
+  // Room for as many NUM lines as the file can hold (a key and a line end each), and for a
+  // trie node for each of their characters (at most 17 of a line of at least 22 bytes), up to
+  // a bound: a large table is filled without being moved, and the room it does not fill is
   // never touched.
   const std::uint64_t bytes = file->Size();
   LineReader reader(std::move(file), 64 * 1024, LineEnds::kAny);
   ConfigSettings config;
   config.Prefixes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4, kPrefixesReserved)));
-  config.PrefixNodes = PrefixTrie(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, kPrefixesReserved * 8)));
+  config.PrefixNodes = PrefixTrie(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4 * 3, kPrefixesReserved * 4)));
   ZoneBlock block;
   ConfigChecks checks(warnings, config.PrefixNodes);
   TokenList words;
