@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times calltab -X1 on the benchmark log with a tariff of 10 prefixes and with one of 100,000,
-# on one processor (taskset -c 0) and on all, in interleaved rounds, and prints the medians
-# and the ratio of the large tariff to the small one.
-# Usage: bench/prefixes.sh [SIZE_MIB] [OTHER_CALLTAB...]   (default 100; RUNS=5 rounds)
+# on one processor (taskset -c CORE, 0 unless CORE is set) and on all, in interleaved rounds,
+# and prints the medians and the ratio of the large tariff to the small one.
+# Usage: bench/prefixes.sh [SIZE_MIB] [OTHER_CALLTAB...]   (default 100; RUNS=5 rounds, CORE=0)
 # Builds calltab and the log generator in build/ first; other calltab binaries given (say one
 # built from an earlier commit) are timed in the same rounds, on the same logs and tariffs.
 #
@@ -14,10 +14,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
+core=${CORE:-0}
 size=${1:-100}
 shift || true
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j 8 --target calltab calltab_make_log >/dev/null
+cmake --build build -j 4 --target calltab calltab_make_log >/dev/null
 binaries=("$(pwd)/build/calltab")
 for other in "$@"; do binaries+=("$(realpath "$other")"); done
 
@@ -56,7 +57,7 @@ cat "$work/FD.LOG" >/dev/null  # a warm cache for every command
 run() {
   local cpus=$1 binary=$2 tariff=$3 start end
   local pin=()
-  [ "$cpus" = one ] && pin=(taskset -c 0)
+  [ "$cpus" = one ] && pin=(taskset -c "$core")
   cd "$work/$tariff"
   start=$(date +%s%N)
   "${pin[@]}" "$binary" -X1 >"$work/out" 2>/dev/null
@@ -83,7 +84,7 @@ if [ "$(sort -u "$work/md5s" | wc -l)" -ne 1 ]; then
 fi
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
-echo "calltab -X1, log of $size MiB ($(stat -c %s "$work/FD.LOG") bytes), median of $runs interleaved rounds:"
+echo "calltab -X1, log of $size MiB ($(stat -c %s "$work/FD.LOG") bytes), median of $runs interleaved rounds (one processor: core $core):"
 for b in "${!binaries[@]}"; do
   echo "  ${binaries[$b]}"
   for cpus in one all; do

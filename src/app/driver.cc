@@ -36,15 +36,18 @@ void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
 }  // namespace
 
 std::optional<StartedRun> StartUp(host::Host& host, const CommandLineSettings& options, Warnings& warnings) {
+  // Every return gives `run` itself, made in place: the settings are const, so a run moved
+  // would copy them, a tariff of any size with them.
+  std::optional<StartedRun> run;
   std::unique_ptr<host::InputFile> config;
   try {
     config = OpenConfiguration(host.files);
   } catch (const ProgramError&) {
     // The help needs no CALLTAB.CFG, as the version does not (COMPATIBILITY.md).
-    if (options.HelpWanted) return std::nullopt;
+    if (options.HelpWanted) return run;
     throw;
   }
-  std::optional<StartedRun> run(StartedRun{Settings{options, ReadConfiguration(std::move(config), warnings)}, nullptr});
+  run.emplace(Settings{options, ReadConfiguration(std::move(config), warnings)}, nullptr);
   WarnOfZoneFilter(run->settings, warnings);
   if (run->settings.Check) return run;  // a check writes nothing
   ConfirmUpdate(run->settings, host.console, host.keyboard);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <optional>
 #include <span>
 
 #include "config/configuration.h"
@@ -20,7 +19,8 @@ constexpr std::int32_t kMidnight = 86400;
 
 bool IsOneOf(std::string_view word, std::span<const std::string_view> keys) {
   for (std::string_view key : keys) {
-    if (word == key) return true;
+    // The first letters compared first: most words are told from most keys by them.
+    if (word.size() == key.size() && word[0] == key[0] && word == key) return true;
   }
   return false;
 }
@@ -134,7 +134,8 @@ void ConfigChecks::Warn(std::int64_t number, std::string_view text) {
 void ConfigChecks::CheckLine(std::int64_t number, const TokenList& words, const Block* block) {
   const std::string& key = words[1];
   if (key.empty()) return;  // an empty line
-  if (!IsKey(key)) {
+  const bool outer = IsOuterKey(key);
+  if (!outer && !IsBlockKey(key)) {
     // A line that is no key is a comment, unless it looks like a key that went wrong.
     const std::size_t start = key.find_first_not_of('\t');
     const std::string_view piece =
@@ -155,9 +156,9 @@ void ConfigChecks::CheckLine(std::int64_t number, const TokenList& words, const 
     }
     return;
   }
-  if (IsOuterKey(key) == (block != nullptr)) return KeyOutOfPlace(number, key, words, block);
-  if (key == "END") return WordsNotRead(number, words, 1);
-  if (IsWeekdayKey(key)) return Weekday(number, words);
+  if (outer == (block != nullptr)) return KeyOutOfPlace(number, key, words, block);
+  if (std::string_view(key) == "END") return WordsNotRead(number, words, 1);
+  if (std::string_view(key) != "NUM" && IsWeekdayKey(key)) return Weekday(number, words);
   Value(number, words);
 }
 
@@ -191,12 +192,12 @@ void ConfigChecks::WordsNotRead(std::int64_t number, const TokenList& words, std
 }
 
 void ConfigChecks::Value(std::int64_t number, const TokenList& words) {
-  const std::string& key = words[1];
+  const std::string_view key = words[1];
   const std::string& value = words[2];
   WordsNotRead(number, words, 2);
   if (key == "TIC" || key == "DELAY") {
     if (value.empty()) {
-      Warn(number, key + " has no value: it is read as 0");
+      Warn(number, std::string(key) + " has no value: it is read as 0");
       return;
     }
     Number(number, value, key == "TIC" ? ShortestText(NumericValue(value)) : IntegerRead<std::int16_t>(value));
@@ -276,33 +277,66 @@ void ConfigChecks::ZoneOpened(std::int64_t number, std::string_view name) {
                    std::to_string(first->second) + "): the later block's tariff prices the numbers of both");
 }
 
-void ConfigChecks::PrefixAdded(std::int64_t number, std::string_view prefix, std::string_view zone) {
+namespace {
+
+std::string_view PrefixOf(const PrefixEntry& entry) { return TrimSpaces(FetchField(entry.Prefix)); }
+std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField(entry.ZoneName)); }
+
+}  // namespace
+
+void ConfigChecks::PrefixAdded(const std::vector<PrefixEntry>& table) {
+  const PrefixEntry& added = table.back();
+  const std::string_view prefix = PrefixOf(added);
   if (prefix.empty()) return;  // it never matches
-  auto at = prefixes_.lower_bound(prefix);
-  std::optional<Given> shadowed;  // the first earlier prefix of another zone that it begins
-  std::string shadowedPrefix;
+  const auto [node, same, latestAbove] = prefixes_.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
+  // The same prefix given before still decides when no shorter one came after it.
+  if (same > latestAbove && ZoneOf(table[static_cast<std::size_t>(same)]) != ZoneOf(added)) {
+    const std::string zone(ZoneOf(added));
+    Warn(added.Line, "the prefix " + std::string(prefix) + " is given in the zones " +
+                         std::string(ZoneOf(table[static_cast<std::size_t>(same)])) + " and " + zone + "; " + zone +
+                         ", the later, wins");
+  }
+  PrefixesBegun(table, node, std::max(same, latestAbove));
+}
+
+void ConfigChecks::PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node, std::int32_t latestOnPath) {
+  // The earlier prefixes below the node of the added one that still decide: the first of
+  // other zones in the order of their bytes is named, the others of other zones counted.
+  const PrefixEntry& added = table.back();
+  const PrefixEntry* shadowed = nullptr;
   std::int64_t more = 0;
-  while (at != prefixes_.end() && std::string_view(at->first).starts_with(prefix)) {
-    if (at->second.zone != zone) {
-      if (at->first == prefix) {
-        Warn(number, "the prefix " + std::string(prefix) + " is given in the zones " + at->second.zone + " and " +
-                         std::string(zone) + "; " + std::string(zone) + ", the later, wins");
-      } else if (!shadowed) {
-        shadowedPrefix = at->first;
-        shadowed = at->second;
-      } else {
-        ++more;
-      }
+  struct Step {
+    std::uint32_t node;
+    std::int32_t latestAbove;  // the latest entry on the path above the node
+  };
+  std::vector<Step> below;
+  auto children = [&](std::uint32_t parent, std::int32_t latestAbove) {
+    for (std::uint32_t c = prefixes_[parent].firstChild; c != PrefixTrie::kNone; c = prefixes_[c].nextSibling) {
+      if (prefixes_[c].latestBelow > latestAbove) below.push_back({c, latestAbove});
     }
-    at = prefixes_.erase(at);
+  };
+  children(node, latestOnPath);
+  while (!below.empty()) {
+    const Step step = below.back();
+    below.pop_back();
+    const std::int32_t entry = prefixes_[step.node].entry;
+    children(step.node, std::max(step.latestAbove, entry));
+    if (entry <= step.latestAbove) continue;  // none, or taken over
+    const PrefixEntry& earlier = table[static_cast<std::size_t>(entry)];
+    if (ZoneOf(earlier) == ZoneOf(added)) continue;
+    if (shadowed == nullptr) {
+      shadowed = &earlier;
+      continue;
+    }
+    ++more;
+    if (PrefixOf(earlier) < PrefixOf(*shadowed)) shadowed = &earlier;
   }
-  if (shadowed) {
-    Warn(number, "the prefix " + std::string(prefix) + " of " + std::string(zone) + " begins the earlier prefix " +
-                     shadowedPrefix + " of " + shadowed->zone + " (line " + std::to_string(shadowed->line) +
-                     "): every number that begins with " + shadowedPrefix + " is priced as " + std::string(zone) +
-                     (more > 0 ? " (and so are the numbers of " + std::to_string(more) + (more == 1 ? " more earlier prefix)" : " more earlier prefixes)") : ""));
-  }
-  prefixes_.emplace(std::string(prefix), Given{std::string(zone), number});
+  if (shadowed == nullptr) return;
+  const std::string prefix(PrefixOf(added)), zone(ZoneOf(added)), shadowedPrefix(PrefixOf(*shadowed));
+  Warn(added.Line, "the prefix " + prefix + " of " + zone + " begins the earlier prefix " + shadowedPrefix + " of " +
+                       std::string(ZoneOf(*shadowed)) + " (line " + std::to_string(shadowed->Line) +
+                       "): every number that begins with " + shadowedPrefix + " is priced as " + zone +
+                       (more > 0 ? " (and so are the numbers of " + std::to_string(more) + (more == 1 ? " more earlier prefix)" : " more earlier prefixes)") : ""));
 }
 
 void ConfigChecks::Finish(const Block* open, bool haveZones) {

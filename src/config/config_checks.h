@@ -2,16 +2,18 @@
 // The mistakes of CALLTAB.CFG, found while it is read. The file is read as it always was (a
 // line that is no key is a comment, a missing END merges two zones, a value that is no number
 // reads as its leading digits); these checks only say so, each at its line and with what the
-// tool does with it. Every check costs a constant or a logarithm per line, so a file of any
-// size is checked as fast as it is read.
+// tool does with it. Every check costs a constant per line or a step per character, so a file
+// of any size is checked as fast as it is read.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/warnings.h"
+#include "config/prefix_trie.h"
+#include "config/settings.h"
 #include "text/text_rules.h"
 
 namespace calltab {
@@ -34,7 +36,8 @@ std::string ShortestText(double value);
 
 class ConfigChecks {
  public:
-  explicit ConfigChecks(Warnings& warnings) : warnings_(warnings) {}
+  /// The NUM keys' prefixes are added to `prefixes` as they are checked.
+  ConfigChecks(Warnings& warnings, PrefixTrie& prefixes) : warnings_(warnings), prefixes_(prefixes) {}
 
   /// The zone block a line stands in.
   struct Block {
@@ -47,8 +50,8 @@ class ConfigChecks {
   void CheckLine(std::int64_t number, const TokenList& words, const Block* block);
   /// A ZONE key that opened a block, with the name as written (before it is cut to its field).
   void ZoneOpened(std::int64_t number, std::string_view name);
-  /// A NUM key's prefix and zone as stored, trimmed.
-  void PrefixAdded(std::int64_t number, std::string_view prefix, std::string_view zone);
+  /// The entry of a NUM key, just added as the table's last.
+  void PrefixAdded(const std::vector<PrefixEntry>& table);
   /// A TIC key outside a block.
   void UnitCostGiven() { unitCostGiven_ = true; }
   /// At the end of the file: `open` is the block still open, or null.
@@ -67,15 +70,12 @@ class ConfigChecks {
   bool unitCostGiven_ = false;
   /// The line of each zone name's first block.
   std::unordered_map<std::string, std::int64_t> zoneLines_;
-  /// The prefixes that still decide the zone of some number, sorted, so that those that a new
-  /// prefix begins are found next to it. An earlier prefix that a later one begins is taken
-  /// out once it is warned of: the later one prices its numbers from then on. Every prefix is
-  /// taken out at most once, so the index costs a logarithm per NUM line.
-  struct Given {
-    std::string zone;
-    std::int64_t line;
-  };
-  std::map<std::string, Given, std::less<>> prefixes_;
+  /// The prefixes of the table so far. An earlier prefix still decides the zone of some
+  /// number until a later one begins it: then no entry on its path is later than its own.
+  /// The checks walk down only to nodes with such a prefix below them, and each is taken
+  /// over once, so the trie costs a step per character of a NUM line.
+  PrefixTrie& prefixes_;
+  void PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node, std::int32_t latestOnPath);
 };
 
 }  // namespace calltab

@@ -1,5 +1,6 @@
 #include "config/configuration.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/config_checks.h"
@@ -9,6 +10,9 @@
 namespace calltab {
 
 namespace {
+
+/// The most NUM lines that room is made for before the file is read.
+constexpr std::uint64_t kPrefixesReserved = 1 << 20;
 
 template <typename Int>
 Int IntegerValue(std::string_view word) {
@@ -31,43 +35,45 @@ struct ConfigLine {
 
 void OutsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks, const ConfigLine& line) {
   const TokenList& w = line.words;
-  if (w[1] == "ZONE") {
+  const std::string_view key = w[1];
+  if (key == "ZONE") {
     block.open = true;
     block.name = w[2];
     block.record.ZoneLine = line.number;
     checks.ZoneOpened(line.number, w[2]);
-  } else if (w[1] == "TIC") {
+  } else if (key == "TIC") {
     checks.UnitCostGiven();
     config.UnitCost = NumericValue(w[2]);
-  } else if (w[1] == "LOGFILE") {
+  } else if (key == "LOGFILE") {
     config.LogFileName = w[2];
     // The same word of the line as written: upper-casing moves no blank.
     TokenList written;
     SplitWords(line.written, written);
     config.LogFileWritten = written[2];
     config.LogFileLine = line.number;
-  } else if (w[1] == "DELAY") {
+  } else if (key == "DELAY") {
     config.DelaySecs = IntegerValue<std::int16_t>(w[2]);
-  } else if (w[1] == "EXCLUDE") {
+  } else if (key == "EXCLUDE") {
     config.ExcludeList.push_back(w[2]);
   }
 }
 
 void InsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks, const ConfigLine& line) {
   const TokenList& w = line.words;
-  if (w[1] == "END") {
+  const std::string_view key = w[1];
+  if (key == "END") {
     StoreField(block.name, block.record.ZoneName);
     block.record.EndLine = line.number;
     config.Zones.push_back(block.record);
     block.record = ZoneTariff{};
     block.open = false;
-  } else if (w[1] == "NUM") {
+  } else if (key == "NUM") {
     PrefixEntry& entry = config.Prefixes.emplace_back();
     StoreField(w[2], entry.Prefix);
     StoreField(block.name, entry.ZoneName);
     entry.Line = line.number;
-    checks.PrefixAdded(line.number, TrimSpaces(FetchField(entry.Prefix)), TrimSpaces(FetchField(entry.ZoneName)));
-  } else if (int day = WeekdayIndex(w[1], LetterCase::kIgnored); day >= 0) {
+    checks.PrefixAdded(config.Prefixes);
+  } else if (int day = WeekdayIndex(key, LetterCase::kIgnored); day >= 0) {
     DayTariff& tariff = block.record.Days[static_cast<std::size_t>(day)];
     tariff.WindowStart = IntegerValue<std::int32_t>(w[2]);
     tariff.WindowEnd = IntegerValue<std::int32_t>(w[3]);
@@ -80,22 +86,29 @@ void InsideBlock(ConfigSettings& config, ZoneBlock& block, ConfigChecks& checks,
 }  // namespace
 
 ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings& warnings) {
+  // Room for as many NUM lines as the file can hold (a key and a line end each), and for a
+  // trie node for each of their characters (at most 17 of a line of at least 22 bytes), up to
+  // a bound: a large table is filled without being moved, and the room it does not fill is
+  // never touched.
+  const std::uint64_t bytes = file->Size();
   LineReader reader(std::move(file), 64 * 1024, LineEnds::kAny);
   ConfigSettings config;
+  config.Prefixes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4, kPrefixesReserved)));
+  config.PrefixNodes = PrefixTrie(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4 * 3, kPrefixesReserved * 4)));
   ZoneBlock block;
-  ConfigChecks checks(warnings);
+  ConfigChecks checks(warnings, config.PrefixNodes);
   TokenList words;
-  std::string written;
   std::string line;
   for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
-    written = reader.ReadLine();
-    line = UpperCase(written);
+    const std::string_view written = reader.ReadLine();
+    line.assign(written);
+    UpperCaseInPlace(line);
     SplitWords(line, words);
     const ConfigLine read{number, words, written};
-    // The block the line is read in, for the checks, as it was before the line.
+    // The block the line is read in, for the checks, as it was before the line: a line read
+    // inside a block changes no name.
     const bool wasOpen = block.open;
-    const std::string blockName = wasOpen ? block.name : std::string();
-    const ConfigChecks::Block before{blockName, block.record.ZoneLine};
+    const ConfigChecks::Block before{wasOpen ? std::string_view(block.name) : std::string_view(), block.record.ZoneLine};
     try {
       if (block.open) {
         InsideBlock(config, block, checks, read);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/prefix_trie.h"
 #include "text/text_rules.h"
 
 namespace calltab {
@@ -73,6 +74,9 @@ struct ConfigSettings {
   double UnitCost = 0.0;
   std::vector<ZoneTariff> Zones;
   std::vector<PrefixEntry> Prefixes;
+  /// Prefixes' texts in a trie, as the reader grew it (the root alone for a table made
+  /// otherwise): the zone lookup is indexed from it.
+  PrefixTrie PrefixNodes;
   std::vector<std::string> ExcludeList;
 };
 

@@ -385,7 +385,7 @@ ScanOptions DefaultScanOptions() {
 
 ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
                       UpdateFile* update) {
-  const PrefixIndex prefixes(settings.Prefixes);  // one for the whole run, shared by its threads
+  const PrefixIndex prefixes(settings.Prefixes, settings.PrefixNodes);  // one for the whole run, shared by its threads
   if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
     return JudgeInOnePass(settings, prefixes, std::move(log), update);
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "config/prefix_trie.h"
 #include "log/line_classes.h"
 
 namespace calltab {
@@ -15,96 +16,81 @@ bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
 }
 
-namespace {
-
-/// The trie while it grows: each node's children in a list, the latest made first.
-class GrowingTrie {
- public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-  struct Node {
-    std::uint32_t firstChild = kNone;
-    std::uint32_t nextSibling = kNone;
-    std::int32_t entry = -1;
-    unsigned char byte = 0;
-  };
-
-  /// Room for `characters` nodes below the root: as many as the prefixes' characters, at most.
-  explicit GrowingTrie(std::size_t characters) {
-    nodes_.reserve(1 + characters);
-    nodes_.emplace_back();
-  }
-  /// Makes `entry` the one whose prefix is `text`, in place of any earlier one.
-  void Add(std::string_view text, std::int32_t entry) {
-    std::uint32_t node = 0;
-    for (char c : text) node = ChildMade(node, static_cast<unsigned char>(c));
-    nodes_[node].entry = entry;
-  }
-  const std::vector<Node>& nodes() const { return nodes_; }
-
- private:
-  /// A new child is put first: the next prefix of a tariff written in order looks there first.
-  /// The children are put in byte order when the trie is numbered again.
-  std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte) {
-    for (std::uint32_t child = nodes_[parent].firstChild; child != kNone; child = nodes_[child].nextSibling) {
-      if (nodes_[child].byte == byte) return child;
-    }
-    const auto made = static_cast<std::uint32_t>(nodes_.size());
-    Node node;
-    node.nextSibling = nodes_[parent].firstChild;
-    node.byte = byte;
-    nodes_.push_back(node);
-    nodes_[parent].firstChild = made;
-    return made;
-  }
-
-  std::vector<Node> nodes_;  // nodes_[0] is the root
-};
-
-}  // namespace
-
-PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : prefixes_(prefixes) {
-  // An empty prefix never qualifies and is left out.
-  std::size_t count = 0, characters = 0;
-  for (const PrefixEntry& entry : prefixes) {
+std::size_t PrefixIndex::CountPrefixes(std::size_t& characters) const {
+  std::size_t count = 0;
+  characters = 0;
+  for (const PrefixEntry& entry : prefixes_) {
     const std::size_t size = TrimSpaces(FetchField(entry.Prefix)).size();
     count += size > 0 ? 1 : 0;
     characters += size;
   }
-  if (count > kScannedUpTo) {
-    BuildTrie(characters);
-    return;
-  }
-  for (std::size_t i = prefixes.size(); i-- > 0;) {
-    const std::string_view text = TrimSpaces(FetchField(prefixes[i].Prefix));
-    if (!text.empty()) few_.emplace_back(text, static_cast<std::int32_t>(i));
-  }
+  return count;
 }
 
-void PrefixIndex::BuildTrie(std::size_t characters) {
+PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : PrefixIndex(prefixes, PrefixTrie()) {}
+
+PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) : prefixes_(prefixes) {
+  std::size_t characters = 0;
+  if (CountPrefixes(characters) <= kScannedUpTo) {
+    ListFew();
+    return;
+  }
+  if (grown.size() > 1) {
+    Index(grown);
+    return;
+  }
   // In table order, so that of two entries with the same prefix the later is kept, as it
-  // always wins.
-  GrowingTrie trie(characters);
+  // always wins. An empty prefix never qualifies and is left out.
+  PrefixTrie trie(characters);
   for (std::size_t i = 0; i < prefixes_.size(); ++i) {
     const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
     if (!text.empty()) trie.Add(text, static_cast<std::int32_t>(i));
   }
-  // Numbered again breadth first, so that the children of each node stand in a row.
-  const std::vector<GrowingTrie::Node>& grown = trie.nodes();
-  std::vector<std::uint32_t> order{0};  // order[n]: the grown node that becomes node n
-  order.reserve(grown.size());
-  nodes_.resize(grown.size());
-  bytes_.resize(grown.size());
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const GrowingTrie::Node& from = grown[order[n]];
-    nodes_[n].entry = from.entry;
-    bytes_[n] = from.byte;
-    nodes_[n].firstChild = static_cast<std::uint32_t>(order.size());
-    for (std::uint32_t child = from.firstChild; child != GrowingTrie::kNone; child = grown[child].nextSibling) {
-      order.push_back(child);
+  Index(trie);
+}
+
+void PrefixIndex::ListFew() {
+  for (std::size_t i = prefixes_.size(); i-- > 0;) {
+    const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
+    if (!text.empty()) few_.emplace_back(text, static_cast<std::int32_t>(i));
+  }
+}
+
+void PrefixIndex::Index(const PrefixTrie& grown) {
+  // Numbered again so that the children of each node stand in a row, in the order of their
+  // bytes; the rows in the order of the grown nodes they belong to, after the root. A node is
+  // made after its parent, so one pass in that order counts the children, and another puts
+  // each node in its parent's row before any child of its own is put in its row.
+  const auto size = static_cast<std::uint32_t>(grown.size());
+  std::vector<std::uint32_t> rowCount(size, 0), rowNext(size);
+  for (std::uint32_t g = 1; g < size; ++g) ++rowCount[grown[g].parent];
+  std::uint32_t start = 1;
+  for (std::uint32_t g = 0; g < size; ++g) {
+    rowNext[g] = start;
+    start += rowCount[g];
+  }
+  nodes_.resize(size);
+  bytes_.resize(size);
+  for (std::uint32_t g = 0; g < size; ++g) {
+    const std::uint32_t at = g == 0 ? 0 : rowNext[grown[g].parent]++;
+    nodes_[at] = Node{rowNext[g], static_cast<std::uint16_t>(rowCount[g]), grown[g].entry};
+    bytes_[at] = grown[g].byte;
+  }
+  // A row lies past the node it belongs to, and is put in order before its nodes' own rows.
+  for (std::size_t n = 0; n < nodes_.size(); ++n) SortRow(nodes_[n].firstChild, nodes_[n].firstChild + nodes_[n].childCount);
+}
+
+void PrefixIndex::SortRow(std::uint32_t first, std::uint32_t last) {
+  for (std::uint32_t i = first + 1; i < last; ++i) {
+    const unsigned char byte = bytes_[i];
+    const Node node = nodes_[i];
+    std::uint32_t j = i;
+    for (; j > first && bytes_[j - 1] > byte; --j) {
+      bytes_[j] = bytes_[j - 1];
+      nodes_[j] = nodes_[j - 1];
     }
-    std::sort(order.begin() + nodes_[n].firstChild, order.end(),
-              [&grown](std::uint32_t a, std::uint32_t b) { return grown[a].byte < grown[b].byte; });
-    nodes_[n].childCount = static_cast<std::uint16_t>(order.size() - nodes_[n].firstChild);
+    bytes_[j] = byte;
+    nodes_[j] = node;
   }
 }
 

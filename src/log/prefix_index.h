@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/prefix_trie.h"
 #include "config/settings.h"
 
 namespace calltab {
@@ -22,6 +23,9 @@ bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix);
 class PrefixIndex {
  public:
   explicit PrefixIndex(const std::vector<PrefixEntry>& prefixes);
+  /// The same, from the trie that the reader of CALLTAB.CFG grew for this table, when it did
+  /// (its root alone otherwise).
+  PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown);
 
   /// The last entry of the table whose prefix (spaces trimmed) qualifies by
   /// PrefixAtZoneColumns; null when none does. Allocates nothing.
@@ -40,7 +44,12 @@ class PrefixIndex {
   /// The most characters of a prefix, and so the deepest node.
   static constexpr std::size_t kLongestPrefix = sizeof(PrefixEntry::Prefix.bytes);
   std::uint32_t Child(std::uint32_t node, unsigned char byte) const;
-  void BuildTrie(std::size_t characters);
+  /// The counts of the table's prefixes that are not empty, and of their characters.
+  std::size_t CountPrefixes(std::size_t& characters) const;
+  void ListFew();
+  void Index(const PrefixTrie& grown);
+  /// Puts the nodes [first, last) in the order of their bytes.
+  void SortRow(std::uint32_t first, std::uint32_t last);
   /// The entry found, or -1: by the list of few prefixes, or by the walks down the trie.
   std::int32_t LatestOfFew(std::string_view dialLine) const;
   std::int32_t LatestOnPaths(std::string_view dialLine) const;

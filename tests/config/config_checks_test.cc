@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/configuration.h"
+#include "support/random_picks.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -136,6 +139,76 @@ TEST_F(ConfigChecksTest, EachMistakeIsNamedAtItsLine) {
        {}},
   };
   for (const Case& c : cases) EXPECT_EQ(WarningsOf(c.lines), c.warnings) << c.mistake;
+}
+
+/// The warnings of the prefixes by the plain rule, prefix by prefix: the earlier prefixes that
+/// decide some number and that a new one begins are looked for among all of them, and taken
+/// out; the first of another zone (in the order of the bytes) is named, the others counted.
+Lines PlainPrefixWarnings(const std::vector<std::pair<std::string, std::string>>& numLines,
+                          const std::vector<std::int64_t>& lineNumbers) {
+  struct Given {
+    std::string prefix, zone;
+    std::int64_t line;
+  };
+  std::vector<Given> deciding;
+  Lines warnings;
+  for (std::size_t i = 0; i < numLines.size(); ++i) {
+    const auto& [prefix, zone] = numLines[i];
+    const std::string at = "CALLTAB.CFG line " + std::to_string(lineNumbers[i]) + ": ";
+    const Given* first = nullptr;
+    std::int64_t more = 0;
+    for (const Given& earlier : deciding) {
+      if (!earlier.prefix.starts_with(prefix) || earlier.zone == zone) continue;
+      if (earlier.prefix == prefix) {
+        warnings.push_back(at + "the prefix " + prefix + " is given in the zones " + earlier.zone + " and " + zone +
+                           "; " + zone + ", the later, wins");
+      } else if (first == nullptr || earlier.prefix < first->prefix) {
+        more += first != nullptr ? 1 : 0;
+        first = &earlier;
+      } else {
+        ++more;
+      }
+    }
+    if (first != nullptr) {
+      warnings.push_back(at + "the prefix " + prefix + " of " + zone + " begins the earlier prefix " + first->prefix +
+                         " of " + first->zone + " (line " + std::to_string(first->line) +
+                         "): every number that begins with " + first->prefix + " is priced as " + zone +
+                         (more == 0   ? ""
+                          : more == 1 ? " (and so are the numbers of 1 more earlier prefix)"
+                                      : " (and so are the numbers of " + std::to_string(more) + " more earlier prefixes)"));
+    }
+    std::erase_if(deciding, [&](const Given& earlier) { return earlier.prefix.starts_with(prefix); });
+    deciding.push_back({prefix, zone, lineNumbers[i]});
+  }
+  return warnings;
+}
+
+TEST_F(ConfigChecksTest, RandomTablesWarnOfPrefixesAsThePlainRuleDoes) {
+  testing::RandomPicks random(19);
+  for (int table = 0; table < 300; ++table) {
+    Lines lines = {"tic 1"};
+    std::vector<std::pair<std::string, std::string>> numLines;
+    std::vector<std::int64_t> lineNumbers;
+    for (int block = random.Pick(1, 6); block > 0; --block) {
+      const std::string zone(1, static_cast<char>('A' + random.Pick(0, 2)));
+      lines.push_back("zone " + zone);
+      for (int num = random.Pick(0, 8); num > 0; --num) {
+        std::string prefix;
+        for (int c = random.Pick(1, 4); c > 0; --c) prefix += "49-"[random.Pick(0, 2)];
+        lines.push_back("num " + prefix);
+        numLines.emplace_back(prefix, zone);
+        lineNumbers.push_back(static_cast<std::int64_t>(lines.size()));
+      }
+      lines.push_back("end");
+    }
+    Lines prefixWarnings;
+    for (const std::string& warning : WarningsOf(lines)) {
+      if (warning.find(": the prefix ") != std::string::npos) prefixWarnings.push_back(warning);
+    }
+    std::string file;
+    for (const std::string& line : lines) file += line + "\n";
+    EXPECT_EQ(prefixWarnings, PlainPrefixWarnings(numLines, lineNumbers)) << file;
+  }
 }
 
 TEST(ConfigChecks, PlainNumbers) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "support/random_picks.h"
+#include "support/test_host.h"
 
 namespace calltab {
 namespace {
@@ -96,7 +98,7 @@ TEST(PrefixIndex, AFieldNeverWrittenIsSeventeenZeroBytes) {
 
 /// Prefixes and dial lines made of a few characters, so that prefixes overlap, repeat, occur
 /// before the zone columns and stand at them often.
-class Maker : testing::RandomPicks {
+class Maker : public testing::RandomPicks {
  public:
   explicit Maker(unsigned seed) : RandomPicks(seed) {}
 
@@ -161,6 +163,35 @@ TEST(PrefixIndex, RandomTablesGiveThePlainRule) {
   EXPECT_GT(found, 30000);
   EXPECT_GT(laterWon, 10000);
   EXPECT_GT(earlierOccurrence, 100000);
+}
+
+/// The index that a run uses, from the trie grown while CALLTAB.CFG is read, finds what the
+/// plain rule finds in the table read.
+TEST(PrefixIndex, RandomTablesReadFromTheFileGiveThePlainRule) {
+  testing::ScopedTempDir dir;
+  Maker maker(20);
+  for (int t = 0; t < 300; ++t) {
+    std::string file = "TIC 1\n";
+    for (int block = maker.Pick(1, 4); block > 0; --block) {
+      file += maker.Pick(0, 1) ? "ZONE A\n" : "ZONE B\n";
+      for (int n = maker.Pick(0, 12); n > 0; --n) {
+        std::string prefix = maker.Text(1, maker.Pick(0, 5) == 0 ? 20 : 5);
+        std::erase(prefix, ' ');
+        file += "NUM " + (prefix.empty() ? std::string("9") : prefix) + "\n";
+      }
+      file += "END\n";
+    }
+    testing::WriteFile("CALLTAB.CFG", file);
+    host::PosixFileSystem files;
+    Warnings warnings;
+    const ConfigSettings read = ReadConfiguration(files.OpenForReading(kConfigFileName), warnings);
+    const PrefixIndex index(read.Prefixes, read.PrefixNodes);
+    for (int l = 0; l < 100; ++l) {
+      const std::string line = maker.DialLine(read.Prefixes);
+      ASSERT_EQ(Position(read.Prefixes, index.Find(line)), Position(read.Prefixes, PlainRule(read.Prefixes, line)))
+          << "line \"" << line << "\" file\n" << file;
+    }
+  }
 }
 
 }  // namespace
