@@ -64,14 +64,12 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
   return at;
 }
 
-}  // namespace
-
-namespace {
 /// The row at the end of `text`.
 void AddCsvRow(const CsvRow& row, LineText& text) {
   const std::array<std::string_view, 12> fields = Fields(row);
   text.Added(PutCsvRow(text.Room(MostBytes(fields)), fields));
 }
+
 }  // namespace
 
 std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer) {

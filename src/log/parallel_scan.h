@@ -4,7 +4,8 @@
 // its lines from the first date line on after which nothing depends on the stretches before
 // it, and the joining thread judges the lines before that and joins the stretches in the order
 // of the log. The findings and FDLOG.TMP end exactly as one pass from the first line to the
-// last leaves them.
+// last leaves them. The printers make their text on the run's threads here too, in parts
+// handed on in order (MakeInOrder).
 
 #include <cstddef>
 #include <cstdint>
