@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "log/report.h"
+#include "log/text_parts.h"
 #include "text/calendar.h"
 
 namespace calltab {
@@ -63,6 +64,12 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
   return at;
 }
 
+/// The row at the end of `text`.
+void AddCsvRow(const CsvRow& row, LineText& text) {
+  const std::array<std::string_view, 12> fields = Fields(row);
+  text.Added(PutCsvRow(text.Room(MostBytes(fields)), fields));
+}
+
 }  // namespace
 
 std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer) {
@@ -75,9 +82,8 @@ std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer) {
 namespace {
 
 /// The rows of the calls, priced and unpriced, in the order of the log.
-void PrintCallRows(const ScanFindings& findings, host::Console& out) {
-  std::string text;
-  findings.Calls.ForEach([&](const CallRecord& call) {
+void PrintCallRows(const ScanFindings& findings, const PartOptions& parts, host::Console& out) {
+  PrintInParts(findings.Calls, parts, out, [](const CallRecord& call, LineText& text) {
     char seconds[24];
     char units[24];
     char cost[32];
@@ -95,7 +101,7 @@ void PrintCallRows(const ScanFindings& findings, host::Console& out) {
       row.cost = std::string_view(cost, AmountText(call.hundredths, cost));
       row.calls = "1";
     }
-    out.WriteLine(FormatCsvRow(row, text));
+    AddCsvRow(row, text);
   });
 }
 
@@ -120,25 +126,26 @@ void PrintGroup(std::string_view kind, std::string_view key, const CallGroup& gr
 
 /// The rows of a file list's entries: the date and weekday of the entry's date line, and the
 /// file.
-void PrintFileRows(std::string_view kind, const RecordList<FileEntry>& list, host::Console& out) {
-  std::string text;
-  list.ForEach([&](const FileEntry& entry) {
+void PrintFileRows(std::string_view kind, const RecordList<FileEntry>& list, const PartOptions& parts,
+                   host::Console& out) {
+  PrintInParts(list, parts, out, [kind](const FileEntry& entry, LineText& text) {
     CsvRow row{};
     row.kind = kind;
     row.date = entry.date->IsoDate();
     row.weekday = entry.date->Weekday();
     row.file = entry.name;
-    out.WriteLine(FormatCsvRow(row, text));
+    AddCsvRow(row, text);
   });
 }
 
 }  // namespace
 
-void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& sums, host::Console& out) {
+void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& sums, host::Console& out,
+              const PartOptions& parts) {
   out.WriteLine(kCsvHeader);
-  PrintCallRows(findings, out);
-  PrintFileRows("received", findings.Received, out);
-  PrintFileRows("sent", findings.Sent, out);
+  PrintCallRows(findings, parts, out);
+  PrintFileRows("received", findings.Received, parts, out);
+  PrintFileRows("sent", findings.Sent, parts, out);
   if (!settings.Summaries) return;
   for (const auto& [month, group] : sums.months()) {
     PrintGroup("month", MonthText(month), group, out);

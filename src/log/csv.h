@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "host/host.h"
 #include "log/findings.h"
+#include "log/parallel_scan.h"
 #include "log/records.h"
 #include "log/summaries.h"
 
@@ -28,8 +29,8 @@ struct CsvRow {
 std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer);
 
 /// Prints the header and every row; with -SUM the month, zone and number rows, from
-/// `summaries`, after the calls and files.
+/// `summaries`, after the calls and files. The rows of the calls and files are made in `parts`.
 void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
-              host::Console& out);
+              host::Console& out, const PartOptions& parts = DefaultPartOptions());
 
 }  // namespace calltab

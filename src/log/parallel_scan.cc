@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -278,6 +279,38 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   }
 }
 
+/// Threads that run a pool's work. They take interrupts held: only the main thread handles
+/// them. As many start as can; the pool tells them to stop before it joins them.
+class PoolThreads {
+ public:
+  void Start(unsigned count, const std::function<void()>& work) {
+    host::InterruptsHeld held;
+    threads_.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+      try {
+        threads_.emplace_back(work);
+      } catch (...) {
+        break;  // the threads started so far do the work
+      }
+    }
+  }
+  /// Sets the pool's `stopping` under its mutex, wakes the threads that wait for room, and
+  /// joins them.
+  void Stop(std::mutex& mutex, bool& stopping, std::condition_variable& room) {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    room.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+  bool Running() const { return !threads_.empty(); }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
 /// The threads that scan stretches, each taking the next one not yet taken, never more than a
 /// few ahead of the joining thread, so that results wait in memory only briefly.
 class StretchPool {
@@ -287,27 +320,11 @@ class StretchPool {
       : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
         count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
-    // The threads take interrupts held: only the main thread handles them.
-    host::InterruptsHeld held;
-    threads_.reserve(options.threads);
-    for (unsigned i = 0; i < options.threads; ++i) {
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (...) {
-        break;  // the threads started so far do the work
-      }
-    }
+    threads_.Start(options.threads, [this] { Work(); });
   }
-  ~StretchPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    room_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
+  ~StretchPool() { threads_.Stop(mutex_, stopping_, room_); }
 
-  bool Running() const { return !threads_.empty(); }
+  bool Running() const { return threads_.Running(); }
   std::size_t Count() const { return count_; }
 
   /// Waits for stretch `index`, which is then the joining thread's alone.
@@ -356,7 +373,7 @@ class StretchPool {
   const std::uint64_t stretchBytes_;
   const std::size_t count_;
   const std::size_t window_;
-  std::vector<std::thread> threads_;
+  PoolThreads threads_;
 
   std::mutex mutex_;
   std::condition_variable ready_;  // a result has come
@@ -375,7 +392,101 @@ class StretchPool {
   bool stopping_ = false;
 };
 
+/// The threads that make the parts of MakeInOrder, each taking the next part not yet made,
+/// never more than `window` ahead of the part taken last.
+class PartPool {
+ public:
+  PartPool(std::size_t count, unsigned threads, std::size_t window, const std::function<void(std::size_t)>& make)
+      : count_(count), window_(window), make_(make), slots_(window) {
+    threads_.Start(threads, [this] { Work(); });
+  }
+  ~PartPool() { threads_.Stop(mutex_, stopping_, room_); }
+
+  bool Running() const { return threads_.Running(); }
+
+  /// Waits for part `index` and hands it to `take`; raises what its making raised.
+  void Take(std::size_t index, const std::function<void(std::size_t)>& take) {
+    Slot& slot = slots_[index % window_];
+    {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [&] { return slot.done; });
+    }
+    if (slot.error) std::rethrow_exception(slot.error);
+    take(index);
+    {
+      std::lock_guard lock(mutex_);
+      slot.done = false;
+      taken_ = index + 1;
+    }
+    room_.notify_one();  // one more part may be made
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::size_t index;
+      {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + window_; });
+        if (stopping_ || next_ >= count_) return;
+        index = next_++;
+      }
+      Slot& slot = slots_[index % window_];
+      try {
+        make_(index);
+      } catch (...) {
+        slot.error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        slot.done = true;
+      }
+      ready_.notify_one();  // only the calling thread waits for it
+    }
+  }
+
+  const std::size_t count_;
+  const std::size_t window_;
+  const std::function<void(std::size_t)>& make_;
+  PoolThreads threads_;
+
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a part was made
+  std::condition_variable room_;   // a part was taken, or the pool stops
+  /// A part's state, written by the thread that makes it until it is done, then by the
+  /// calling thread only.
+  struct Slot {
+    bool done = false;
+    std::exception_ptr error;
+  };
+  std::vector<Slot> slots_;
+  std::size_t next_ = 0;   // the next part to make
+  std::size_t taken_ = 0;  // the parts taken so far
+  bool stopping_ = false;
+};
+
 }  // namespace
+
+PartOptions DefaultPartOptions() {
+  PartOptions options;
+  options.threads = DefaultScanOptions().threads;
+  return options;
+}
+
+void MakeInOrder(std::size_t count, unsigned threads, std::size_t window,
+                 const std::function<void(std::size_t)>& make, const std::function<void(std::size_t)>& take) {
+  if (threads > 1 && count > 1 && window > 0) {
+    PartPool pool(count, static_cast<unsigned>(std::min<std::size_t>(threads, count)), window, make);
+    if (pool.Running()) {
+      for (std::size_t index = 0; index < count; ++index) pool.Take(index, take);
+      return;
+    }
+  }
+  for (std::size_t index = 0; index < count; ++index) {
+    make(index);
+    take(index);
+  }
+}
 
 ScanOptions DefaultScanOptions() {
   ScanOptions options;

@@ -133,7 +133,15 @@ class RecordList {
   /// Calls `f` with each record, in order.
   template <class F>
   void ForEach(F&& f) const {
-    for (const Block& block : blocks_) {
+    ForEachIn(0, blocks_.size(), f);
+  }
+  /// The blocks the records are kept in: a printer's parts are ranges of them.
+  std::size_t blocks() const { return blocks_.size(); }
+  /// Calls `f` with each record of blocks [first, end), in order.
+  template <class F>
+  void ForEachIn(std::size_t first, std::size_t end, F&& f) const {
+    for (std::size_t b = first; b < end && b < blocks_.size(); ++b) {
+      const Block& block = blocks_[b];
       for (std::size_t i = 0; i < block.count; ++i) f(block.records[i]);
     }
   }

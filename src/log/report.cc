@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "log/text_parts.h"
+
 namespace calltab {
 
 std::size_t AmountText(std::int64_t hundredths, char* out) {
@@ -44,21 +46,13 @@ std::int64_t TotalHundredths(double totalCost) {
 
 namespace {
 
-/// The pieces one after another in `buffer`, which only grows: its bytes are written, never
-/// filled first.
-template <std::size_t N>
-std::string_view Joined(const std::array<std::string_view, N>& pieces, std::string& buffer) {
-  std::size_t length = 0;
-  for (std::string_view piece : pieces) length += piece.size();
-  if (buffer.size() < length) buffer.resize(std::max(length, 2 * buffer.size()));
-  char* at = buffer.data();
-  for (std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
-  return std::string_view(buffer.data(), length);
+/// The most bytes of a call's line: its texts, the fixed pieces and the widest amount.
+std::size_t MostCallLineBytes(const CallRecord& call) {
+  return 1 + call.date->text.size() + 2 + 6 + 6 + 9 + 3 + call.number.size() + 3 + call.ZoneField().size() + 32;
 }
 
-}  // namespace
-
-std::string_view FormatCallLine(const CallRecord& call, std::string& buffer) {
+/// Writes the call's line at `at` (at least MostCallLineBytes) and gives its end.
+char* PutCallLine(const CallRecord& call, char* at) {
   char amount[32];
   const std::string_view cost(amount, AmountText(call.hundredths, amount));
   // Six blanks and the duration, of which the last nine characters.
@@ -67,11 +61,7 @@ std::string_view FormatCallLine(const CallRecord& call, std::string& buffer) {
   const std::size_t durationBlanks = duration.size() >= 9 ? 0 : std::min<std::size_t>(6, 9 - duration.size());
   const std::string_view time = call.Clock().substr(0, 6);
   const std::string_view zone = call.ZoneField();
-  const std::size_t length = 1 + call.date->text.size() + 2 + time.size() + durationBlanks + shown.size() + 3 +
-                             call.number.size() + 3 + zone.size() + std::max<std::size_t>(7, cost.size());
-  if (buffer.size() < length) buffer.resize(std::max(length, 2 * buffer.size()));
   // Written piece by piece; the number, padded to 18, and the zone have fixed widths.
-  char* at = buffer.data();
   *at++ = ' ';
   at = std::copy(call.date->text.begin(), call.date->text.end(), at);
   at = std::copy_n("  ", 2, at);
@@ -83,22 +73,45 @@ std::string_view FormatCallLine(const CallRecord& call, std::string& buffer) {
   at = std::copy_n("   ", 3, at);
   at = std::copy(zone.begin(), zone.end(), at);
   at = std::fill_n(at, cost.size() < 7 ? 7 - cost.size() : 0, ' ');
-  std::copy(cost.begin(), cost.end(), at);
-  return std::string_view(buffer.data(), length);
+  return std::copy(cost.begin(), cost.end(), at);
+}
+
+std::size_t MostListLineBytes(const FileEntry& entry) { return 1 + entry.date->text.size() + 2 + entry.name.size(); }
+
+char* PutListLine(const FileEntry& entry, char* at) {
+  *at++ = ' ';
+  at = std::copy(entry.date->text.begin(), entry.date->text.end(), at);
+  at = std::copy_n("  ", 2, at);
+  return std::copy(entry.name.begin(), entry.name.end(), at);
+}
+
+/// The line that `put` writes, of at most `most` bytes, in `buffer`, which only grows: its
+/// bytes are written, never filled first.
+template <class Put>
+std::string_view Made(std::size_t most, const Put& put, std::string& buffer) {
+  if (buffer.size() < most) buffer.resize(std::max(most, 2 * buffer.size()));
+  return std::string_view(buffer.data(), static_cast<std::size_t>(put(buffer.data()) - buffer.data()));
+}
+
+}  // namespace
+
+std::string_view FormatCallLine(const CallRecord& call, std::string& buffer) {
+  return Made(MostCallLineBytes(call), [&call](char* at) { return PutCallLine(call, at); }, buffer);
 }
 
 std::string_view FormatListLine(const FileEntry& entry, std::string& buffer) {
-  return Joined(std::array{std::string_view(" "), entry.date->text, std::string_view("  "), entry.name}, buffer);
+  return Made(MostListLineBytes(entry), [&entry](char* at) { return PutListLine(entry, at); }, buffer);
 }
 
 namespace {
-void PrintList(std::string_view heading, const RecordList<FileEntry>& list, host::Console& console) {
+void PrintList(std::string_view heading, const RecordList<FileEntry>& list, const PartOptions& parts,
+               host::Console& console) {
   console.WriteLine("");
   console.WriteLine("");
   console.WriteLine(heading);
   console.WriteLine("");
-  std::string line;
-  list.ForEach([&](const FileEntry& entry) { console.WriteLine(FormatListLine(entry, line)); });
+  PrintInParts(list, parts, console,
+               [](const FileEntry& entry, LineText& text) { text.Added(PutListLine(entry, text.Room(MostListLineBytes(entry)))); });
   console.WriteLine("");
 }
 }  // namespace
@@ -192,7 +205,7 @@ void PrintSummaries(const Settings& settings, const ScanFindings& findings, cons
 }  // namespace
 
 void PrintReport(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
-                 host::Console& console) {
+                 host::Console& console, const PartOptions& parts) {
   // Made first, in every cost mode: a total too large to show ends the run before anything
   // of the report is printed.
   const std::string totals = TotalsLine(findings.CallCount, TotalHundredths(findings.TotalCost));
@@ -200,18 +213,17 @@ void PrintReport(const Settings& settings, const ScanFindings& findings, const S
     if (settings.CostMode == kFullTable) {
       console.WriteLine(kReportHeader);
       console.WriteLine("");
-      std::string line;
-      findings.Calls.ForEach([&](const CallRecord& call) {
-        if (!call.Priced()) return;  // the CSV table's alone
-        console.WriteLine(FormatCallLine(call, line));
+      PrintInParts(findings.Calls, parts, console, [](const CallRecord& call, LineText& text) {
+        // An unpriced call is the CSV table's alone.
+        if (call.Priced()) text.Added(PutCallLine(call, text.Room(MostCallLineBytes(call))));
       });
       console.WriteLine(" " + std::string(74, '-'));
     }
     console.WriteLine(totals);
   }
   if (settings.Summaries) PrintSummaries(settings, findings, summaries, console);
-  if (settings.ShowReceived) PrintList(" Received files:", findings.Received, console);
-  if (settings.ShowSent) PrintList(" Sent files:", findings.Sent, console);
+  if (settings.ShowReceived) PrintList(" Received files:", findings.Received, parts, console);
+  if (settings.ShowSent) PrintList(" Sent files:", findings.Sent, parts, console);
 }
 
 }  // namespace calltab

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "host/host.h"
 #include "log/findings.h"
+#include "log/parallel_scan.h"
 #include "log/records.h"
 #include "log/summaries.h"
 
@@ -42,8 +43,8 @@ std::string_view FormatListLine(const FileEntry& entry, std::string& buffer);
 std::string ClockText(std::int64_t seconds);
 
 /// Prints what CostMode, ShowReceived, ShowSent and Summaries ask for; `summaries` are those
-/// of the findings' calls.
+/// of the findings' calls. The lines of the call table and of the lists are made in `parts`.
 void PrintReport(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
-                 host::Console& console);
+                 host::Console& console, const PartOptions& parts = DefaultPartOptions());
 
 }  // namespace calltab

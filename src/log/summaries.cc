@@ -23,16 +23,22 @@ CallGroup& GroupOf(Summaries::Groups& groups, std::string_view key) {
 
 }  // namespace
 
-Summaries::Summaries(const ScanFindings& findings) {
-  findings.Calls.ForEach([this](const CallRecord& call) {
-    if (call.Priced()) Add(call);
-  });
-}
-
-void Summaries::Add(const CallRecord& call) {
-  months_[MonthOfDay(call.date->day)].Add(call);
-  GroupOf(zones_, call.Zone()).Add(call);
-  GroupOf(numbers_, call.Number()).Add(call);
+Summaries::Summaries(const ScanFindings& findings, const PartOptions& parts) {
+  // The kinds of group each part makes: one group's calls are added on one thread, in the
+  // order of the log, so that its cost is the same to the bit.
+  enum Kind : unsigned { kMonths = 1, kZones = 2, kNumbers = 4 };
+  const std::vector<unsigned> kinds =
+      parts.threads > 1 ? std::vector<unsigned>{kMonths, kZones, kNumbers} : std::vector<unsigned>{kMonths | kZones | kNumbers};
+  auto group = [&](std::size_t part) {
+    const unsigned kind = kinds[part];
+    findings.Calls.ForEach([&](const CallRecord& call) {
+      if (!call.Priced()) return;
+      if ((kind & kMonths) != 0) months_[MonthOfDay(call.date->day)].Add(call);
+      if ((kind & kZones) != 0) GroupOf(zones_, call.Zone()).Add(call);
+      if ((kind & kNumbers) != 0) GroupOf(numbers_, call.Number()).Add(call);
+    });
+  };
+  MakeInOrder(kinds.size(), parts.threads, kinds.size(), group, [](std::size_t) {});
 }
 
 std::string MonthText(std::int32_t month) {

@@ -13,6 +13,7 @@
 
 #include "config/settings.h"
 #include "log/findings.h"
+#include "log/parallel_scan.h"
 #include "log/records.h"
 
 namespace calltab {
@@ -38,8 +39,9 @@ class Summaries {
   Summaries() = default;
 
   /// The groups of the priced calls that the findings kept, their costs added in the order
-  /// of the log.
-  explicit Summaries(const ScanFindings& findings);
+  /// of the log. On several threads the months, the zones and the numbers are grouped each
+  /// on a thread of its own, as parts made by MakeInOrder; on one, in one pass over the calls.
+  explicit Summaries(const ScanFindings& findings, const PartOptions& parts = DefaultPartOptions());
 
   /// By year * 12 + month - 1, in date order.
   const std::map<std::int32_t, CallGroup>& months() const { return months_; }
@@ -53,8 +55,6 @@ class Summaries {
   const Groups& numbers() const { return numbers_; }
 
  private:
-  /// Counts a priced call in its month, zone and number; calls come in the order of the log.
-  void Add(const CallRecord& call);
   std::map<std::int32_t, CallGroup> months_;
   Groups zones_;
   Groups numbers_;
