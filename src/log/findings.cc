@@ -12,19 +12,4 @@ RecordsKept RecordsKept::For(const Settings& settings) {
   return kept;
 }
 
-void ScanFindings::Append(ScanFindings&& later, std::uint64_t linesBefore) {
-  for (double cost : later.LaterCosts) Count(cost);
-  // Both kept the same records; those of `later` point into its texts.
-  Calls.Adopt(std::move(later.Calls));
-  Received.Adopt(std::move(later.Received));
-  Sent.Adopt(std::move(later.Sent));
-  Texts.Adopt(std::move(later.Texts));
-  if (UnmatchedCalls == 0) FirstUnmatched = std::move(later.FirstUnmatched);
-  UnmatchedCalls += later.UnmatchedCalls;
-  SawDateLine = SawDateLine || later.SawDateLine;
-  ChargesWithoutDial.Append(later.ChargesWithoutDial, linesBefore);
-  FourDigitYears.Append(later.FourDigitYears, linesBefore);
-  DatesWithoutComma.Append(later.DatesWithoutComma, linesBefore);
-}
-
 }  // namespace calltab

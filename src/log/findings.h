@@ -20,11 +20,6 @@ struct LineTally {
   void Note(std::uint64_t line) {
     if (count++ == 0) firstLine = line;
   }
-  /// Adds the tally of the lines that follow `linesBefore` lines, counted from their first.
-  void Append(const LineTally& later, std::uint64_t linesBefore) {
-    if (count == 0 && later.count > 0) firstLine = linesBefore + later.firstLine;
-    count += later.count;
-  }
 };
 
 /// Which records the findings keep: only those that something prints, since their memory
@@ -96,12 +91,9 @@ struct ScanFindings {
   void AddSent(const FileEntry& entry) {
     if (Kept.sent) Sent.push_back(entry);
   }
-  /// Takes what the judgement of the log's next lines found, those that follow `linesBefore`
-  /// lines, as though this scan had judged them.
-  void Append(ScanFindings&& later, std::uint64_t linesBefore);
 
- private:
-  /// A priced call's cost added to the total, in the order of the log: here and nowhere else.
+  /// A priced call's cost added to the total, in the order of the log: the one place where a
+  /// cost is added.
   void Count(double cost) {
     ++CallCount;
     TotalCost = TotalCost + cost;

@@ -250,6 +250,38 @@ void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnd
   result.endOffset = result.begin + reader.EndOffset();
 }
 
+/// The lines of one kind that a stretch's warning tells of, added to the run's: the stretch's
+/// first such line counted from the stretch's first line.
+void AppendTally(LineTally& tally, const LineTally& stretch, std::uint64_t linesBefore) {
+  if (tally.count == 0 && stretch.count > 0) tally.firstLine = linesBefore + stretch.firstLine;
+  tally.count += stretch.count;
+}
+
+// Every field of the findings is joined below, but for what the run sets alike in every
+// stretch (what is kept, how costs are added) and for the log's place, which JudgeLog sets
+// once the last stretch is in. A field added to them must be joined there too: the size
+// tells, where it is known (a 64-bit build with GNU's library).
+#if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
+static_assert(sizeof(ScanFindings) == 312, "a field of ScanFindings is new: join it in JoinFindings");
+#endif
+
+/// What a stretch's own judgement found, taken into the run's findings as though one pass had
+/// found it there: its costs added in the order of the log, its records and their texts taken
+/// over, its tallies counted on from the `linesBefore` lines before it.
+void JoinFindings(ScanFindings& findings, ScanFindings&& stretch, std::uint64_t linesBefore) {
+  for (double cost : stretch.LaterCosts) findings.Count(cost);
+  findings.Calls.Adopt(std::move(stretch.Calls));
+  findings.Received.Adopt(std::move(stretch.Received));
+  findings.Sent.Adopt(std::move(stretch.Sent));
+  findings.Texts.Adopt(std::move(stretch.Texts));
+  if (findings.UnmatchedCalls == 0) findings.FirstUnmatched = std::move(stretch.FirstUnmatched);
+  findings.UnmatchedCalls += stretch.UnmatchedCalls;
+  findings.SawDateLine = findings.SawDateLine || stretch.SawDateLine;
+  AppendTally(findings.ChargesWithoutDial, stretch.ChargesWithoutDial, linesBefore);
+  AppendTally(findings.FourDigitYears, stretch.FourDigitYears, linesBefore);
+  AppendTally(findings.DatesWithoutComma, stretch.DatesWithoutComma, linesBefore);
+}
+
 /// Adds a stretch to the run in the order of the log: first its head lines, judged here,
 /// then what its own judgement found. Raises the error that ended its scan.
 void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
@@ -259,7 +291,7 @@ void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, 
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   // The stretch's own judgement counts its lines from the stretch's first line.
   const std::uint64_t linesBefore = judge.lineNumber() - headLines;
-  findings.Append(std::move(result.findings), linesBefore);
+  JoinFindings(findings, std::move(result.findings), linesBefore);
   if (update != nullptr) {
     for (std::size_t i = 0; i < result.kept.size(); ++i) update->Keep(result.kept[i]);
   }
