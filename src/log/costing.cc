@@ -123,18 +123,22 @@ double AddRepeatedly(double sum, double addend, std::int64_t count) {
 namespace {
 
 /// How many units, from the one that begins at `clock`, begin on the same side of the window
-/// (so with the same length) before the call ends.
+/// (so with the same length) before the call ends. Of the two bounds, the call's end and the
+/// side's edge, the nearer one decides, so only it is divided out.
 std::int64_t UnitsOfOneLength(std::int64_t clock, std::int64_t end, std::int64_t length,
                               const DayTariff& tariff, bool inside) {
-  std::int64_t units = end >= clock ? (end - clock) / length + 1 : 1;
+  // The units up to the end of the call: the smallest count that takes the clock past it.
+  const auto toEnd = [&] { return end >= clock ? (end - clock) / length + 1 : 1; };
   if (inside) {
     // Units stay inside until one would begin at or after WindowEnd.
-    units = std::min(units, (tariff.WindowEnd - clock + length - 1) / length);
-  } else if (clock <= tariff.WindowStart) {
-    std::int64_t entering = (tariff.WindowStart - clock) / length + 1;
-    if (clock + entering * length < tariff.WindowEnd) units = std::min(units, entering);
+    if (end < tariff.WindowEnd) return toEnd();
+    return (tariff.WindowEnd - clock + length - 1) / length;
   }
-  return units;
+  if (clock > tariff.WindowStart || end <= tariff.WindowStart) return toEnd();
+  // The units up to the first that begins past WindowStart, unless that one lies beyond the
+  // window too.
+  const std::int64_t entering = (tariff.WindowStart - clock) / length + 1;
+  return clock + entering * length < tariff.WindowEnd ? entering : toEnd();
 }
 
 }  // namespace
@@ -238,13 +242,14 @@ std::string TariffPlace(const ZoneTariff& zone, int day) {
 
 std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& dateLine,
                                    CurrentDialLine& dialLine, std::string_view chargeLine) {
+  // Every return gives this one object, so that the record is made where the caller keeps it.
+  std::optional<CallRecord> record;
   const std::int32_t day = dateLine.DayNumber();
-  if (day < settings.FromDay || day > settings.ToDay) return std::nullopt;
+  if (day < settings.FromDay || day > settings.ToDay) return record;
 
   const std::string_view dial = dialLine.text();
   const std::int32_t startSecs = StartSeconds(dial, settings.DelaySecs);
-  std::optional<CallRecord> record(std::in_place);
-  CallRecord& call = *record;
+  CallRecord& call = record.emplace();
   call.duration = DurationField(chargeLine);
   call.seconds = DurationSeconds(call.duration, settings.DelaySecs);
   call.date = &dateLine.Record();
@@ -259,7 +264,8 @@ std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& da
   const PrefixEntry* candidate = dialLine.Prefix();
   if (candidate == nullptr) [[unlikely]] return record;  // unpriced
   if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
-    return std::nullopt;  // not a call of the analysed zone
+    record.reset();  // not a call of the analysed zone
+    return record;
   }
   const std::string_view zoneName = FetchField(candidate->ZoneName);
   const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
@@ -283,8 +289,8 @@ std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& da
   call.cost = *callCost;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.
-  call.hundredths = RoundToInteger<std::int64_t>(
-      std::floor(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1)));
+  call.hundredths =
+      FloorToInteger<std::int64_t>(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1));
   return record;
 }
 

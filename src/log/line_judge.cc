@@ -89,7 +89,7 @@ const LogDate* LineJudge::KeptDate() {
   return keptDate_;
 }
 
-void LineJudge::AddCall(CallRecord call) {
+void LineJudge::AddCall(CallRecord& call) {
   if (!call.Priced() && ++findings_.UnmatchedCalls == 1) {
     findings_.FirstUnmatched = std::string(call.date->text) + ", " + std::string(call.Number());
   }

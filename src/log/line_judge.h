@@ -82,7 +82,8 @@ class LineJudge {
   void NoteDateLineAtFault(ProgramError& error);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
-  void AddCall(CallRecord call);
+  /// Counts and keeps a call; a kept one first takes copies of the texts it points to.
+  void AddCall(CallRecord& call);
   /// The current date line's record, kept in the findings' texts.
   const LogDate* KeptDate();
   bool InSelectedZoneAndDays();

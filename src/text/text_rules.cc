@@ -220,20 +220,5 @@ std::string RealText(float x) {
   return result;
 }
 
-template <typename Int>
-Int RoundToInteger(long double x) {
-  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
-  // The floating-point unit rounds to nearest with halves to even unless told otherwise, and
-  // nothing here tells it otherwise; a truncating conversion would switch its mode twice.
-  const long long whole = std::llrint(x);
-  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
-    Raise(kOverflow);
-  }
-  return static_cast<Int>(whole);
-}
-
-template std::int16_t RoundToInteger<std::int16_t>(long double);
-template std::int32_t RoundToInteger<std::int32_t>(long double);
-template std::int64_t RoundToInteger<std::int64_t>(long double);
 
 }  // namespace calltab

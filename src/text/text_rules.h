@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -108,9 +109,33 @@ std::string NumberLine(std::int64_t n);
 /// (" .05", " 12.3", "-1", " 1.234568E+07").
 std::string RealText(float x);
 
-/// Nearest whole number, halves to even; raises 6 when it does not fit `Int`.
+/// Nearest whole number, halves to even; raises 6 when it does not fit `Int`. Inline, so that
+/// the extended value stays in its register instead of going through memory to a call.
 template <typename Int>
-Int RoundToInteger(long double x);
+Int RoundToInteger(long double x) {
+  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  // The floating-point unit rounds to nearest with halves to even unless told otherwise, and
+  // nothing here tells it otherwise; a truncating conversion would switch its mode twice.
+  const long long whole = std::llrint(x);
+  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
+    Raise(kOverflow);
+  }
+  return static_cast<Int>(whole);
+}
+
+/// The largest whole number not above `x`, as RoundToInteger of its floor gives it; raises 6
+/// when it does not fit `Int`. The nearest whole number is taken, and one less when it lies
+/// above `x`: a floor in the floating-point unit would switch its rounding mode twice.
+template <typename Int>
+Int FloorToInteger(long double x) {
+  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  long long whole = std::llrint(x);
+  if (static_cast<long double>(whole) > x) --whole;
+  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
+    Raise(kOverflow);
+  }
+  return static_cast<Int>(whole);
+}
 
 /// A fixed-width text field of a record: zero bytes until something is stored.
 template <std::size_t W>
