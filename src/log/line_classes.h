@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "text/text_rules.h"
@@ -42,8 +43,10 @@ inline bool HasFourDigitYear(std::string_view dateLine) {
   return true;
 }
 
-/// "~" in column 1 and "Phone" anywhere: a call that the mailer dials.
-inline bool IsDialLine(std::string_view line) { return line.starts_with('~') && FindText(line, "Phone") != 0; }
+/// The column of the first "Phone" of a dial line, "~" in column 1 and "Phone" anywhere: a call
+/// that the mailer dials; 0 for any other line.
+inline std::int64_t DialLinePhone(std::string_view line) { return line.starts_with('~') ? FindText(line, "Phone") : 0; }
+inline bool IsDialLine(std::string_view line) { return DialLinePhone(line) != 0; }
 
 /// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
 inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && FindText(line, "To") != 0; }

@@ -10,8 +10,8 @@ void LineJudge::JudgeLine(std::string_view line) {
   const bool dated = IsDateLine(line);
   if (dated) {
     NoteDate(line);
-  } else if (IsDialLine(line)) {
-    dialLine_.Assign(line);
+  } else if (const std::int64_t phone = DialLinePhone(line)) {
+    dialLine_.Assign(line, phone);
     haveDialLine_ = true;
     dialSinceCharge_ = true;
     Keep(dateLine_.text());
@@ -21,7 +21,7 @@ void LineJudge::JudgeLine(std::string_view line) {
     if (haveDialLine_ && !dialSinceCharge_) findings_.ChargesWithoutDial.Note(lineNumber_);
     dialSinceCharge_ = false;
     KeepDated(line, dated);
-    if (std::optional<CallRecord> call = CostCall(settings_, dateLine_, dialLine_, line)) AddCall(*call);
+    if (CostCall(settings_, dateLine_, dialLine_, line, call_)) AddCall(call_);
   }
   if (IsFileLine(line, "Sent")) FileLine(line, dated, true);
   if (IsFileLine(line, "Rcvd")) FileLine(line, dated, false);

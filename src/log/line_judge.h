@@ -104,6 +104,7 @@ class LineJudge {
   CurrentDateLine dateLine_;
   const LogDate* keptDate_ = nullptr;  // the date line's record in the findings' texts
   CurrentDialLine dialLine_;
+  CallRecord call_;  // the call being priced
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
