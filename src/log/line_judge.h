@@ -77,6 +77,12 @@ class LineJudge {
 
  private:
   void JudgeLine(std::string_view line);
+  /// The lines that begin with "-", "~" or "$": those that may be date, dial or charge lines.
+  void DashLine(std::string_view line);
+  void TildeLine(std::string_view line);
+  void DollarLine(std::string_view line);
+  /// `line` is the current date line when `dated`.
+  void FileLineTests(std::string_view line, bool dated);
   void NoteDate(std::string_view line);
   /// A missing field that the line's date line is to blame for names that date line.
   void NoteDateLineAtFault(ProgramError& error);
