@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/random_picks.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -121,6 +122,44 @@ INSTANTIATE_TEST_SUITE_P(
       if (info.param.bytes.size() > 24) spelt += " of " + std::to_string(info.param.bytes.size());
       return testing::CaseName(info.index, spelt);
     });
+
+// The lines cut from the stop masks of 64-byte windows are those that ReadLine reads by the
+// whole rule, on random texts of lines of every length with every stop byte anywhere in a
+// window, under each rule and with blocks that end anywhere.
+TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
+  testing::RandomPicks random(19);
+  static constexpr std::string_view kStops[] = {"\r", "\n", "\r\n", "\n\r", std::string_view("\0", 1), "\x1a"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    for (int piece = random.Pick(0, 40); piece > 0; --piece) {
+      bytes.append(static_cast<std::size_t>(random.Pick(0, random.Pick(0, 1) == 0 ? 8 : 150)), 'a');
+      // Mostly the rule's own line end, so that long runs of lines are cut from the masks.
+      if (random.Pick(0, 3) > 0) {
+        bytes += i % 2 == 0 ? "\r\n" : "\n";
+      } else {
+        bytes += kStops[static_cast<std::size_t>(random.Pick(0, std::size(kStops) - 1))];
+      }
+    }
+    // Often a Ctrl-Z: the end-of-file mark when only line ends and Ctrl-Z follow it, a byte of
+    // its line when the mailer's own line follows.
+    if (random.Pick(0, 2) == 0) {
+      bytes += "\x1a";
+      if (random.Pick(0, 3) == 0) bytes += "aa";
+      for (int end = random.Pick(0, 40); end > 0; --end) bytes += random.Pick(0, 3) == 0 ? "\x1a" : "\r\n";
+    }
+    const LineEnds ends = i % 3 == 0 ? LineEnds::kFirstDecides : i % 2 == 0 ? LineEnds::kCr : LineEnds::kLf;
+    const std::size_t block = std::size_t{1} << random.Pick(6, 12);
+    const std::size_t chunk = static_cast<std::size_t>(random.Pick(1, 5000));
+    LineReader plain(std::make_unique<StringInput>(bytes, chunk), block, ends);
+    std::vector<std::string> expected;
+    while (!plain.AtEndOfFile()) expected.emplace_back(plain.ReadLine());
+    LineReader cut(std::make_unique<StringInput>(bytes, chunk), block, ends);
+    std::vector<std::string> lines;
+    cut.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_EQ(lines, expected) << ::testing::PrintToString(bytes) << " block " << block << " chunk " << chunk;
+    ASSERT_EQ(cut.EndOffset(), plain.EndOffset());
+  }
+}
 
 // Zero bytes take no room: the buffer of a reader of 16 MiB of them, with a line at the end,
 // stays at its block size.
