@@ -20,7 +20,7 @@ std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, s
   LineReader fast(std::make_unique<StringInput>(bytes, chunk), block, ends);
   std::vector<std::string> fastLines;
   fast.ForEachLine([&](std::string_view line) { fastLines.emplace_back(line); });
-  EXPECT_EQ(fastLines, lines);
+  EXPECT_EQ(fastLines, lines) << ::testing::PrintToString(bytes);
   return lines;
 }
 
@@ -150,14 +150,8 @@ TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
     const LineEnds ends = i % 3 == 0 ? LineEnds::kFirstDecides : i % 2 == 0 ? LineEnds::kCr : LineEnds::kLf;
     const std::size_t block = std::size_t{1} << random.Pick(6, 12);
     const std::size_t chunk = static_cast<std::size_t>(random.Pick(1, 5000));
-    LineReader plain(std::make_unique<StringInput>(bytes, chunk), block, ends);
-    std::vector<std::string> expected;
-    while (!plain.AtEndOfFile()) expected.emplace_back(plain.ReadLine());
-    LineReader cut(std::make_unique<StringInput>(bytes, chunk), block, ends);
-    std::vector<std::string> lines;
-    cut.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
-    ASSERT_EQ(lines, expected) << ::testing::PrintToString(bytes) << " block " << block << " chunk " << chunk;
-    ASSERT_EQ(cut.EndOffset(), plain.EndOffset());
+    AllLines(bytes, block, chunk, ends);
+    if (HasFailure()) FAIL() << "block " << block << " chunk " << chunk;
   }
 }
 
