@@ -88,19 +88,16 @@ bool PlainWholeNumber(std::string_view text, std::size_t begin, double& value) {
 
 }  // namespace
 
-double NumericValueFrom(std::string_view text, std::size_t begin);
-
 double NumericValue(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
   if (double value; PlainWholeNumber(text, begin, value)) return value;
-  return NumericValueFrom(text, begin);
+  return text_detail::NumericValueFrom(text, begin);
 }
 
-/// NumericValue of a text whose blanks before `begin` are passed over, for every other word
-/// than a plain whole number. A function of its own, so that a plain number does not pay for
-/// the registers that this one saves.
-double NumericValueFrom(std::string_view text, std::size_t begin) {
+// A function of its own, so that a plain whole number does not pay for the registers that
+// this one saves.
+double text_detail::NumericValueFrom(std::string_view text, std::size_t begin) {
   std::size_t end = text.size() - begin > 255 ? begin + 255 : text.size();
   std::size_t zero = text.find('\0', begin);
   if (zero != std::string_view::npos && zero < end) end = zero;

@@ -97,8 +97,15 @@ inline std::string_view MidText(std::string_view text, std::int64_t start, std::
 
 /// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
 /// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
-/// double range raises 6.
+/// double range raises 6. A plain whole number of up to 15 digits, which nothing that could
+/// continue a number follows (the log's usual field), is read directly; every other word by
+/// the whole reading, text_detail::NumericValueFrom.
 double NumericValue(std::string_view text);
+
+namespace text_detail {
+/// The whole reading of NumericValue, of a text whose blanks before `begin` are passed over.
+double NumericValueFrom(std::string_view text, std::size_t begin);
+}  // namespace text_detail
 
 /// "-" or a space, then the digits: 5 gives " 5", -12 gives "-12".
 std::string IntegerText(std::int64_t n);
