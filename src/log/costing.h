@@ -105,8 +105,8 @@ class CurrentDialLine {
 };
 
 /// Prices one call of its day range into `call`, every field of which it sets: false for a
-/// call outside it or of a zone that -Z does not select, an unpriced record for one whose
-/// number matches no zone. The record's date and duration point into the date line and the
+/// call outside it or of a zone that -Z does not select; true, with an unpriced record, for
+/// one whose number matches no zone. The record's date and duration point into the date line and the
 /// charge line. Raises 100 for a zone without a tariff record or without a usable unit
 /// length, 5 for a line that lacks a field, 6 for a value too large. The record is the
 /// caller's, so that a call costs no record made and cleared.

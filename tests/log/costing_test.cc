@@ -245,6 +245,37 @@ TEST(CostCall, NumbersLoseTheirPlusSignsAndAreCut) {
   EXPECT_EQ(state.CallLines.at(0).substr(33, 19), " 123456789012345678");
 }
 
+// The judge prices every call into one record: each call sets every field, whatever the
+// call before it left there (a priced call after an unpriced one, and the other way round).
+TEST(CostCall, SetsEveryFieldOfARecordUsedBefore) {
+  PricedRun state = Example();
+  const std::string_view dials[] = {kDial, "~ 14:02:33  Phone +11-000", "~ 23:59:00  Phone 99-555-77889900112233"};
+  const std::string_view charges[] = {kCharge, "$ 14:05:12  To 99-555-0100, 1:02:37, done", "$ To x, 0:00,"};
+  CurrentDateLine date;
+  date.Assign(kDate);
+  const PrefixIndex prefixes(state.Prefixes);
+  CallRecord used;
+  for (std::string_view dialLine : dials) {
+    for (std::string_view chargeLine : charges) {
+      CurrentDialLine dial(prefixes);
+      dial.Assign(dialLine);
+      CallRecord fresh;
+      ASSERT_TRUE(CostCall(state, date, dial, chargeLine, fresh));
+      ASSERT_TRUE(CostCall(state, date, dial, chargeLine, used));
+      EXPECT_EQ(used.date, fresh.date);
+      EXPECT_EQ(used.zone, fresh.zone);
+      EXPECT_EQ(used.cost, fresh.cost);
+      EXPECT_EQ(used.hundredths, fresh.hundredths);
+      EXPECT_EQ(used.units, fresh.units);
+      EXPECT_EQ(used.duration, fresh.duration);
+      EXPECT_EQ(used.seconds, fresh.seconds);
+      EXPECT_EQ(used.Clock(), fresh.Clock());
+      EXPECT_EQ(used.number, fresh.number);
+      EXPECT_EQ(used.Number(), fresh.Number());
+    }
+  }
+}
+
 TEST(CostCall, FailuresRaiseTheirNumbers) {
   struct Case {
     std::string date, dial, charge;
