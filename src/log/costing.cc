@@ -55,10 +55,10 @@ std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
   return AddChecked(total, delaySecs);
 }
 
-/// The number after "Phone" in the dial line, without leading "+".
-std::string_view PhoneNumber(std::string_view dialLine) {
+/// The number after the first "Phone" of the dial line, at column `phone`, without leading "+".
+std::string_view PhoneNumber(std::string_view dialLine, std::int64_t phone) {
   const auto length = static_cast<std::int64_t>(dialLine.size());
-  std::string_view number = TrimSpaces(RightText(dialLine, length - FindText(dialLine, "Phone") - 5));
+  std::string_view number = TrimSpaces(RightText(dialLine, length - phone - 5));
   while (!number.empty() && number.front() == '+') number.remove_prefix(1);
   return number;
 }
@@ -123,24 +123,28 @@ double AddRepeatedly(double sum, double addend, std::int64_t count) {
 namespace {
 
 /// How many units, from the one that begins at `clock`, begin on the same side of the window
-/// (so with the same length) before the call ends.
+/// (so with the same length) before the call ends. Of the two bounds, the call's end and the
+/// side's edge, the nearer one decides, so only it is divided out.
 std::int64_t UnitsOfOneLength(std::int64_t clock, std::int64_t end, std::int64_t length,
                               const DayTariff& tariff, bool inside) {
-  std::int64_t units = end >= clock ? (end - clock) / length + 1 : 1;
+  // The units up to the end of the call: the smallest count that takes the clock past it.
+  const auto toEnd = [&] { return end >= clock ? (end - clock) / length + 1 : 1; };
   if (inside) {
     // Units stay inside until one would begin at or after WindowEnd.
-    units = std::min(units, (tariff.WindowEnd - clock + length - 1) / length);
-  } else if (clock <= tariff.WindowStart) {
-    std::int64_t entering = (tariff.WindowStart - clock) / length + 1;
-    if (clock + entering * length < tariff.WindowEnd) units = std::min(units, entering);
+    if (end < tariff.WindowEnd) return toEnd();
+    return (tariff.WindowEnd - clock + length - 1) / length;
   }
-  return units;
+  if (clock > tariff.WindowStart || end <= tariff.WindowStart) return toEnd();
+  // The units up to the first that begins past WindowStart, unless that one lies beyond the
+  // window too.
+  const std::int64_t entering = (tariff.WindowStart - clock) / length + 1;
+  return clock + entering * length < tariff.WindowEnd ? entering : toEnd();
 }
 
 }  // namespace
 
-std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSecs,
-                                 const DayTariff& tariff, double unitCost, std::int64_t* unitsCounted) {
+bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTariff& tariff, double unitCost,
+                double& callCost, std::int64_t& unitsCounted) {
   // A unit is charged when it begins; the clock runs on past midnight on the scale of the day
   // the call began. Units are taken in runs of one length, the side of the window on which a
   // unit begins choosing its length.
@@ -151,14 +155,15 @@ std::optional<double> CountUnits(std::int32_t startSecs, std::int32_t durationSe
   for (;;) {
     const bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
     const std::int64_t length = inside ? tariff.UnitInside : tariff.UnitOutside;
-    if (length <= 0) return std::nullopt;
+    if (length <= 0) return false;
     const std::int64_t units = UnitsOfOneLength(clock, end, length, tariff, inside);
     cost = AddRepeatedly(cost, unitCost, units);
     total += units;
     clock += units * length;
     if (clock > end) {
-      if (unitsCounted != nullptr) *unitsCounted = total;
-      return cost;
+      callCost = cost;
+      unitsCounted = total;
+      return true;
     }
   }
 }
@@ -175,48 +180,36 @@ void CurrentDateLine::Assign(std::string_view line) {
   haveRecord_ = false;
 }
 
-int CurrentDateLine::Weekday() {
-  if (!haveWeekday_) {
-    weekday_ = WeekdayIndex(MidText(text_, column::kWeekday, 3));
-    haveWeekday_ = true;
-  }
-  return weekday_;
+void CurrentDateLine::ReadWeekday() {
+  weekday_ = WeekdayIndex(MidText(text_, column::kWeekday, 3));
+  haveWeekday_ = true;
 }
 
-std::int32_t CurrentDateLine::DayNumber() {
-  if (!haveDayNumber_) {
-    dayNumber_ = DateLineDayNumber(text_);
-    haveDayNumber_ = true;
-  }
-  return dayNumber_;
+void CurrentDateLine::ReadDayNumber() {
+  dayNumber_ = DateLineDayNumber(text_);
+  haveDayNumber_ = true;
 }
 
-std::optional<std::string_view> CurrentDateLine::FindDateText() {
-  if (!haveDateText_) {
-    dateText_ = calltab::FindDateText(text_);
-    haveDateText_ = true;
-  }
-  return dateText_;
+void CurrentDateLine::ReadDateText() {
+  dateText_ = calltab::FindDateText(text_);
+  haveDateText_ = true;
 }
 
-const LogDate& CurrentDateLine::Record() {
-  if (!haveRecord_) {
-    const std::optional<std::string_view> text = FindDateText();
-    if (!text) Raise(kIllegalArgument);
-    record_.text = *text;
-    const std::string_view weekday = MidText(text_, column::kWeekday, 3);
-    std::copy(weekday.begin(), weekday.end(), record_.weekday.begin());
-    record_.weekdayLength = static_cast<std::uint8_t>(weekday.size());
-    record_.day = DayNumber();
-    const std::string iso = calltab::IsoDate(record_.day);
-    record_.isoLength = static_cast<std::uint8_t>(std::min(iso.size(), record_.iso.size()));
-    std::copy_n(iso.begin(), record_.isoLength, record_.iso.begin());
-    haveRecord_ = true;
-  }
-  return record_;
+void CurrentDateLine::MakeRecord() {
+  const std::optional<std::string_view> text = FindDateText();
+  if (!text) Raise(kIllegalArgument);
+  record_.text = *text;
+  const std::string_view weekday = MidText(text_, column::kWeekday, 3);
+  std::copy(weekday.begin(), weekday.end(), record_.weekday.begin());
+  record_.weekdayLength = static_cast<std::uint8_t>(weekday.size());
+  record_.day = DayNumber();
+  const std::string iso = calltab::IsoDate(record_.day);
+  record_.isoLength = static_cast<std::uint8_t>(std::min(iso.size(), record_.iso.size()));
+  std::copy_n(iso.begin(), record_.isoLength, record_.iso.begin());
+  haveRecord_ = true;
 }
 
-void CurrentDialLine::Assign(std::string_view line) { text_.assign(line); }
+void CurrentDialLine::Assign(std::string_view line) { Assign(line, FindText(line, "Phone")); }
 
 const PrefixEntry* CurrentDialLine::Prefix() const { return prefixes_.Find(text_); }
 
@@ -236,30 +229,32 @@ std::string TariffPlace(const ZoneTariff& zone, int day) {
 
 }  // namespace
 
-std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& dateLine,
-                                   CurrentDialLine& dialLine, std::string_view chargeLine) {
+bool CostCall(const Settings& settings, CurrentDateLine& dateLine, CurrentDialLine& dialLine,
+              std::string_view chargeLine, CallRecord& call) {
   const std::int32_t day = dateLine.DayNumber();
-  if (day < settings.FromDay || day > settings.ToDay) return std::nullopt;
+  if (day < settings.FromDay || day > settings.ToDay) return false;
 
   const std::string_view dial = dialLine.text();
   const std::int32_t startSecs = StartSeconds(dial, settings.DelaySecs);
-  std::optional<CallRecord> record(std::in_place);
-  CallRecord& call = *record;
   call.duration = DurationField(chargeLine);
   call.seconds = DurationSeconds(call.duration, settings.DelaySecs);
   call.date = &dateLine.Record();
   const std::string_view clock = MidText(dial, column::kTableTime, 9);
   std::copy(clock.begin(), clock.end(), call.clock.begin());
   call.clockLength = static_cast<std::uint8_t>(clock.size());
-  const std::string_view number = PhoneNumber(dial).substr(0, call.number.size());
+  const std::string_view number = PhoneNumber(dial, dialLine.phone()).substr(0, call.number.size());
   call.number.fill(' ');
   std::copy(number.begin(), number.end(), call.number.begin());
   call.numberLength = static_cast<std::uint8_t>(number.size());
+  call.zone = nullptr;
+  call.cost = 0.0;
+  call.hundredths = 0;
+  call.units = 0;
 
   const PrefixEntry* candidate = dialLine.Prefix();
-  if (candidate == nullptr) [[unlikely]] return record;  // unpriced
+  if (candidate == nullptr) [[unlikely]] return true;  // unpriced
   if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
-    return std::nullopt;  // not a call of the analysed zone
+    return false;  // not a call of the analysed zone
   }
   const std::string_view zoneName = FetchField(candidate->ZoneName);
   const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
@@ -273,19 +268,17 @@ std::optional<CallRecord> CostCall(const Settings& settings, CurrentDateLine& da
   // The weekday comes from the date line's text, never from the date.
   DayTariff tariff{};
   if (int weekday = dateLine.Weekday(); weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
-  std::optional<double> callCost = CountUnits(startSecs, call.seconds, tariff, settings.UnitCost, &call.units);
-  if (!callCost) {
+  if (!CountUnits(startSecs, call.seconds, tariff, settings.UnitCost, call.cost, call.units)) {
     throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(call.date->Weekday()) +
                                                " in zone " + std::string(TrimSpaces(zoneName)) + ": " +
                                                TariffPlace(*zone, dateLine.Weekday()));
   }
   call.zone = candidate;
-  call.cost = *callCost;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.
-  call.hundredths = RoundToInteger<std::int64_t>(
-      std::floor(static_cast<long double>(*callCost) * 100.0 + static_cast<long double>(0.1)));
-  return record;
+  call.hundredths =
+      FloorToInteger<std::int64_t>(static_cast<long double>(call.cost) * 100.0 + static_cast<long double>(0.1));
+  return true;
 }
 
 }  // namespace calltab

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "text/text_rules.h"
@@ -42,19 +43,23 @@ inline bool HasFourDigitYear(std::string_view dateLine) {
   return true;
 }
 
-/// "~" in column 1 and "Phone" anywhere: a call that the mailer dials.
-inline bool IsDialLine(std::string_view line) { return line.starts_with('~') && FindText(line, "Phone") != 0; }
+/// The column of the first "Phone" of a dial line, "~" in column 1 and "Phone" anywhere: a call
+/// that the mailer dials; 0 for any other line.
+inline std::int64_t DialLinePhone(std::string_view line) { return line.starts_with('~') ? FindText(line, "Phone") : 0; }
+inline bool IsDialLine(std::string_view line) { return DialLinePhone(line) != 0; }
 
 /// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
 inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && FindText(line, "To") != 0; }
 
-/// The first `word` ("Sent" or "Rcvd") of the line begins in column 13. The word at column 13
-/// is tested first: only then can an earlier one spoil it, and an earlier one lies within the
-/// first 16 columns, so no more of the line is looked at.
+/// The first `word` ("Sent" or "Rcvd") of the line begins in column 13: it stands there, and
+/// at none of the columns before.
 inline bool IsFileLine(std::string_view line, std::string_view word) {
   constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
-  if (line.size() < kAt + word.size() || line.substr(kAt, word.size()) != word) return false;
-  return FindText(line.substr(0, kAt + word.size() - 1), word) == 0;
+  if (line.size() < kAt + word.size() || line.compare(kAt, word.size(), word) != 0) return false;
+  for (std::size_t at = 0; at < kAt; ++at) {
+    if (line.compare(at, word.size(), word) == 0) return false;
+  }
+  return true;
 }
 
 }  // namespace calltab

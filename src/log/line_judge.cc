@@ -7,24 +7,52 @@ namespace calltab {
 
 void LineJudge::JudgeLine(std::string_view line) {
   if (line.empty()) return;
+  // Column 1 tells which of the date, dial and charge tests a line can pass; that test is made
+  // in full, and then the file-line tests, which any line can pass.
+  switch (line.front()) {
+    case '-':
+      return DashLine(line);
+    case '~':
+      return TildeLine(line);
+    case '$':
+      return DollarLine(line);
+    default:
+      return FileLineTests(line, false);
+  }
+}
+
+void LineJudge::DashLine(std::string_view line) {
   const bool dated = IsDateLine(line);
-  if (dated) {
-    NoteDate(line);
-  } else if (IsDialLine(line)) {
-    dialLine_.Assign(line);
+  if (dated) NoteDate(line);
+  FileLineTests(line, dated);
+}
+
+void LineJudge::TildeLine(std::string_view line) {
+  if (const std::int64_t phone = DialLinePhone(line)) {
+    dialLine_.Assign(line, phone);
     haveDialLine_ = true;
     dialSinceCharge_ = true;
     Keep(dateLine_.text());
     Keep(line);
     dateLineKept_ = true;
-  } else if (IsChargeLine(line)) {
+  }
+  FileLineTests(line, false);
+}
+
+void LineJudge::DollarLine(std::string_view line) {
+  if (IsChargeLine(line)) {
     if (haveDialLine_ && !dialSinceCharge_) findings_.ChargesWithoutDial.Note(lineNumber_);
     dialSinceCharge_ = false;
-    KeepDated(line, dated);
-    if (std::optional<CallRecord> call = CostCall(settings_, dateLine_, dialLine_, line)) AddCall(*call);
+    KeepDated(line, false);
+    if (CostCall(settings_, dateLine_, dialLine_, line, call_)) AddCall(call_);
   }
-  if (IsFileLine(line, "Sent")) FileLine(line, dated, true);
-  if (IsFileLine(line, "Rcvd")) FileLine(line, dated, false);
+  FileLineTests(line, false);
+}
+
+void LineJudge::FileLineTests(std::string_view line, bool dated) {
+  // Column 13 holds one word, so a line is a file line of one kind at most.
+  if (IsFileLine(line, "Sent")) return FileLine(line, dated, true);
+  if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false);
 }
 
 void LineJudge::NoteDate(std::string_view line) {
@@ -89,7 +117,7 @@ const LogDate* LineJudge::KeptDate() {
   return keptDate_;
 }
 
-void LineJudge::AddCall(CallRecord call) {
+void LineJudge::AddCall(CallRecord& call) {
   if (!call.Priced() && ++findings_.UnmatchedCalls == 1) {
     findings_.FirstUnmatched = std::string(call.date->text) + ", " + std::string(call.Number());
   }

@@ -77,12 +77,19 @@ class LineJudge {
 
  private:
   void JudgeLine(std::string_view line);
+  /// The lines that begin with "-", "~" or "$": those that may be date, dial or charge lines.
+  void DashLine(std::string_view line);
+  void TildeLine(std::string_view line);
+  void DollarLine(std::string_view line);
+  /// `line` is the current date line when `dated`.
+  void FileLineTests(std::string_view line, bool dated);
   void NoteDate(std::string_view line);
   /// A missing field that the line's date line is to blame for names that date line.
   void NoteDateLineAtFault(ProgramError& error);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
-  void AddCall(CallRecord call);
+  /// Counts and keeps a call; a kept one first takes copies of the texts it points to.
+  void AddCall(CallRecord& call);
   /// The current date line's record, kept in the findings' texts.
   const LogDate* KeptDate();
   bool InSelectedZoneAndDays();
@@ -103,6 +110,7 @@ class LineJudge {
   CurrentDateLine dateLine_;
   const LogDate* keptDate_ = nullptr;  // the date line's record in the findings' texts
   CurrentDialLine dialLine_;
+  CallRecord call_;  // the call being priced
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;

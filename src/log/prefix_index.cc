@@ -9,11 +9,27 @@
 
 namespace calltab {
 
+namespace {
+
+/// Whether `text` stands in `line` from offset `at` on. Byte by byte: a prefix is a few bytes.
+bool StandsAt(std::string_view line, std::size_t at, std::string_view text) {
+  if (line.size() < at + text.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (line[at + k] != text[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
   if (prefix.empty()) return false;  // found at column 1
-  // A candidate of the index stands at column 20 or 21, so the search ends there at the latest.
-  const std::int64_t first = FindText(dialLine, prefix);
-  return first == column::kZonePrefix[0] || first == column::kZonePrefix[1];
+  // The first occurrence is at a zone column when the prefix stands there and nowhere before.
+  for (int col : column::kZonePrefix) {
+    const auto at = static_cast<std::size_t>(col - 1);
+    if (StandsAt(dialLine, at, prefix)) return FindText(dialLine.substr(0, at + prefix.size() - 1), prefix) == 0;
+  }
+  return false;
 }
 
 std::size_t PrefixIndex::CountPrefixes(std::size_t& characters) const {

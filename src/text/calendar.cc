@@ -1,7 +1,7 @@
 #include "text/calendar.h"
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 
 #include "base/chars.h"
 #include "text/text_rules.h"
@@ -63,10 +63,27 @@ CalendarDate DateOfDay(std::int32_t dayNumber) {
           static_cast<std::int32_t>(static_cast<unsigned>(date.day()))};
 }
 
+namespace {
+/// Appends `n` with at least `width` characters, zeros after its sign ("-007" for -7 in 4).
+void AppendZeroPadded(std::string& text, std::int32_t n, std::size_t width) {
+  char digits[16];
+  const std::uint32_t magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const std::size_t written = static_cast<std::size_t>(end - digits) + (n < 0 ? 1 : 0);
+  if (n < 0) text += '-';
+  if (written < width) text.append(width - written, '0');
+  text.append(digits, end);
+}
+}  // namespace
+
 std::string IsoDate(std::int32_t dayNumber) {
   const CalendarDate date = DateOfDay(dayNumber);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  std::string text;
+  AppendZeroPadded(text, date.year, 4);
+  text += '-';
+  AppendZeroPadded(text, date.month, 2);
+  text += '-';
+  AppendZeroPadded(text, date.day, 2);
   return text;
 }
 

@@ -5,70 +5,14 @@
 
 #include "base/errors.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace calltab {
-
-namespace {
-
-/// The plain rule that the masks below compute 64 bytes at a time.
-bool IsLineStop(char c, char a, char b) { return c == a || c == b || c == '\0' || c == kCtrlZ; }
-
-#if defined(__x86_64__)
-std::uint64_t LineStopMaskSse2(const char* from, char a, char b) {
-  const __m128i endA = _mm_set1_epi8(a);
-  const __m128i endB = _mm_set1_epi8(b);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  std::uint64_t mask = 0;
-  for (int part = 0; part < 4; ++part) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, endA), _mm_cmpeq_epi8(bytes, endB));
-    __m128i hits = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
-    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
-  }
-  return mask;
-}
-#endif
-
-/// Writes the offset of each stop of one 64-byte window at `offset` to `out` and gives the end of
-/// what it wrote. Four offsets are written at a time whether or not the mask holds that many,
-/// and the output then advances by the true count: a window's stops cost no unpredictable
-/// branch until a window holds more than four. `out` needs room for 3 entries more.
-inline std::uint32_t* AppendStops(std::uint32_t* out, std::uint32_t offset, std::uint64_t mask) {
-  const int count = __builtin_popcountll(mask);
-  for (int written = 0; written < count; written += 4) {
-    for (int k = 0; k < 4; ++k) {
-      out[written + k] = offset + static_cast<std::uint32_t>(__builtin_ctzll(mask | (std::uint64_t{1} << 63)));
-      mask &= mask - 1;
-    }
-  }
-  return out + count;
-}
-
-/// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
-std::uint64_t LineStopMask(const char* from, char a, char b) {
-#if defined(__x86_64__)
-  return LineStopMaskSse2(from, a, b);
-#else
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) {
-    if (IsLineStop(from[i], a, b)) mask |= std::uint64_t{1} << i;
-  }
-  return mask;
-#endif
-}
-
-}  // namespace
 
 const char* FindLineStop(const char* from, const char* to, char a, char b) {
   for (; to - from >= 64; from += 64) {
-    if (std::uint64_t mask = LineStopMask(from, a, b)) return from + __builtin_ctzll(mask);
+    if (std::uint64_t mask = text_detail::LineStopMask(from, a, b)) return from + __builtin_ctzll(mask);
   }
   for (; from < to; ++from) {
-    if (IsLineStop(*from, a, b)) return from;
+    if (text_detail::IsLineStop(*from, a, b)) return from;
   }
   return to;
 }
@@ -203,8 +147,6 @@ bool LineReader::Refill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    stopCount_ = 0;
-    nextStop_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.Grow();  // a line longer than a block
   // A block at a time, also into a buffer that a long line has grown.
@@ -223,15 +165,6 @@ bool LineReader::Refill() {
   bytesRead_ += got;
   end_ += got;
   endOfData_ = got == 0;
-  // The index serves the lines of a block. A buffer grown for one long line is read without
-  // it, so that neither the index nor the time to build it again after each read grows with
-  // the line.
-  if (end_ - begin_ <= 2 * blockSize_) {
-    IndexStops();
-  } else {
-    stopCount_ = 0;
-    nextStop_ = 0;
-  }
   return got != 0;
 }
 
@@ -328,23 +261,6 @@ bool LineReader::NextLineSlowly(std::string_view& line) {
   if (AtEndOfFile()) return false;
   line = ReadLine();
   return !heldFrom_;
-}
-
-void LineReader::IndexStops() {
-  if (stops_.size() < end_ - begin_ + 4) stops_.resize(end_ - begin_ + 4);
-  std::uint32_t* out = stops_.data();
-  const char* data = buffer_.data();
-  std::size_t at = begin_;
-  const char a = FirstEndByte();
-  const char b = SecondEndByte();
-  for (; at + 64 <= end_; at += 64) {
-    out = AppendStops(out, static_cast<std::uint32_t>(at), LineStopMask(data + at, a, b));
-  }
-  for (; at < end_; ++at) {
-    if (IsLineStop(data[at], a, b)) *out++ = static_cast<std::uint32_t>(at);
-  }
-  stopCount_ = static_cast<std::size_t>(out - stops_.data());
-  nextStop_ = 0;
 }
 
 std::uint64_t LineReader::EndOffset() {

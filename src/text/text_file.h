@@ -11,6 +11,10 @@
 
 #include "host/host.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace calltab {
 
 inline constexpr char kCtrlZ = 26;
@@ -68,6 +72,50 @@ class GrowingBuffer {
   std::size_t size_;
 };
 
+// The stops of a line's reading (its line-end byte, a zero byte or a Ctrl-Z), found 64 bytes
+// at a time; here, so that the reader's line loop is made inline in the scan.
+namespace text_detail {
+
+/// Whether `c` is `a`, `b`, a zero byte or a Ctrl-Z: the plain rule that the masks compute.
+inline bool IsLineStop(char c, char a, char b) { return c == a || c == b || c == '\0' || c == kCtrlZ; }
+
+/// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
+inline std::uint64_t LineStopMask(const char* from, char a, char b) {
+#if defined(__x86_64__)
+  const __m128i endA = _mm_set1_epi8(a);
+  const __m128i endB = _mm_set1_epi8(b);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, endA), _mm_cmpeq_epi8(bytes, endB));
+    __m128i hits = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (IsLineStop(from[i], a, b)) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+#endif
+}
+
+/// The stops of the line end `end` among the first `size` bytes from `from`, at most 64: by
+/// LineStopMask for a whole window, byte by byte for the shorter one at the end of the data.
+inline std::uint64_t WindowStops(const char* from, std::size_t size, char end) {
+  if (size >= 64) return LineStopMask(from, end, end);
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (IsLineStop(from[i], end, end)) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
+
+}  // namespace text_detail
+
 /// Reads lines from a file through one buffer of large blocks. Each line is handed out as a
 /// view into the buffer, valid until the next call; nothing is allocated per line.
 class LineReader {
@@ -82,8 +130,8 @@ class LineReader {
   /// The next line without its line end; raises 62 at the end of the file.
   std::string_view ReadLine();
   /// Calls `visit` with every remaining line, in order. The common lines of a block, which
-  /// end inside it and hold no zero byte, are handed out straight from the block's index of
-  /// line stops; every other line goes through ReadLine, which applies the whole rule.
+  /// end inside it and hold no zero byte, are cut straight from the masks of its stop bytes;
+  /// every other line goes through ReadLine, which applies the whole rule.
   template <typename Visit>
   void ForEachLine(Visit&& visit) {
     std::string_view line;
@@ -91,9 +139,9 @@ class LineReader {
       if (pendingLineFeed_) SkipPendingLineFeed();
       if (!stoppedAtCtrlZ_) {
         if (ends_ == LineEnds::kLf) {
-          LinesFromIndex<LineEnds::kLf>(visit);
+          LinesFromMasks<LineEnds::kLf>(visit);
         } else if (ends_ == LineEnds::kCr) {
-          LinesFromIndex<LineEnds::kCr>(visit);
+          LinesFromMasks<LineEnds::kCr>(visit);
         }
       }
       if (!NextLineSlowly(line)) return;
@@ -124,37 +172,34 @@ class LineReader {
   }
 
  private:
-  /// Hands out the lines of the block that end at a line end in its index, up to the first
-  /// that needs the whole rule.
+  /// Hands out the lines from begin_ on that end at a line end within the buffer, up to the
+  /// first that needs the whole rule. The stops are found a window of 64 bytes at a time.
   template <LineEnds kEnds, typename Visit>
-  void LinesFromIndex(Visit& visit) {
+  void LinesFromMasks(Visit& visit) {
+    constexpr char kEnd = kEnds == LineEnds::kLf ? '\n' : '\r';
     const char* data = buffer_.data();
-    const std::uint32_t* stops = stops_.data();
-    const std::size_t count = stopCount_;
     const std::size_t end = end_;
     std::size_t begin = begin_;
-    std::size_t i = nextStop_;
-    for (; i < count; ++i) {
-      const std::size_t stop = stops[i];
-      if (stop < begin) continue;
-      // The first stop at or after `begin`: the bytes before it are the line, none dropped.
-      std::size_t next;
-      std::size_t length = stop - begin;
-      if constexpr (kEnds == LineEnds::kLf) {
-        if (data[stop] != '\n') break;
-        if (length > 0 && data[stop - 1] == '\r') --length;
-        next = stop + 1;
-      } else {
-        if (data[stop] != '\r' || stop + 1 >= end || !CrEndsLine(std::string_view(data + begin, length))) break;
-        next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
+    for (std::size_t window = begin; window < end; window += 64) {
+      for (std::uint64_t stops = text_detail::WindowStops(data + window, end - window, kEnd); stops != 0;
+           stops &= stops - 1) {
+        const std::size_t stop = window + static_cast<std::size_t>(__builtin_ctzll(stops));
+        // The first stop at or after `begin`: the bytes before it are the line, none dropped.
+        std::size_t next;
+        std::size_t length = stop - begin;
+        if constexpr (kEnds == LineEnds::kLf) {
+          if (data[stop] != '\n') return;
+          if (length > 0 && data[stop - 1] == '\r') --length;
+          next = stop + 1;
+        } else {
+          if (data[stop] != '\r' || stop + 1 >= end || !CrEndsLine(std::string_view(data + begin, length))) return;
+          next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
+        }
+        begin_ = next;
+        visit(std::string_view(data + begin, length));
+        begin = next;
       }
-      begin_ = next;
-      nextStop_ = i + 1;
-      visit(std::string_view(data + begin, length));
-      begin = next;
     }
-    begin_ = begin;
-    nextStop_ = i;
   }
 
   bool NextLineSlowly(std::string_view& line);
@@ -165,9 +210,6 @@ class LineReader {
   void SkipPendingLineFeed();
   /// Whether the Ctrl-Z at buffer_[at] is the end-of-file mark: only Ctrl-Z, CR and LF follow.
   bool IsEndMark(std::size_t at);
-  /// Lists the offsets of every line-end byte, zero byte and Ctrl-Z of the buffered data.
-  void IndexStops();
-
   std::unique_ptr<host::InputFile> file_;
   LineEnds ends_;
   const std::size_t blockSize_;
@@ -183,12 +225,6 @@ class LineReader {
   bool pendingLineFeed_ = false;  // the last line ended at a CR whose LF is not yet seen
   bool holdUnendedLine_ = false;
   std::optional<std::uint64_t> heldFrom_;  // where the held last line begins
-  // The offsets of the stop bytes in [begin_, end_) as of the last refill, in order, and the
-  // first of them that may lie at or after begin_. Found for a whole block at once, so that
-  // the common line takes a lookup instead of a search.
-  std::vector<std::uint32_t> stops_;  // room for one a byte; stopCount_ are in use
-  std::size_t stopCount_ = 0;
-  std::size_t nextStop_ = 0;
 };
 
 /// Writes lines through a large block buffer; every block write is checked by the host file.

@@ -92,6 +92,12 @@ double NumericValue(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
   if (double value; PlainWholeNumber(text, begin, value)) return value;
+  return text_detail::NumericValueFrom(text, begin);
+}
+
+// A function of its own, so that a plain whole number does not pay for the registers that
+// this one saves.
+double text_detail::NumericValueFrom(std::string_view text, std::size_t begin) {
   std::size_t end = text.size() - begin > 255 ? begin + 255 : text.size();
   std::size_t zero = text.find('\0', begin);
   if (zero != std::string_view::npos && zero < end) end = zero;
@@ -220,20 +226,5 @@ std::string RealText(float x) {
   return result;
 }
 
-template <typename Int>
-Int RoundToInteger(long double x) {
-  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
-  // The floating-point unit rounds to nearest with halves to even unless told otherwise, and
-  // nothing here tells it otherwise; a truncating conversion would switch its mode twice.
-  const long long whole = std::llrint(x);
-  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
-    Raise(kOverflow);
-  }
-  return static_cast<Int>(whole);
-}
-
-template std::int16_t RoundToInteger<std::int16_t>(long double);
-template std::int32_t RoundToInteger<std::int32_t>(long double);
-template std::int64_t RoundToInteger<std::int64_t>(long double);
 
 }  // namespace calltab

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -96,8 +97,15 @@ inline std::string_view MidText(std::string_view text, std::int64_t start, std::
 
 /// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
 /// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
-/// double range raises 6.
+/// double range raises 6. A plain whole number of up to 15 digits, which nothing that could
+/// continue a number follows (the log's usual field), is read directly; every other word by
+/// the whole reading, text_detail::NumericValueFrom.
 double NumericValue(std::string_view text);
+
+namespace text_detail {
+/// The whole reading of NumericValue, of a text whose blanks before `begin` are passed over.
+double NumericValueFrom(std::string_view text, std::size_t begin);
+}  // namespace text_detail
 
 /// "-" or a space, then the digits: 5 gives " 5", -12 gives "-12".
 std::string IntegerText(std::int64_t n);
@@ -108,9 +116,33 @@ std::string NumberLine(std::int64_t n);
 /// (" .05", " 12.3", "-1", " 1.234568E+07").
 std::string RealText(float x);
 
-/// Nearest whole number, halves to even; raises 6 when it does not fit `Int`.
+/// Nearest whole number, halves to even; raises 6 when it does not fit `Int`. Inline, so that
+/// the extended value stays in its register instead of going through memory to a call.
 template <typename Int>
-Int RoundToInteger(long double x);
+Int RoundToInteger(long double x) {
+  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  // The floating-point unit rounds to nearest with halves to even unless told otherwise, and
+  // nothing here tells it otherwise; a truncating conversion would switch its mode twice.
+  const long long whole = std::llrint(x);
+  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
+    Raise(kOverflow);
+  }
+  return static_cast<Int>(whole);
+}
+
+/// The largest whole number not above `x`, as RoundToInteger of its floor gives it; raises 6
+/// when it does not fit `Int`. The nearest whole number is taken, and one less when it lies
+/// above `x`: a floor in the floating-point unit would switch its rounding mode twice.
+template <typename Int>
+Int FloorToInteger(long double x) {
+  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  long long whole = std::llrint(x);
+  if (static_cast<long double>(whole) > x) --whole;
+  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
+    Raise(kOverflow);
+  }
+  return static_cast<Int>(whole);
+}
 
 /// A fixed-width text field of a record: zero bytes until something is stored.
 template <std::size_t W>

@@ -47,13 +47,13 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
   const PrefixIndex prefixes(run.Prefixes);
   CurrentDialLine dial(prefixes);
   dial.Assign(dialLine);
-  const std::optional<CallRecord> call = CostCall(run, date, dial, chargeLine);
-  if (!call || !call->Priced()) return;
+  CallRecord call;
+  if (!CostCall(run, date, dial, chargeLine, call) || !call.Priced()) return;
   ++run.CallCount;
-  run.TotalCost = run.TotalCost + call->cost;
+  run.TotalCost = run.TotalCost + call.cost;
   if (run.CostMode != kFullTable) return;
   std::string line;
-  run.CallLines.emplace_back(FormatCallLine(*call, line));
+  run.CallLines.emplace_back(FormatCallLine(call, line));
 }
 
 /// The settings and tables of the worked example: REGION, 60-second units from 08:00 to
@@ -79,6 +79,14 @@ TEST(CostCall, WorkedExample) {
   EXPECT_LT(state.TotalCost, 0.45);  // the unrounded sum of three units
 }
 
+/// The cost that CountUnits gives; nullopt when it gives none.
+std::optional<double> CostOf(std::int32_t start, std::int32_t duration, const DayTariff& tariff, double unitCost) {
+  double cost = 0.0;
+  std::int64_t units = 0;
+  if (!CountUnits(start, duration, tariff, unitCost, cost, units)) return std::nullopt;
+  return cost;
+}
+
 TEST(CountUnits, OneUnitWhenACallBeginsAndOneMoreAtEachUnitEnd) {
   const DayTariff minutes{0, 0, 60, 60};
   struct Case {
@@ -86,40 +94,40 @@ TEST(CountUnits, OneUnitWhenACallBeginsAndOneMoreAtEachUnitEnd) {
     int units;
   } cases[] = {{0, 1}, {59, 1}, {60, 2}, {61, 2}, {119, 2}, {120, 3}};
   for (const Case& c : cases) {
-    EXPECT_EQ(CountUnits(1000, c.duration, minutes, 1.0), c.units) << c.duration;
+    EXPECT_EQ(CostOf(1000, c.duration, minutes, 1.0), c.units) << c.duration;
   }
 }
 
 TEST(CountUnits, TheBeginningOfAUnitChoosesItsLength) {
   const DayTariff window{1000, 2000, 100, 10};
   // A unit that begins exactly at either bound lies outside the window.
-  EXPECT_EQ(CountUnits(1000, 99, window, 1.0), 1);
-  EXPECT_EQ(CountUnits(1000, 100, window, 1.0), 2);   // second unit at 1100: 10 s
-  EXPECT_EQ(CountUnits(1990, 10, window, 1.0), 2);    // 1990 inside, then 2000 outside
-  EXPECT_EQ(CountUnits(1990, 109, window, 1.0), 2);
-  EXPECT_EQ(CountUnits(1990, 110, window, 1.0), 3);
+  EXPECT_EQ(CostOf(1000, 99, window, 1.0), 1);
+  EXPECT_EQ(CostOf(1000, 100, window, 1.0), 2);   // second unit at 1100: 10 s
+  EXPECT_EQ(CostOf(1990, 10, window, 1.0), 2);    // 1990 inside, then 2000 outside
+  EXPECT_EQ(CostOf(1990, 109, window, 1.0), 2);
+  EXPECT_EQ(CostOf(1990, 110, window, 1.0), 3);
 }
 
 TEST(CountUnits, ACallAcrossMidnightKeepsItsDayAndLeavesTheWindow) {
   // 23:58 for 10 minutes under a window running to the end of the day.
   const DayTariff evening{72000, 86400, 300, 60};
   // Units at 86280 and 86340 inside, from 86400 on 300 s outside: 86400, 86700.
-  EXPECT_EQ(CountUnits(86280, 600, evening, 1.0), 4);
+  EXPECT_EQ(CostOf(86280, 600, evening, 1.0), 4);
   const DayTariff pastMidnight{72000, 90000, 300, 60};
-  EXPECT_EQ(CountUnits(86280, 600, pastMidnight, 1.0), 11);
+  EXPECT_EQ(CostOf(86280, 600, pastMidnight, 1.0), 11);
 }
 
 TEST(CountUnits, ACostIsTheRepeatedSumOfTheUnitCost) {
-  EXPECT_EQ(CountUnits(0, 179, DayTariff{0, 0, 60, 60}, 0.15), 0.15 + 0.15 + 0.15);
-  EXPECT_EQ(CountUnits(0, 0, DayTariff{0, 0, 60, 60}, 0.0), 0.0);
+  EXPECT_EQ(CostOf(0, 179, DayTariff{0, 0, 60, 60}, 0.15), 0.15 + 0.15 + 0.15);
+  EXPECT_EQ(CostOf(0, 0, DayTariff{0, 0, 60, 60}, 0.0), 0.0);
 }
 
 TEST(CountUnits, AUnitLengthOfZeroOrLessGivesNoCost) {
-  EXPECT_EQ(CountUnits(0, 100, DayTariff{}, 1.0), std::nullopt);
-  EXPECT_EQ(CountUnits(0, 100, DayTariff{0, 0, -5, 60}, 1.0), std::nullopt);
+  EXPECT_EQ(CostOf(0, 100, DayTariff{}, 1.0), std::nullopt);
+  EXPECT_EQ(CostOf(0, 100, DayTariff{0, 0, -5, 60}, 1.0), std::nullopt);
   // The inside length is never used when no unit begins inside.
-  EXPECT_EQ(CountUnits(5000, 100, DayTariff{0, 1000, 60, 0}, 1.0), 2);
-  EXPECT_EQ(CountUnits(500, 100, DayTariff{0, 1000, 60, 0}, 1.0), std::nullopt);
+  EXPECT_EQ(CostOf(5000, 100, DayTariff{0, 1000, 60, 0}, 1.0), 2);
+  EXPECT_EQ(CostOf(500, 100, DayTariff{0, 1000, 60, 0}, 1.0), std::nullopt);
 }
 
 TEST(CostCall, DurationsInTheirThreeForms) {
@@ -235,6 +243,37 @@ TEST(CostCall, NumbersLoseTheirPlusSignsAndAreCut) {
   state.Prefixes[0] = Prefix("1234", "REGION");
   CostOneCall(state, kDate, "~ 14:02:33  Phone ++1234567890123456789012", kCharge);
   EXPECT_EQ(state.CallLines.at(0).substr(33, 19), " 123456789012345678");
+}
+
+// The judge prices every call into one record: each call sets every field, whatever the
+// call before it left there (a priced call after an unpriced one, and the other way round).
+TEST(CostCall, SetsEveryFieldOfARecordUsedBefore) {
+  PricedRun state = Example();
+  const std::string_view dials[] = {kDial, "~ 14:02:33  Phone +11-000", "~ 23:59:00  Phone 99-555-77889900112233"};
+  const std::string_view charges[] = {kCharge, "$ 14:05:12  To 99-555-0100, 1:02:37, done", "$ To x, 0:00,"};
+  CurrentDateLine date;
+  date.Assign(kDate);
+  const PrefixIndex prefixes(state.Prefixes);
+  CallRecord used;
+  for (std::string_view dialLine : dials) {
+    for (std::string_view chargeLine : charges) {
+      CurrentDialLine dial(prefixes);
+      dial.Assign(dialLine);
+      CallRecord fresh;
+      ASSERT_TRUE(CostCall(state, date, dial, chargeLine, fresh));
+      ASSERT_TRUE(CostCall(state, date, dial, chargeLine, used));
+      EXPECT_EQ(used.date, fresh.date);
+      EXPECT_EQ(used.zone, fresh.zone);
+      EXPECT_EQ(used.cost, fresh.cost);
+      EXPECT_EQ(used.hundredths, fresh.hundredths);
+      EXPECT_EQ(used.units, fresh.units);
+      EXPECT_EQ(used.duration, fresh.duration);
+      EXPECT_EQ(used.seconds, fresh.seconds);
+      EXPECT_EQ(used.Clock(), fresh.Clock());
+      EXPECT_EQ(used.number, fresh.number);
+      EXPECT_EQ(used.Number(), fresh.Number());
+    }
+  }
 }
 
 TEST(CostCall, FailuresRaiseTheirNumbers) {
@@ -366,20 +405,26 @@ TEST(DateLineDayNumber, ReadsTheFixedColumns) {
 namespace calltab {
 namespace {
 
-/// The unit count one unit at a time: the definition that CountUnits must match.
-std::optional<double> CountUnitsOneByOne(std::int32_t start, std::int32_t duration,
-                                         const DayTariff& tariff, double unitCost) {
+/// The units and cost one unit at a time: the definition that CountUnits must match.
+struct UnitsOneByOne {
+  std::int64_t units = 0;
+  double cost = 0.0;
+  bool operator==(const UnitsOneByOne&) const = default;
+};
+std::optional<UnitsOneByOne> CountUnitsOneByOne(std::int32_t start, std::int32_t duration,
+                                                const DayTariff& tariff, double unitCost) {
   const std::int64_t end = static_cast<std::int64_t>(start) + duration;
   std::int64_t clock = start;
-  double cost = 0.0;
+  UnitsOneByOne counted;
   do {
-    cost = cost + unitCost;
+    counted.cost = counted.cost + unitCost;
+    ++counted.units;
     bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
     int unit = inside ? tariff.UnitInside : tariff.UnitOutside;
     if (unit <= 0) return std::nullopt;
     clock += unit;
   } while (clock <= end);
-  return cost;
+  return counted;
 }
 
 TEST(CountUnits, RunsOfUnitsGiveTheSameCostAsOneUnitAtATime) {
@@ -392,8 +437,9 @@ TEST(CountUnits, RunsOfUnitsGiveTheSameCostAsOneUnitAtATime) {
     std::int32_t start = pick(-200, 90000);
     std::int32_t duration = pick(-50, i % 10 == 0 ? 400000 : 20000);
     double unitCost = costs[pick(0, 7)];
-    ASSERT_EQ(CountUnits(start, duration, tariff, unitCost),
-              CountUnitsOneByOne(start, duration, tariff, unitCost))
+    std::optional<UnitsOneByOne> counted(std::in_place);
+    if (!CountUnits(start, duration, tariff, unitCost, counted->cost, counted->units)) counted.reset();
+    ASSERT_EQ(counted, CountUnitsOneByOne(start, duration, tariff, unitCost))
         << tariff.WindowStart << " " << tariff.WindowEnd << " " << tariff.UnitOutside << " "
         << tariff.UnitInside << " start " << start << " duration " << duration << " cost " << unitCost;
   }
@@ -430,7 +476,7 @@ TEST(AddRepeatedly, MatchesAdditionOneAtATimeForRandomValues) {
 
 TEST(CountUnits, TheLongestCallEndsAtOnce) {
   DayTariff seconds{0, 0, 1, 1};
-  std::optional<double> cost = CountUnits(0, INT32_MAX, seconds, 1.0);
+  std::optional<double> cost = CostOf(0, INT32_MAX, seconds, 1.0);
   EXPECT_EQ(cost, static_cast<double>(INT32_MAX) + 1);
 }
 

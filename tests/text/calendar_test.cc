@@ -3,11 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "support/test_host.h"
 
 namespace calltab {
 namespace {
+
+// The ISO date is written as printf's "%04d-%02d-%02d" writes the date, far years and
+// years before year 0 included.
+TEST(Calendar, IsoDatesAsPrintfWritesThem) {
+  for (std::int64_t day = -800000; day <= 3000000; day += 997) {
+    const CalendarDate date = DateOfDay(static_cast<std::int32_t>(day));
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", date.year, date.month, date.day);
+    ASSERT_EQ(IsoDate(static_cast<std::int32_t>(day)), expected) << day;
+  }
+  EXPECT_EQ(IsoDate(33700), "1992-04-07");
+}
 
 TEST(Calendar, WeekdayAndMonthNames) {
   EXPECT_EQ(WeekdayIndex("Sun"), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/random_picks.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -19,7 +20,7 @@ std::vector<std::string> AllLines(const std::string& bytes, std::size_t block, s
   LineReader fast(std::make_unique<StringInput>(bytes, chunk), block, ends);
   std::vector<std::string> fastLines;
   fast.ForEachLine([&](std::string_view line) { fastLines.emplace_back(line); });
-  EXPECT_EQ(fastLines, lines);
+  EXPECT_EQ(fastLines, lines) << ::testing::PrintToString(bytes);
   return lines;
 }
 
@@ -121,6 +122,38 @@ INSTANTIATE_TEST_SUITE_P(
       if (info.param.bytes.size() > 24) spelt += " of " + std::to_string(info.param.bytes.size());
       return testing::CaseName(info.index, spelt);
     });
+
+// The lines cut from the stop masks of 64-byte windows are those that ReadLine reads by the
+// whole rule, on random texts of lines of every length with every stop byte anywhere in a
+// window, under each rule and with blocks that end anywhere.
+TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
+  testing::RandomPicks random(19);
+  static constexpr std::string_view kStops[] = {"\r", "\n", "\r\n", "\n\r", std::string_view("\0", 1), "\x1a"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    for (int piece = random.Pick(0, 40); piece > 0; --piece) {
+      bytes.append(static_cast<std::size_t>(random.Pick(0, random.Pick(0, 1) == 0 ? 8 : 150)), 'a');
+      // Mostly the rule's own line end, so that long runs of lines are cut from the masks.
+      if (random.Pick(0, 3) > 0) {
+        bytes += i % 2 == 0 ? "\r\n" : "\n";
+      } else {
+        bytes += kStops[static_cast<std::size_t>(random.Pick(0, std::size(kStops) - 1))];
+      }
+    }
+    // Often a Ctrl-Z: the end-of-file mark when only line ends and Ctrl-Z follow it, a byte of
+    // its line when the mailer's own line follows.
+    if (random.Pick(0, 2) == 0) {
+      bytes += "\x1a";
+      if (random.Pick(0, 3) == 0) bytes += "aa";
+      for (int end = random.Pick(0, 40); end > 0; --end) bytes += random.Pick(0, 3) == 0 ? "\x1a" : "\r\n";
+    }
+    const LineEnds ends = i % 3 == 0 ? LineEnds::kFirstDecides : i % 2 == 0 ? LineEnds::kCr : LineEnds::kLf;
+    const std::size_t block = std::size_t{1} << random.Pick(6, 12);
+    const std::size_t chunk = static_cast<std::size_t>(random.Pick(1, 5000));
+    AllLines(bytes, block, chunk, ends);
+    if (HasFailure()) FAIL() << "block " << block << " chunk " << chunk;
+  }
+}
 
 // Zero bytes take no room: the buffer of a reader of 16 MiB of them, with a line at the end,
 // stays at its block size.
