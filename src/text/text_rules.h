@@ -112,9 +112,6 @@ std::string IntegerText(std::int64_t n);
 /// What PrintNumber writes before the line end: the IntegerText and one space.
 std::string NumberLine(std::int64_t n);
 
-/// A single-precision value with 7 significant digits, as the old runtime printed it
-/// (" .05", " 12.3", "-1", " 1.234568E+07").
-std::string RealText(float x);
 
 /// Nearest whole number, halves to even; raises 6 when it does not fit `Int`. Inline, so that
 /// the extended value stays in its register instead of going through memory to a call.

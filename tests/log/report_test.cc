@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "support/real_text.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -15,7 +16,7 @@ using Lines = std::vector<std::string>;
 /// printed form; it held for hundredths that fit 16 bits.
 std::string SinglePrecisionAmountText(std::int16_t h) {
   float v = static_cast<float>(h) / 100.0f;
-  std::string t = RealText(v);
+  std::string t = testing::RealText(v);
   if (t.find('.') == std::string::npos) t += ".";
   auto p = static_cast<std::int64_t>(t.find('.')) + 1;
   t += std::string(static_cast<std::size_t>(p - static_cast<std::int64_t>(t.size()) + 2), '0');
