@@ -56,10 +56,13 @@ struct ScanFindings {
   double TotalCost = 0.0;
 
   // For the warnings of the scan.
-  /// Calls in the selected days whose number matches no zone, and the first of them as
-  /// "date text, number".
+  /// Calls in the selected days whose number matches no zone, and the date text and the
+  /// number of the first of them.
   std::uint64_t UnmatchedCalls = 0;
-  std::string FirstUnmatched;
+  struct Unmatched {
+    std::string dateText;
+    std::string number;
+  } FirstUnmatched;
   bool SawDateLine = false;
   /// Charge lines with no dial line since the charge line before them: priced against the
   /// number of the call before.

@@ -119,7 +119,7 @@ const LogDate* LineJudge::KeptDate() {
 
 void LineJudge::AddCall(CallRecord& call) {
   if (!call.Priced() && ++findings_.UnmatchedCalls == 1) {
-    findings_.FirstUnmatched = std::string(call.date->text) + ", " + std::string(call.Number());
+    findings_.FirstUnmatched = {std::string(call.date->text), std::string(call.Number())};
   }
   // What the record points to lives only as long as its lines: a kept record takes copies.
   if (findings_.Keeps(call)) {

@@ -262,7 +262,7 @@ void AppendTally(LineTally& tally, const LineTally& stretch, std::uint64_t lines
 // once the last stretch is in. A field added to them must be joined there too: the size
 // tells, where it is known (a 64-bit build with GNU's library).
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
-static_assert(sizeof(ScanFindings) == 312, "a field of ScanFindings is new: join it in JoinFindings");
+static_assert(sizeof(ScanFindings) == 344, "a field of ScanFindings is new: join it in JoinFindings");
 #endif
 
 /// What a stretch's own judgement found, taken into the run's findings as though one pass had

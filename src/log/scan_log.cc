@@ -60,7 +60,8 @@ void WarnOfFindings(const Settings& settings, const ScanFindings& findings, Warn
   if (findings.UnmatchedCalls > 0) {
     warnings.Add(std::to_string(findings.UnmatchedCalls) + (findings.UnmatchedCalls == 1 ? " call" : " calls") +
                  " of the selected days matched no zone and " + (findings.UnmatchedCalls == 1 ? "was" : "were") +
-                 " not priced; the first: " + findings.FirstUnmatched);
+                 " not priced; the first: " + findings.FirstUnmatched.dateText + ", " +
+                 findings.FirstUnmatched.number);
   }
   const std::string log = LogName(settings);
   if (findings.Log.judgedEnd > 0 && !findings.SawDateLine) {

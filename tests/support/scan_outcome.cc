@@ -108,7 +108,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     outcome.warnings = warnings.lines();
   }
   outcome.unmatchedCalls = findings.UnmatchedCalls;
-  outcome.firstUnmatched = findings.FirstUnmatched;
+  outcome.firstUnmatched = findings.FirstUnmatched.dateText + ", " + findings.FirstUnmatched.number;
   outcome.totalBits = std::bit_cast<std::uint64_t>(findings.TotalCost);
   outcome.files = files.files;
   return outcome;
