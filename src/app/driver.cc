@@ -47,7 +47,7 @@ std::optional<StartedRun> StartUp(host::Host& host, const CommandLineSettings& o
     if (options.HelpWanted) return run;
     throw;
   }
-  run.emplace(Settings{options, ReadConfiguration(std::move(config), warnings)}, nullptr);
+  run.emplace(Settings{options, ReadConfiguration(std::move(config), warnings)});
   WarnOfZoneFilter(run->settings, warnings);
   if (run->settings.Check) return run;  // a check writes nothing
   ConfirmUpdate(run->settings, host.console, host.keyboard);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "base/warnings.h"
 #include "config/settings.h"
@@ -15,6 +16,7 @@ namespace calltab {
 /// What start-up leaves for the scan: the settings, read-only from here on, and FDLOG.TMP in
 /// an update run.
 struct StartedRun {
+  explicit StartedRun(Settings whole) : settings(std::move(whole)) {}
   const Settings settings;
   std::unique_ptr<UpdateFile> update;
 };
