@@ -6,8 +6,6 @@ namespace calltab {
 
 namespace {
 
-/// The bytes read past a row's start at once by Child.
-constexpr std::size_t kWord = sizeof(std::uint64_t);
 /// The nodes made ready at once past the last row (64 KiB).
 constexpr std::size_t kBlock = 4096;
 
@@ -15,9 +13,9 @@ constexpr std::size_t kBlock = 4096;
 
 PrefixTrie::PrefixTrie(std::size_t characters) {
   nodes_.reserve(1 + characters);
-  bytes_.reserve(1 + characters + kWord);
+  bytes_.reserve(1 + characters);
   nodes_.emplace_back();
-  bytes_.assign(1 + kWord, 0);
+  bytes_.emplace_back(0);
   freeRows_.fill(kNone);
 }
 
@@ -33,6 +31,7 @@ PrefixTrie::Added PrefixTrie::Add(std::string_view prefix, std::int32_t entry) {
   }
   const Added added{node, nodes_[node].entry, latestAbove};
   nodes_[node].entry = entry;
+  ++added_;
   return added;
 }
 
@@ -46,7 +45,7 @@ std::uint32_t PrefixTrie::RowOf(std::uint8_t room) {
   if (used_ > nodes_.size()) {
     // The nodes are made ready a block at a time, not a row at a time.
     nodes_.resize(std::max<std::size_t>(used_, nodes_.size() + kBlock));
-    bytes_.resize(nodes_.size() + kWord, 0);
+    bytes_.resize(nodes_.size(), 0);
   }
   return row;
 }

@@ -5,9 +5,7 @@
 // which earlier prefixes a new one begins; the zone lookup walks the same trie.
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -45,45 +43,28 @@ class PrefixTrie {
   /// The child of `node` on the edge of `byte`; kNone when there is none.
   std::uint32_t Child(std::uint32_t node, unsigned char byte) const {
     const Node& parent = nodes_[node];
-    // Eight bytes of the row compared at once: a row is read whole in one or two words, with
-    // no branch per child. The byte row has a word of slack past its end for the last row.
     const unsigned char* row = bytes_.data() + parent.firstChild;
-    for (std::uint32_t at = 0; at < parent.childCount; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, row + at, sizeof word);
-      const std::uint64_t differ = word ^ (kOnes * byte);
-      // The lowest byte that is zero in `differ` has its high bit set, and none below it.
-      const std::uint64_t zero = (differ - kOnes) & ~differ & (kOnes << 7);
-      if (zero != 0) {
-        const std::uint32_t found = at + static_cast<std::uint32_t>(LowestByte(zero));
-        return found < parent.childCount ? parent.firstChild + found : kNone;
-      }
+    for (std::uint32_t at = 0; at < parent.childCount; ++at) {
+      if (row[at] == byte) return parent.firstChild + at;
     }
     return kNone;
   }
 
   const Node& operator[](std::uint32_t node) const { return nodes_[node]; }
-  /// Whether no prefix was added.
-  bool empty() const { return nodes_[0].childCount == 0; }
+  /// The prefixes added, each counted as often as it was.
+  std::size_t added() const { return added_; }
 
  private:
-  static constexpr std::uint64_t kOnes = 0x0101010101010101;
   /// The sizes of the rows: a full row moves to one of the next size. Rows of 11 hold the ten
   /// digits and one more character, as a node of a phone tariff has at most.
   static constexpr std::array<std::uint16_t, 14> kRoom = {0, 1, 2, 4, 7, 11, 16, 24, 36, 54, 81, 122, 183, 256};
-  static int LowestByte(std::uint64_t bits) {
-    if constexpr (std::endian::native == std::endian::little) {
-      return std::countr_zero(bits) / 8;
-    } else {
-      return std::countl_zero(bits) / 8;
-    }
-  }
   std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte);
   /// A row of the size class, from the rows given up or past the last.
   std::uint32_t RowOf(std::uint8_t room);
 
   std::vector<Node> nodes_;           // nodes_[0] is the root; those from used_ on are no row's yet
   std::uint32_t used_ = 1;
+  std::size_t added_ = 0;
   std::vector<unsigned char> bytes_;  // bytes_[n]: the byte on the edge into node n
   /// The first row given up of each size class; a row given up keeps the next in its first
   /// node's firstChild (kNone for the last).

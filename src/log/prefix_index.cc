@@ -30,12 +30,13 @@ std::size_t PrefixIndex::CountPrefixes(std::size_t& characters) const {
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : PrefixIndex(prefixes, PrefixTrie()) {}
 
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) : prefixes_(prefixes) {
+  // The trie grown for the table has counted its prefixes already.
   std::size_t characters = 0;
-  if (CountPrefixes(characters) <= kScannedUpTo) {
+  if ((grown.added() > 0 ? grown.added() : CountPrefixes(characters)) <= kScannedUpTo) {
     ListFew();
     return;
   }
-  if (!grown.empty()) {
+  if (grown.added() > 0) {
     grown_ = &grown;
     return;
   }
