@@ -311,7 +311,8 @@ void ConfigChecks::PrefixesBegun(const std::vector<PrefixEntry>& table, std::uin
   };
   std::vector<Step> below;
   auto children = [&](std::uint32_t parent, std::int32_t latestAbove) {
-    for (std::uint32_t c = prefixes_[parent].firstChild; c != PrefixTrie::kNone; c = prefixes_[c].nextSibling) {
+    const PrefixTrie::Node& row = prefixes_[parent];
+    for (std::uint32_t c = row.firstChild; c < row.firstChild + row.childCount; ++c) {
       if (prefixes_[c].latestBelow > latestAbove) below.push_back({c, latestAbove});
     }
   };

@@ -2,9 +2,9 @@
 // The prefixes of the NUM lines in a trie over their characters: the node of a prefix is
 // found or made in as many steps as the prefix has characters, whatever the number of
 // prefixes before it. The reader of CALLTAB.CFG grows it line by line, and its checks ask it
-// which earlier prefixes a new one begins; the zone lookup is indexed from it.
+// which earlier prefixes a new one begins; the zone lookup walks the same trie.
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -14,22 +14,20 @@ namespace calltab {
 class PrefixTrie {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  /// The node whose path from the root spells a text. Its children are in a list, the latest
-  /// made first; entries are the positions in the prefix table, added in table order.
+  /// The node whose path from the root spells a text. Its children stand side by side in a
+  /// row of nodes, [firstChild, firstChild + childCount), in the order they were made, and
+  /// the bytes on their edges side by side in a row of bytes at the same places; entries are
+  /// the positions in the prefix table, added in table order.
   struct Node {
-    std::uint32_t firstChild = kNone;
-    std::uint32_t nextSibling = kNone;
-    std::uint32_t parent = kNone;
+    std::uint32_t firstChild = 0;
+    std::uint16_t childCount = 0;
+    std::uint8_t room = 0;          // the size class of its row (kRoom), 0 for none
     std::int32_t entry = -1;        // the latest entry whose prefix ends here; -1 for none
     std::int32_t latestBelow = -1;  // the latest entry whose prefix ends here or below
-    unsigned char byte = 0;         // on the edge from its parent
   };
 
-  /// With room for `characters` nodes below the root, the root being the empty text.
-  explicit PrefixTrie(std::size_t characters = 0) {
-    nodes_.reserve(1 + characters);
-    nodes_.emplace_back();
-  }
+  /// With room for about `characters` nodes below the root, the root being the empty text.
+  explicit PrefixTrie(std::size_t characters = 0);
 
   /// What Add found on the prefix's path before the entry was added.
   struct Added {
@@ -38,40 +36,39 @@ class PrefixTrie {
     std::int32_t latestAbove;   // the latest entry of a shorter prefix on its path, or -1
   };
   /// Adds the prefix of table entry `entry` (not empty; later than every entry added before),
-  /// making the nodes on its path that are missing.
-  Added Add(std::string_view prefix, std::int32_t entry) {
-    std::uint32_t node = 0;
-    std::int32_t latestAbove = -1;
-    nodes_[0].latestBelow = entry;
-    for (char c : prefix) {
-      latestAbove = std::max(latestAbove, nodes_[node].entry);
-      node = ChildMade(node, static_cast<unsigned char>(c));
-      nodes_[node].latestBelow = entry;
+  /// making the nodes on its path that are missing. Nodes made move with their rows: a node
+  /// number holds only until the next Add.
+  Added Add(std::string_view prefix, std::int32_t entry);
+
+  /// The child of `node` on the edge of `byte`; kNone when there is none.
+  std::uint32_t Child(std::uint32_t node, unsigned char byte) const {
+    const Node& parent = nodes_[node];
+    const unsigned char* row = bytes_.data() + parent.firstChild;
+    for (std::uint32_t at = 0; at < parent.childCount; ++at) {
+      if (row[at] == byte) return parent.firstChild + at;
     }
-    const Added added{node, nodes_[node].entry, latestAbove};
-    nodes_[node].entry = entry;
-    return added;
+    return kNone;
   }
 
   const Node& operator[](std::uint32_t node) const { return nodes_[node]; }
-  std::size_t size() const { return nodes_.size(); }
+  /// The prefixes added, each counted as often as it was.
+  std::size_t added() const { return added_; }
 
  private:
-  /// A new child is put first: the next prefix of a tariff written in order looks there first.
-  std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte) {
-    for (std::uint32_t child = nodes_[parent].firstChild; child != kNone; child = nodes_[child].nextSibling) {
-      if (nodes_[child].byte == byte) return child;
-    }
-    const auto made = static_cast<std::uint32_t>(nodes_.size());
-    Node& node = nodes_.emplace_back();
-    node.nextSibling = nodes_[parent].firstChild;
-    node.parent = parent;
-    node.byte = byte;
-    nodes_[parent].firstChild = made;
-    return made;
-  }
+  /// The sizes of the rows: a full row moves to one of the next size. Rows of 11 hold the ten
+  /// digits and one more character, as a node of a phone tariff has at most.
+  static constexpr std::array<std::uint16_t, 14> kRoom = {0, 1, 2, 4, 7, 11, 16, 24, 36, 54, 81, 122, 183, 256};
+  std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte);
+  /// A row of the size class, from the rows given up or past the last.
+  std::uint32_t RowOf(std::uint8_t room);
 
-  std::vector<Node> nodes_;  // nodes_[0] is the root; a node is made after its parent
+  std::vector<Node> nodes_;           // nodes_[0] is the root; those from used_ on are no row's yet
+  std::uint32_t used_ = 1;
+  std::size_t added_ = 0;
+  std::vector<unsigned char> bytes_;  // bytes_[n]: the byte on the edge into node n
+  /// The first row given up of each size class; a row given up keeps the next in its first
+  /// node's firstChild (kNone for the last).
+  std::array<std::uint32_t, kRoom.size()> freeRows_;
 };
 
 }  // namespace calltab

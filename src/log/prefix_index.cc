@@ -46,23 +46,23 @@ std::size_t PrefixIndex::CountPrefixes(std::size_t& characters) const {
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes) : PrefixIndex(prefixes, PrefixTrie()) {}
 
 PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) : prefixes_(prefixes) {
+  // The trie grown for the table has counted its prefixes already.
   std::size_t characters = 0;
-  if (CountPrefixes(characters) <= kScannedUpTo) {
+  if ((grown.added() > 0 ? grown.added() : CountPrefixes(characters)) <= kScannedUpTo) {
     ListFew();
     return;
   }
-  if (grown.size() > 1) {
-    Index(grown);
+  if (grown.added() > 0) {
+    grown_ = &grown;
     return;
   }
   // In table order, so that of two entries with the same prefix the later is kept, as it
   // always wins. An empty prefix never qualifies and is left out.
-  PrefixTrie trie(characters);
+  own_ = PrefixTrie(characters);
   for (std::size_t i = 0; i < prefixes_.size(); ++i) {
     const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
-    if (!text.empty()) trie.Add(text, static_cast<std::int32_t>(i));
+    if (!text.empty()) own_.Add(text, static_cast<std::int32_t>(i));
   }
-  Index(trie);
 }
 
 void PrefixIndex::ListFew() {
@@ -70,51 +70,6 @@ void PrefixIndex::ListFew() {
     const std::string_view text = TrimSpaces(FetchField(prefixes_[i].Prefix));
     if (!text.empty()) few_.emplace_back(text, static_cast<std::int32_t>(i));
   }
-}
-
-void PrefixIndex::Index(const PrefixTrie& grown) {
-  // Numbered again so that the children of each node stand in a row, in the order of their
-  // bytes; the rows in the order of the grown nodes they belong to, after the root. A node is
-  // made after its parent, so one pass in that order counts the children, and another puts
-  // each node in its parent's row before any child of its own is put in its row.
-  const auto size = static_cast<std::uint32_t>(grown.size());
-  std::vector<std::uint32_t> rowCount(size, 0), rowNext(size);
-  for (std::uint32_t g = 1; g < size; ++g) ++rowCount[grown[g].parent];
-  std::uint32_t start = 1;
-  for (std::uint32_t g = 0; g < size; ++g) {
-    rowNext[g] = start;
-    start += rowCount[g];
-  }
-  nodes_.resize(size);
-  bytes_.resize(size);
-  for (std::uint32_t g = 0; g < size; ++g) {
-    const std::uint32_t at = g == 0 ? 0 : rowNext[grown[g].parent]++;
-    nodes_[at] = Node{rowNext[g], static_cast<std::uint16_t>(rowCount[g]), grown[g].entry};
-    bytes_[at] = grown[g].byte;
-  }
-  // A row lies past the node it belongs to, and is put in order before its nodes' own rows.
-  for (std::size_t n = 0; n < nodes_.size(); ++n) SortRow(nodes_[n].firstChild, nodes_[n].firstChild + nodes_[n].childCount);
-}
-
-void PrefixIndex::SortRow(std::uint32_t first, std::uint32_t last) {
-  for (std::uint32_t i = first + 1; i < last; ++i) {
-    const unsigned char byte = bytes_[i];
-    const Node node = nodes_[i];
-    std::uint32_t j = i;
-    for (; j > first && bytes_[j - 1] > byte; --j) {
-      bytes_[j] = bytes_[j - 1];
-      nodes_[j] = nodes_[j - 1];
-    }
-    bytes_[j] = byte;
-    nodes_[j] = node;
-  }
-}
-
-std::uint32_t PrefixIndex::Child(std::uint32_t node, unsigned char byte) const {
-  const auto first = bytes_.begin() + nodes_[node].firstChild;
-  const auto last = first + nodes_[node].childCount;
-  const auto child = std::lower_bound(first, last, byte);
-  return child != last && *child == byte ? static_cast<std::uint32_t>(child - bytes_.begin()) : kNoNode;
 }
 
 const PrefixEntry* PrefixIndex::Find(std::string_view dialLine) const {
@@ -130,7 +85,7 @@ std::int32_t PrefixIndex::LatestOfFew(std::string_view dialLine) const {
 }
 
 std::int32_t PrefixIndex::LatestOnPaths(std::string_view dialLine) const {
-  if (nodes_.empty()) return -1;  // a table without a prefix
+  const PrefixTrie& trie = Trie();
   // Every prefix that stands at a zone column lies on the path that the line's characters
   // from that column spell, no longer than a prefix field. Such a prefix may still occur
   // earlier in the line, so they are confirmed by the rule itself, the latest entry first:
@@ -146,10 +101,10 @@ std::int32_t PrefixIndex::LatestOnPaths(std::string_view dialLine) const {
     const auto at = static_cast<std::size_t>(col - 1);
     std::uint32_t node = 0;
     for (std::size_t i = at; i < dialLine.size(); ++i) {
-      node = Child(node, static_cast<unsigned char>(dialLine[i]));
-      if (node == kNoNode) break;
-      if (nodes_[node].entry >= 0) {
-        candidates[count++] = {nodes_[node].entry, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i + 1 - at)};
+      node = trie.Child(node, static_cast<unsigned char>(dialLine[i]));
+      if (node == PrefixTrie::kNone) break;
+      if (trie[node].entry >= 0) {
+        candidates[count++] = {trie[node].entry, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i + 1 - at)};
       }
     }
   }

@@ -32,24 +32,11 @@ class PrefixIndex {
   const PrefixEntry* Find(std::string_view dialLine) const;
 
  private:
-  /// A prefix ends at a node when its characters spell the path from the root to the node.
-  /// The children of a node are the nodes [firstChild, firstChild + childCount), in the order
-  /// of the bytes on their edges.
-  struct Node {
-    std::uint32_t firstChild = 0;
-    std::uint16_t childCount = 0;
-    std::int32_t entry = -1;  // the last table entry whose prefix ends here; -1 for none
-  };
-  static constexpr std::uint32_t kNoNode = UINT32_MAX;
   /// The most characters of a prefix, and so the deepest node.
   static constexpr std::size_t kLongestPrefix = sizeof(PrefixEntry::Prefix.bytes);
-  std::uint32_t Child(std::uint32_t node, unsigned char byte) const;
   /// The counts of the table's prefixes that are not empty, and of their characters.
   std::size_t CountPrefixes(std::size_t& characters) const;
   void ListFew();
-  void Index(const PrefixTrie& grown);
-  /// Puts the nodes [first, last) in the order of their bytes.
-  void SortRow(std::uint32_t first, std::uint32_t last);
   /// The entry found, or -1: by the list of few prefixes, or by the walks down the trie.
   std::int32_t LatestOfFew(std::string_view dialLine) const;
   std::int32_t LatestOnPaths(std::string_view dialLine) const;
@@ -61,8 +48,10 @@ class PrefixIndex {
   const std::vector<PrefixEntry>& prefixes_;
   /// The prefixes of a table of few, spaces trimmed, latest entry first; empty otherwise.
   std::vector<std::pair<std::string_view, std::int32_t>> few_;
-  std::vector<Node> nodes_;            // nodes_[0] is the root, the empty text; none for few
-  std::vector<unsigned char> bytes_;  // bytes_[n]: the byte on the edge into node n
+  /// The trie walked: the one the reader grew, or else `own_`, grown from the table.
+  const PrefixTrie* grown_ = nullptr;
+  PrefixTrie own_;
+  const PrefixTrie& Trie() const { return grown_ != nullptr ? *grown_ : own_; }
 };
 
 }  // namespace calltab
