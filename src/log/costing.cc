@@ -24,17 +24,8 @@ std::int32_t ClockSum(long double a, long double b, long double c) {
   return RoundToInteger<std::int32_t>(a * 3600.0 + b * 60.0 + c);
 }
 
-/// The value of one or two digits, as NumericValue reads a text of them alone; -1 when a byte
-/// is no digit.
-int DigitsValue(char first, char second) {
-  if (!IsDigit(first) || !IsDigit(second)) return -1;
-  return (first - '0') * 10 + (second - '0');
-}
-int DigitValue(char digit) { return IsDigit(digit) ? digit - '0' : -1; }
-
-}  // namespace
-
-std::int32_t costing_detail::StartSecondsAsRead(std::string_view dialLine, std::int16_t delaySecs) {
+/// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
+std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
   std::string_view clock = MidText(dialLine, column::kStartClock, 8);
   double hours = NumericValue(LeftText(clock, 2));
   double minutes = NumericValue(MidText(clock, 4, 2));
@@ -43,25 +34,15 @@ std::int32_t costing_detail::StartSecondsAsRead(std::string_view dialLine, std::
   return ClockSum(hours, minutes, static_cast<long double>(seconds) - delaySecs);
 }
 
-namespace {
-
-// Inline in CostCall, with the reading out of line: a usual call pays for no call of its own.
-inline std::int32_t StartSecondsOf(std::string_view dialLine, std::int16_t delaySecs) {
-  // The clock's fields are the two bytes from columns 3, 6 and 9: whole numbers when they are
-  // digits, whose sums are exact in integers as in extended precision.
-  if (dialLine.size() >= 10) {
-    const char* clock = dialLine.data() + (column::kStartClock - 1);
-    const int hours = DigitsValue(clock[0], clock[1]);
-    const int minutes = DigitsValue(clock[3], clock[4]);
-    const int seconds = DigitsValue(clock[6], clock[7]);
-    if ((hours | minutes | seconds) >= 0) return hours * 3600 + minutes * 60 + (seconds - delaySecs);
-  }
-  return costing_detail::StartSecondsAsRead(dialLine, delaySecs);
+/// The duration field of a charge line: between its first and second ",", trimmed.
+std::string_view DurationField(std::string_view chargeLine) {
+  std::string_view afterComma =
+      MidText(chargeLine, FindText(chargeLine, ",") + 1, static_cast<std::int64_t>(chargeLine.size()));
+  return TrimSpaces(LeftText(afterComma, FindText(afterComma, ",") - 1));
 }
 
-}  // namespace
-
-std::int32_t costing_detail::DurationSecondsAsRead(std::string_view d, std::int16_t delaySecs) {
+/// "m:ss", "mm:ss" or "h:mm:ss" as seconds, lengthened by DelaySecs.
+std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
   const auto length = static_cast<std::int64_t>(d.size());
   double seconds = NumericValue(RightText(d, 2));
   double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
@@ -72,31 +53,6 @@ std::int32_t costing_detail::DurationSecondsAsRead(std::string_view d, std::int1
     total = ClockSum(0.0, before, seconds);
   }
   return AddChecked(total, delaySecs);
-}
-
-namespace {
-
-inline std::int32_t DurationSecondsOf(std::string_view d, std::int16_t delaySecs) {
-  // The usual forms: one or two digits before the first ":", the last two bytes digits and,
-  // past five bytes, the two that end four bytes before the end (the minutes of "h:mm:ss").
-  const std::size_t length = d.size();
-  if (length >= 4 && length <= 8) {
-    const int before = d[1] == ':' ? DigitValue(d[0]) : d[2] == ':' ? DigitsValue(d[0], d[1]) : -1;
-    const int seconds = DigitsValue(d[length - 2], d[length - 1]);
-    const int middle = length > 5 ? DigitsValue(d[length - 5], d[length - 4]) : 0;
-    if ((before | seconds | middle) >= 0) {
-      const int total = length > 5 ? before * 3600 + middle * 60 + seconds : before * 60 + seconds;
-      return total + delaySecs;
-    }
-  }
-  return costing_detail::DurationSecondsAsRead(d, delaySecs);
-}
-
-/// The duration field of a charge line: between its first and second ",", trimmed.
-std::string_view DurationField(std::string_view chargeLine) {
-  std::string_view afterComma =
-      MidText(chargeLine, FindText(chargeLine, ",") + 1, static_cast<std::int64_t>(chargeLine.size()));
-  return TrimSpaces(LeftText(afterComma, FindText(afterComma, ",") - 1));
 }
 
 /// The number after the first "Phone" of the dial line, at column `phone`, without leading "+".
@@ -117,14 +73,6 @@ const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const Fix
 }
 
 }  // namespace
-
-std::int32_t costing_detail::StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
-  return StartSecondsOf(dialLine, delaySecs);
-}
-
-std::int32_t costing_detail::DurationSeconds(std::string_view duration, std::int16_t delaySecs) {
-  return DurationSecondsOf(duration, delaySecs);
-}
 
 std::int32_t DateLineDayNumber(std::string_view dateLine) {
   if (dateLine.empty()) return 0;  // before the first date line
@@ -287,9 +235,9 @@ bool CostCall(const Settings& settings, CurrentDateLine& dateLine, CurrentDialLi
   if (day < settings.FromDay || day > settings.ToDay) return false;
 
   const std::string_view dial = dialLine.text();
-  const std::int32_t startSecs = StartSecondsOf(dial, settings.DelaySecs);
+  const std::int32_t startSecs = StartSeconds(dial, settings.DelaySecs);
   call.duration = DurationField(chargeLine);
-  call.seconds = DurationSecondsOf(call.duration, settings.DelaySecs);
+  call.seconds = DurationSeconds(call.duration, settings.DelaySecs);
   call.date = &dateLine.Record();
   const std::string_view clock = MidText(dial, column::kTableTime, 9);
   std::copy(clock.begin(), clock.end(), call.clock.begin());

@@ -25,22 +25,6 @@ std::int32_t DateLineDayNumber(std::string_view dateLine);
 bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTariff& tariff, double unitCost,
                 double& cost, std::int64_t& units);
 
-namespace costing_detail {
-/// The seconds after midnight at which a dial line says its call began, moved DelaySecs
-/// earlier: the hours, minutes and seconds of its clock (the two bytes from columns 3, 6 and
-/// 9), each read by NumericValue, summed in extended precision.
-std::int32_t StartSecondsAsRead(std::string_view dialLine, std::int16_t delaySecs);
-/// The seconds of a charge line's duration ("m:ss", "mm:ss" or "h:mm:ss"), lengthened by
-/// DelaySecs: what stands before its first ":", its last two bytes and, past five bytes, the two
-/// that end four bytes before its end, each read by NumericValue, summed in extended precision.
-std::int32_t DurationSecondsAsRead(std::string_view duration, std::int16_t delaySecs);
-/// The same two, CostCall's: fields of one or two digits, the usual ones, are taken as the
-/// whole numbers that NumericValue reads from them and summed as integers, which is exact, as
-/// the sums in extended precision are; any other field is read as above.
-std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs);
-std::int32_t DurationSeconds(std::string_view duration, std::int16_t delaySecs);
-}  // namespace costing_detail
-
 /// `sum` with `addend` added `count` times, rounded to a double after each addition.
 double AddRepeatedly(double sum, double addend, std::int64_t count);
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <random>
-#include <string>
 
 #include "log/report.h"
 #include "text/calendar.h"
@@ -472,50 +471,6 @@ TEST(AddRepeatedly, MatchesAdditionOneAtATimeForRandomValues) {
     for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;
     ASSERT_EQ(AddRepeatedly(start, addend, count), expected)
         << std::hexfloat << addend << " " << start << " " << std::dec << count;
-  }
-}
-
-/// A clock or duration reading's seconds, or the number of the error it raised.
-template <typename Read>
-std::string SecondsOrError(Read read) {
-  try {
-    return std::to_string(read());
-  } catch (const ProgramError& error) {
-    return "error " + std::to_string(error.number());
-  }
-}
-
-/// Random texts of the bytes that a clock's or a duration's reading treats apart, most of them
-/// in the usual shape of `shape` with a few bytes replaced, the others of any length.
-std::string RandomClockText(std::mt19937& random, std::string_view shape) {
-  static constexpr std::string_view kBytes = "0123456789999:::  .+-Ed";
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-  std::string text;
-  if (pick(4) != 0) {
-    text = shape;
-    for (std::size_t k = pick(3); k > 0; --k) text[pick(text.size())] = kBytes[pick(kBytes.size())];
-    for (char& c : text) {
-      if (c == 'd') c = static_cast<char>('0' + pick(10));
-    }
-  } else {
-    for (std::size_t k = pick(12); k > 0; --k) text += kBytes[pick(kBytes.size())];
-  }
-  return text;
-}
-
-TEST(CallClock, TheUsualFieldsGiveWhatTheirReadingGives) {
-  std::mt19937 random(19);
-  const std::string_view durations[] = {"d:dd", "dd:dd", "d:dd:dd", "dd:dd:dd"};
-  for (int i = 0; i < 200000; ++i) {
-    const auto delay = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-40, 40)(random));
-    const std::string dial = (i % 2 == 0 ? "~ " : "") + RandomClockText(random, "dd:dd:dd  Phone +99-1");
-    ASSERT_EQ(SecondsOrError([&] { return costing_detail::StartSeconds(dial, delay); }),
-              SecondsOrError([&] { return costing_detail::StartSecondsAsRead(dial, delay); }))
-        << "dial line \"" << dial << "\" delay " << delay;
-    const std::string duration = RandomClockText(random, durations[i % 4]);
-    ASSERT_EQ(SecondsOrError([&] { return costing_detail::DurationSeconds(duration, delay); }),
-              SecondsOrError([&] { return costing_detail::DurationSecondsAsRead(duration, delay); }))
-        << "duration \"" << duration << "\" delay " << delay;
   }
 }
 
