@@ -5,6 +5,13 @@
 
 namespace calltab {
 
+// Inline where the lines are judged: every line of the log passes these tests.
+inline void LineJudge::FileLineTests(std::string_view line, bool dated) {
+  // Column 13 holds one word, so a line is a file line of one kind at most.
+  if (IsFileLine(line, "Sent")) return FileLine(line, dated, true);
+  if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false);
+}
+
 void LineJudge::JudgeLine(std::string_view line) {
   if (line.empty()) return;
   // Column 1 tells which of the date, dial and charge tests a line can pass; that test is made
@@ -47,12 +54,6 @@ void LineJudge::DollarLine(std::string_view line) {
     if (CostCall(settings_, dateLine_, dialLine_, line, call_)) AddCall(call_);
   }
   FileLineTests(line, false);
-}
-
-void LineJudge::FileLineTests(std::string_view line, bool dated) {
-  // Column 13 holds one word, so a line is a file line of one kind at most.
-  if (IsFileLine(line, "Sent")) return FileLine(line, dated, true);
-  if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false);
 }
 
 void LineJudge::NoteDate(std::string_view line) {
