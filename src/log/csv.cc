@@ -74,9 +74,7 @@ void AddCsvRow(const CsvRow& row, LineText& text) {
 
 std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer) {
   const std::array<std::string_view, 12> fields = Fields(row);
-  // The buffer only grows: its bytes are written, never filled first.
-  if (const std::size_t most = MostBytes(fields); buffer.size() < most) buffer.resize(std::max(most, 2 * buffer.size()));
-  return std::string_view(buffer.data(), static_cast<std::size_t>(PutCsvRow(buffer.data(), fields) - buffer.data()));
+  return MadeIn(buffer, MostBytes(fields), [&fields](char* at) { return PutCsvRow(at, fields); });
 }
 
 namespace {

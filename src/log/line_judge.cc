@@ -57,15 +57,14 @@ void LineJudge::DollarLine(std::string_view line) {
 }
 
 void LineJudge::NoteDate(std::string_view line) {
-  ScanFindings& found = findings_;
-  found.SawDateLine = true;
+  findings_.SawDateLine = true;
   dateLine_.Assign(line);
   keptDate_ = nullptr;
   haveDateLine_ = true;
   dateLineKept_ = false;
   dateLineNumber_ = lineNumber_;
-  if (!dateLine_.FindDateText()) found.DatesWithoutComma.Note(lineNumber_);
-  if (HasFourDigitYear(line)) found.FourDigitYears.Note(lineNumber_);
+  if (!dateLine_.FindDateText()) findings_.DatesWithoutComma.Note(lineNumber_);
+  if (HasFourDigitYear(line)) findings_.FourDigitYears.Note(lineNumber_);
 }
 
 void LineJudge::NoteDateLineAtFault(ProgramError& error) {

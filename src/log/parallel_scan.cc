@@ -121,9 +121,6 @@ struct StretchResult {
   }
 };
 
-/// Judges the lines of one stretch. Its own judgement begins at a date line from which no
-/// line needs a dial line before the next dial line comes: from there on nothing depends on
-/// the stretches before. The lines before it are left to the joining thread.
 /// A reader of the log's bytes [begin, end); the last stretch (end kNoEnd) of an update run
 /// holds a last line without a line end back for the new log.
 LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t begin,
@@ -139,6 +136,9 @@ LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnd
 /// holds it only in its reader and as the current dial line.
 struct LeftToJoiner {};
 
+/// Judges the lines of one stretch. Its own judgement begins at a date line from which no
+/// line needs a dial line before the next dial line comes: from there on nothing depends on
+/// the stretches before. The lines before it are left to the joining thread.
 class StretchJudge {
  public:
   /// The first stretch starts where the joining thread starts: it judges all its lines itself.
@@ -262,7 +262,7 @@ void AppendTally(LineTally& tally, const LineTally& stretch, std::uint64_t lines
 // once the last stretch is in. A field added to them must be joined there too: the size
 // tells, where it is known (a 64-bit build with GNU's library).
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
-static_assert(sizeof(ScanFindings) == 344, "a field of ScanFindings is new: join it in JoinFindings");
+static_assert(sizeof(ScanFindings) == 320, "a field of ScanFindings is new: join it in JoinFindings");
 #endif
 
 /// What a stretch's own judgement found, taken into the run's findings as though one pass had
@@ -317,13 +317,11 @@ class PoolThreads {
  public:
   void Start(unsigned count, const std::function<void()>& work) {
     host::InterruptsHeld held;
-    threads_.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-      try {
-        threads_.emplace_back(work);
-      } catch (...) {
-        break;  // the threads started so far do the work
-      }
+    try {
+      threads_.reserve(count);
+      for (unsigned i = 0; i < count; ++i) threads_.emplace_back(work);
+    } catch (...) {
+      // The threads started so far do the work; with none, the caller works alone.
     }
   }
   /// Sets the pool's `stopping` under its mutex, wakes the threads that wait for room, and
@@ -349,8 +347,8 @@ class StretchPool {
  public:
   StretchPool(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
               const ScanOptions& options)
-      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()), stretchBytes_(options.stretchBytes),
-        count_(static_cast<std::size_t>((size_ + stretchBytes_ - 1) / stretchBytes_)),
+      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()),
+        count_(static_cast<std::size_t>((size_ + options.stretchBytes - 1) / options.stretchBytes)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     threads_.Start(options.threads, [this] { Work(); });
   }
@@ -402,7 +400,6 @@ class StretchPool {
   const LineEnds ends_;
   const ScanOptions options_;
   const std::uint64_t size_;
-  const std::uint64_t stretchBytes_;
   const std::size_t count_;
   const std::size_t window_;
   PoolThreads threads_;
@@ -537,11 +534,12 @@ ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile>
   if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), update);
   if (update != nullptr) update->UseLineEnds(ends);
   ScanFindings findings(RecordsKept::For(settings));
-  UpdateLines kept(update);
-  LineJudge judge(settings, prefixes, findings, update != nullptr ? &kept : nullptr);
+  UpdateLines updateLines(update);
+  KeptLines* const kept = update != nullptr ? &updateLines : nullptr;
+  LineJudge judge(settings, prefixes, findings, kept);
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    JoinStretch(settings, *log, ends, judge, result, findings, update != nullptr ? &kept : nullptr);
+    JoinStretch(settings, *log, ends, judge, result, findings, kept);
     findings.Log.judgedEnd = std::max(findings.Log.judgedEnd, result.endOffset);
     if (result.stoppedAtCtrlZ) {
       findings.Log.judgedEnd = result.endOffset;

@@ -116,19 +116,14 @@ class RecordList {
     }
     Block& last = blocks_.back();
     last.records[last.count++] = record;
-    ++size_;
   }
   /// Moves the records of `other` to the end of this list, blocks and all.
   void Adopt(RecordList&& other) {
     for (Block& block : other.blocks_) blocks_.push_back(std::move(block));
-    size_ += other.size_;
     other.clear();
   }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
   void clear() {
     blocks_.clear();
-    size_ = 0;
   }
   /// Calls `f` with each record, in order.
   template <class F>
@@ -154,7 +149,6 @@ class RecordList {
     std::size_t count = 0;
   };
   std::vector<Block> blocks_;
-  std::size_t size_ = 0;
 };
 
 }  // namespace calltab

@@ -85,22 +85,14 @@ char* PutListLine(const FileEntry& entry, char* at) {
   return std::copy(entry.name.begin(), entry.name.end(), at);
 }
 
-/// The line that `put` writes, of at most `most` bytes, in `buffer`, which only grows: its
-/// bytes are written, never filled first.
-template <class Put>
-std::string_view Made(std::size_t most, const Put& put, std::string& buffer) {
-  if (buffer.size() < most) buffer.resize(std::max(most, 2 * buffer.size()));
-  return std::string_view(buffer.data(), static_cast<std::size_t>(put(buffer.data()) - buffer.data()));
-}
-
 }  // namespace
 
 std::string_view FormatCallLine(const CallRecord& call, std::string& buffer) {
-  return Made(MostCallLineBytes(call), [&call](char* at) { return PutCallLine(call, at); }, buffer);
+  return MadeIn(buffer, MostCallLineBytes(call), [&call](char* at) { return PutCallLine(call, at); });
 }
 
 std::string_view FormatListLine(const FileEntry& entry, std::string& buffer) {
-  return Made(MostListLineBytes(entry), [&entry](char* at) { return PutListLine(entry, at); }, buffer);
+  return MadeIn(buffer, MostListLineBytes(entry), [&entry](char* at) { return PutListLine(entry, at); });
 }
 
 namespace {

@@ -35,6 +35,14 @@ class LineText {
   std::vector<std::pair<std::size_t, std::size_t>> odd_;  // where each such line begins, its length
 };
 
+/// The line that `put(at)` writes from `at` on, of at most `most` bytes, made in `buffer`, which
+/// only grows: its bytes are written, never filled first.
+template <class Put>
+std::string_view MadeIn(std::string& buffer, std::size_t most, const Put& put) {
+  if (buffer.size() < most) buffer.resize(std::max(most, 2 * buffer.size()));
+  return std::string_view(buffer.data(), static_cast<std::size_t>(put(buffer.data()) - buffer.data()));
+}
+
 /// Prints, in the order of `list`, the lines that `format(record, text)` adds to a LineText for
 /// each record; the parts are made as MakeInOrder makes them.
 template <class Record, class Format>
