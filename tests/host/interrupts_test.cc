@@ -128,6 +128,16 @@ pid_t StartOnTerminal(int slave, int ignored = 0) {
   return pid;
 }
 
+/// Whether `holds()` comes true within 5 s, asked every 10 ms.
+template <class Holds>
+bool WithinFiveSeconds(const Holds& holds) {
+  for (int i = 0; i < 500; ++i) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class InterruptedQuestion : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedQuestion, GivesTheTerminalBack) {
@@ -143,11 +153,10 @@ TEST_P(InterruptedQuestion, GivesTheTerminalBack) {
   pid_t pid = StartOnTerminal(slave);
   // Wait until the program has switched the terminal to single keys.
   termios mode;
-  for (int i = 0; i < 500; ++i) {
+  WithinFiveSeconds([&] {
     tcgetattr(slave, &mode);
-    if (!(mode.c_lflag & ICANON)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return !(mode.c_lflag & ICANON);
+  });
   ASSERT_FALSE(mode.c_lflag & ICANON) << "the program never waited for a key";
   kill(pid, signalNumber);
   int status = Wait(pid);
@@ -166,13 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedQuestion,
 /// Whether the terminal reads single keys without echo, as at the Y/N question; waits up to 5 s
 /// for it to become `raw`.
 bool BecomesRaw(int terminal, bool raw) {
-  termios mode;
-  for (int i = 0; i < 500; ++i) {
+  return WithinFiveSeconds([&] {
+    termios mode;
     tcgetattr(terminal, &mode);
-    if (!(mode.c_lflag & ICANON) == raw && !(mode.c_lflag & ECHO) == raw) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return !(mode.c_lflag & ICANON) == raw && !(mode.c_lflag & ECHO) == raw;
+  });
 }
 
 // A run started with a signal ignored (nohup, a background job of a script) keeps ignoring it.
@@ -197,13 +204,11 @@ TEST(Interrupts, AnIgnoredSignalStaysIgnored) {
 
 /// Whether process `pid` is stopped within 5 s (its state in /proc/PID/stat is T).
 bool BecomesStopped(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
+  return WithinFiveSeconds([&] {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t state = stat.rfind(')') + 2;
-    if (state < stat.size() && stat[state] == 'T') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return state < stat.size() && stat[state] == 'T';
+  });
 }
 
 // Ctrl-Z at the question: the terminal is given back while the run is stopped, taken again when
