@@ -113,18 +113,27 @@ std::string IntegerText(std::int64_t n);
 std::string NumberLine(std::int64_t n);
 
 
+namespace text_detail {
+/// The nearest whole number, halves to even; raises 6 outside the range of long long (NaN too).
+/// The floating-point unit rounds so unless told otherwise, and nothing here tells it otherwise;
+/// a truncating conversion would switch its mode twice.
+inline long long NearestWhole(long double x) {
+  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  return std::llrint(x);
+}
+/// `whole` as an `Int`; raises 6 when it does not fit.
+template <typename Int>
+Int Fitting(long long whole) {
+  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) Raise(kOverflow);
+  return static_cast<Int>(whole);
+}
+}  // namespace text_detail
+
 /// Nearest whole number, halves to even; raises 6 when it does not fit `Int`. Inline, so that
 /// the extended value stays in its register instead of going through memory to a call.
 template <typename Int>
 Int RoundToInteger(long double x) {
-  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
-  // The floating-point unit rounds to nearest with halves to even unless told otherwise, and
-  // nothing here tells it otherwise; a truncating conversion would switch its mode twice.
-  const long long whole = std::llrint(x);
-  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
-    Raise(kOverflow);
-  }
-  return static_cast<Int>(whole);
+  return text_detail::Fitting<Int>(text_detail::NearestWhole(x));
 }
 
 /// The largest whole number not above `x`, as RoundToInteger of its floor gives it; raises 6
@@ -132,13 +141,9 @@ Int RoundToInteger(long double x) {
 /// above `x`: a floor in the floating-point unit would switch its rounding mode twice.
 template <typename Int>
 Int FloorToInteger(long double x) {
-  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
-  long long whole = std::llrint(x);
+  long long whole = text_detail::NearestWhole(x);
   if (static_cast<long double>(whole) > x) --whole;
-  if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max()) {
-    Raise(kOverflow);
-  }
-  return static_cast<Int>(whole);
+  return text_detail::Fitting<Int>(whole);
 }
 
 /// A fixed-width text field of a record: zero bytes until something is stored.
