@@ -79,6 +79,16 @@ namespace text_detail {
 /// Whether `c` is `a`, `b`, a zero byte or a Ctrl-Z: the plain rule that the masks compute.
 inline bool IsLineStop(char c, char a, char b) { return c == a || c == b || c == '\0' || c == kCtrlZ; }
 
+/// One bit for each `a`, `b`, zero byte or Ctrl-Z among the first `size` bytes (at most 64)
+/// from `from`, bit 0 first, looked at one by one.
+inline std::uint64_t StopsOneByOne(const char* from, std::size_t size, char a, char b) {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (IsLineStop(from[i], a, b)) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
+
 /// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
 inline std::uint64_t LineStopMask(const char* from, char a, char b) {
 #if defined(__x86_64__)
@@ -95,23 +105,14 @@ inline std::uint64_t LineStopMask(const char* from, char a, char b) {
   }
   return mask;
 #else
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) {
-    if (IsLineStop(from[i], a, b)) mask |= std::uint64_t{1} << i;
-  }
-  return mask;
+  return StopsOneByOne(from, 64, a, b);
 #endif
 }
 
 /// The stops of the line end `end` among the first `size` bytes from `from`, at most 64: by
 /// LineStopMask for a whole window, byte by byte for the shorter one at the end of the data.
 inline std::uint64_t WindowStops(const char* from, std::size_t size, char end) {
-  if (size >= 64) return LineStopMask(from, end, end);
-  std::uint64_t mask = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (IsLineStop(from[i], end, end)) mask |= std::uint64_t{1} << i;
-  }
-  return mask;
+  return size >= 64 ? LineStopMask(from, end, end) : StopsOneByOne(from, size, end, end);
 }
 
 }  // namespace text_detail
