@@ -95,19 +95,23 @@ int RunProgram(host::Host& stdHost) {
       PrintAll(BannerLines(), host.console);
       if (line.error) throw *line.error;
       if (line.request == Request::kNotice) PrintAll(NoticeLines(), host.console);
-      const std::optional<StartedRun> run =
-          line.request == Request::kRun ? StartUp(host, line.settings, warnings) : std::nullopt;
-      if (line.request == Request::kRun && (!run || run->settings.HelpWanted)) PrintAll(HelpLines(), host.console);
-      if (run && !run->settings.HelpWanted) {
-        const Settings& settings = run->settings;
-        if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
-        const ScanFindings findings = ScanLog(settings, host.files, run->update.get(), warnings);
-        PrintEverything(settings, findings, host, stdHost.console);
-        reportOut = true;
-        // The update commits last, and only when standard output took the whole report: a
-        // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
-        heldBack = run->update && stdHost.console.WriteError() != 0;
-        if (run->update && !heldBack) FinishUpdate(*run->update, settings.LogFileName, host.files, findings.Log);
+      if (line.request == Request::kRun) {
+        // Start-up runs for the help too (an update asked for with it is still confirmed); it
+        // gives no run only for the help without CALLTAB.CFG.
+        const std::optional<StartedRun> run = StartUp(host, line.settings, warnings);
+        if (line.settings.HelpWanted) {
+          PrintAll(HelpLines(), host.console);
+        } else {
+          const Settings& settings = run->settings;
+          if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
+          const ScanFindings findings = ScanLog(settings, host.files, run->update.get(), warnings);
+          PrintEverything(settings, findings, host, stdHost.console);
+          reportOut = true;
+          // The update commits last, and only when standard output took the whole report: a
+          // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
+          heldBack = run->update && stdHost.console.WriteError() != 0;
+          if (run->update && !heldBack) FinishUpdate(*run->update, settings.LogFileName, host.files, findings.Log);
+        }
       }
     } catch (const std::bad_alloc&) {
       throw ProgramError(kOutOfMemory, "out of memory");

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "host/descriptors.h"
+
 namespace calltab::host {
 
 namespace {
@@ -52,7 +54,7 @@ bool HoldsForWriting(const std::string& process, const FileIdentity& file) {
     if (!WholeNumber(entry->d_name)) continue;
     struct stat info;
     if (::stat((fds + "/" + entry->d_name).c_str(), &info) != 0) continue;
-    if (info.st_dev != file.device || info.st_ino != file.inode) continue;
+    if (IdentityOf(info) != file) continue;
     if (OpenForWriting(process + "/fdinfo/" + entry->d_name)) {
       holds = true;
       break;
