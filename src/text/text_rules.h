@@ -118,7 +118,8 @@ namespace text_detail {
 /// The floating-point unit rounds so unless told otherwise, and nothing here tells it otherwise;
 /// a truncating conversion would switch its mode twice.
 inline long long NearestWhole(long double x) {
-  if (!(x >= -0x1p63L && x < 0x1p63L)) Raise(kOverflow);  // NaN fails both tests
+  // 2^63 - 1/2 rounds to the even 2^63, which long long does not hold. NaN fails both tests.
+  if (!(x >= -0x1p63L && x < 0x1p63L - 0.5L)) Raise(kOverflow);
   return std::llrint(x);
 }
 /// `whole` as an `Int`; raises 6 when it does not fit.
@@ -141,6 +142,8 @@ Int RoundToInteger(long double x) {
 /// above `x`: a floor in the floating-point unit would switch its rounding mode twice.
 template <typename Int>
 Int FloorToInteger(long double x) {
+  // Only 2^63 - 1/2 lies below 2^63 and rounds out of range; its floor is the largest long long.
+  if (x == 0x1p63L - 0.5L) return text_detail::Fitting<Int>(std::numeric_limits<long long>::max());
   long long whole = text_detail::NearestWhole(x);
   if (static_cast<long double>(whole) > x) --whole;
   return text_detail::Fitting<Int>(whole);

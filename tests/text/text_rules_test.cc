@@ -158,6 +158,19 @@ TEST(RoundToInteger, OutOfRangeRaisesSix) {
   EXPECT_EQ(ErrorOf([] { RoundToInteger<std::int32_t>(NAN); }), 6);
 }
 
+// The last long double below 2^63 rounds (halves to even) to 2^63 itself: out of range, while
+// its floor is the largest 64-bit value. The conversion would give the smallest one for both.
+TEST(RoundToInteger, TheEdgeOfSixtyFourBitsRaisesSixAndItsFloorFits) {
+  const long double edge = 0x1p63L - 0.5L;
+  EXPECT_EQ(ErrorOf([edge] { RoundToInteger<std::int64_t>(edge); }), 6);
+  EXPECT_EQ(FloorToInteger<std::int64_t>(edge), INT64_MAX);
+  EXPECT_EQ(FloorToInteger<std::int64_t>(edge - 0.5L), INT64_MAX);
+  EXPECT_EQ(FloorToInteger<std::int64_t>(-2.5L), -3);
+  EXPECT_EQ(FloorToInteger<std::int64_t>(2.5L), 2);
+  EXPECT_EQ(ErrorOf([] { FloorToInteger<std::int64_t>(0x1p63L); }), 6);
+  EXPECT_EQ(ErrorOf([] { FloorToInteger<std::int16_t>(32768.0L); }), 6);
+}
+
 TEST(FixedField, CutsPadsAndStartsAsZeroBytes) {
   FixedField<13> field;
   EXPECT_EQ(FetchField(field), std::string(13, '\0'));
