@@ -67,7 +67,7 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
 /// The row at the end of `text`.
 void AddCsvRow(const CsvRow& row, LineText& text) {
   const std::array<std::string_view, 12> fields = Fields(row);
-  text.Added(PutCsvRow(text.Room(MostBytes(fields)), fields));
+  text.Add(MostBytes(fields), [&fields](char* at) { return PutCsvRow(at, fields); });
 }
 
 }  // namespace

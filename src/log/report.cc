@@ -103,7 +103,9 @@ void PrintList(std::string_view heading, const RecordList<FileEntry>& list, cons
   console.WriteLine(heading);
   console.WriteLine("");
   PrintInParts(list, parts, console,
-               [](const FileEntry& entry, LineText& text) { text.Added(PutListLine(entry, text.Room(MostListLineBytes(entry)))); });
+               [](const FileEntry& entry, LineText& text) {
+    text.Add(MostListLineBytes(entry), [&entry](char* at) { return PutListLine(entry, at); });
+  });
   console.WriteLine("");
 }
 }  // namespace
@@ -207,7 +209,7 @@ void PrintReport(const Settings& settings, const ScanFindings& findings, const S
       console.WriteLine("");
       PrintInParts(findings.Calls, parts, console, [](const CallRecord& call, LineText& text) {
         // An unpriced call is the CSV table's alone.
-        if (call.Priced()) text.Added(PutCallLine(call, text.Room(MostCallLineBytes(call))));
+        if (call.Priced()) text.Add(MostCallLineBytes(call), [&call](char* at) { return PutCallLine(call, at); });
       });
       console.WriteLine(" " + std::string(74, '-'));
     }

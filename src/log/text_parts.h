@@ -20,15 +20,21 @@ namespace calltab {
 /// control byte of a line.
 class LineText {
  public:
-  /// Room for a line of at most `most` bytes at the end of the text, to be made there in place.
-  char* Room(std::size_t most);
-  /// Keeps the bytes made from Room's pointer up to `end` as a line.
-  void Added(const char* end);
+  /// The line that `put(at)` writes from `at` on, of at most `most` bytes, at the end: made
+  /// there in place.
+  template <class Put>
+  void Add(std::size_t most, const Put& put) {
+    Added(put(Room(most)));
+  }
   void WriteTo(host::Console& console) const;
   /// Empties the text; its memory is kept for the next part.
   void clear();
 
  private:
+  /// Room for a line of at most `most` bytes at the end of the text.
+  char* Room(std::size_t most);
+  /// Keeps the bytes made from Room's pointer up to `end` as a line.
+  void Added(const char* end);
   /// Only grows: its bytes are written, never filled first, but when it grows.
   std::string text_;
   std::size_t used_ = 0;

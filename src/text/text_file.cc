@@ -11,10 +11,8 @@ const char* FindLineStop(const char* from, const char* to, char a, char b) {
   for (; to - from >= 64; from += 64) {
     if (std::uint64_t mask = text_detail::LineStopMask(from, a, b)) return from + __builtin_ctzll(mask);
   }
-  for (; from < to; ++from) {
-    if (text_detail::IsLineStop(*from, a, b)) return from;
-  }
-  return to;
+  const std::uint64_t rest = text_detail::StopsOneByOne(from, static_cast<std::size_t>(to - from), a, b);
+  return rest != 0 ? from + __builtin_ctzll(rest) : to;
 }
 
 namespace {
@@ -209,13 +207,9 @@ std::string_view LineReader::ReadLine() {
       kept -= lineStart - begin_;
       scan -= lineStart - begin_;
       if (!more) {
-        std::string_view line(buffer_.data() + begin_, kept - begin_);
+        const std::string_view line(buffer_.data() + begin_, kept - begin_);
         begin_ = end_;
-        if (holdUnendedLine_) {
-          heldFrom_ = lineOffset;
-          return {};
-        }
-        return line;
+        return Unended(line, lineOffset);
       }
       continue;
     }
@@ -244,10 +238,7 @@ std::string_view LineReader::ReadLine() {
       stoppedAtCtrlZ_ = true;
       begin_ = stop;
       // A line that only the end-of-file mark ends is unended: its writer may go on with it.
-      if (holdUnendedLine_) {
-        heldFrom_ = lineOffset;
-        return {};
-      }
+      return Unended(line, lineOffset);
     } else {
       begin_ = stop + 1;
       // An LF may follow a CR that ended a line, and belongs to it.
@@ -255,6 +246,12 @@ std::string_view LineReader::ReadLine() {
     }
     return line;
   }
+}
+
+std::string_view LineReader::Unended(std::string_view line, std::uint64_t lineOffset) {
+  if (!holdUnendedLine_) return line;
+  heldFrom_ = lineOffset;
+  return {};
 }
 
 bool LineReader::NextLineSlowly(std::string_view& line) {

@@ -204,6 +204,9 @@ class LineReader {
   }
 
   bool NextLineSlowly(std::string_view& line);
+  /// A line that the end of the file or its end-of-file mark ends, which begins at
+  /// `lineOffset`: nothing, and held from there, when such a line is held back.
+  std::string_view Unended(std::string_view line, std::uint64_t lineOffset);
   bool Refill();
   /// The bytes that end lines by the rule: both the same when there is one.
   char FirstEndByte() const { return ends_ == LineEnds::kLf ? '\n' : '\r'; }

@@ -101,8 +101,7 @@ TEST_F(TextPartsTest, ALineThatHoldsAnLfShowsItAsAnyControlByteOnATerminal) {
 }
 
 void Add(std::string_view line, LineText& text) {
-  char* const at = text.Room(line.size());
-  text.Added(std::copy(line.begin(), line.end(), at));
+  text.Add(line.size(), [line](char* at) { return std::copy(line.begin(), line.end(), at); });
 }
 
 // A console of lines gets each line as written, the one with its own LF whole.
