@@ -200,8 +200,9 @@ void ConfigChecks::Value(std::int64_t number, const TokenList& words) {
       Warn(number, std::string(key) + " has no value: it is read as 0");
       return;
     }
-    Number(number, value, key == "TIC" ? ShortestText(NumericValue(value)) : IntegerRead<std::int16_t>(value));
-    if (key == "TIC" && NumericValue(value) < 0) {
+    const double read = NumericValue(value);
+    Number(number, value, key == "TIC" ? ShortestText(read) : IntegerRead<std::int16_t>(value));
+    if (key == "TIC" && read < 0) {
       Warn(number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
     }
     return;
@@ -229,20 +230,22 @@ void ConfigChecks::Value(std::int64_t number, const TokenList& words) {
 void ConfigChecks::Weekday(std::int64_t number, const TokenList& words) {
   const std::string& key = words[1];
   WordsNotRead(number, words, 5);
+  // The numbers as the reader read them, before these checks: none raises here.
+  const std::int32_t start = RoundToInteger<std::int32_t>(NumericValue(words[2]));
+  const std::int32_t end = RoundToInteger<std::int32_t>(NumericValue(words[3]));
+  const std::int16_t outside = RoundToInteger<std::int16_t>(NumericValue(words[4]));
+  const std::int16_t inside = RoundToInteger<std::int16_t>(NumericValue(words[5]));
+  const std::int64_t read[] = {start, end, outside, inside};
   std::int64_t given = 0;
   for (std::int64_t k = 2; k <= 5; ++k) {
     if (words[k].empty()) continue;
     ++given;
-    Number(number, words[k], k <= 3 ? IntegerRead<std::int32_t>(words[k]) : IntegerRead<std::int16_t>(words[k]));
+    Number(number, words[k], std::to_string(read[k - 2]));
   }
   if (given < 4) {
     Warn(number, key + " has " + std::to_string(given) +
                      " of its 4 numbers (window start, window end, unit outside, unit inside): the missing are read as 0");
   }
-  const std::int32_t start = RoundToInteger<std::int32_t>(NumericValue(words[2]));
-  const std::int32_t end = RoundToInteger<std::int32_t>(NumericValue(words[3]));
-  const std::int16_t outside = RoundToInteger<std::int16_t>(NumericValue(words[4]));
-  const std::int16_t inside = RoundToInteger<std::int16_t>(NumericValue(words[5]));
   if (end < start) {
     Warn(number, key + ": the window ends (" + std::to_string(end) + ", " + WindowClockText(end) + ") before it starts (" +
                      std::to_string(start) + ", " + WindowClockText(start) + "): no unit lies inside it");
