@@ -42,8 +42,10 @@ char* PutCsvField(char* at, std::string_view field, bool outside = false) {
   return at;
 }
 
-/// The columns whose text comes from the log or CALLTAB.CFG: number, zone and file.
-constexpr bool kOutsideText[12] = {false, false, false, false, false, false, true, true, false, false, false, true};
+/// The columns whose text comes from the log or CALLTAB.CFG: the weekday and the time as the
+/// date and dial lines write them, the duration as the charge line does, the number, the zone
+/// and the file. The kind, the dates and the figures are the tool's own.
+constexpr bool kOutsideText[12] = {false, false, true, true, true, false, true, true, false, false, false, true};
 
 std::array<std::string_view, 12> Fields(const CsvRow& r) {
   return {r.kind, r.date, r.weekday, r.time, r.duration, r.seconds, r.number, r.zone, r.units, r.cost, r.calls, r.file};

@@ -188,5 +188,25 @@ TEST(CsvField, QuotesWhatWouldEndAFieldOrARow) {
   }
 }
 
+// A cell whose text comes from the log or CALLTAB.CFG (a forged charge line can put any text
+// in the duration) gets a "'" before a formula; the tool's own cells never hold one.
+TEST(CsvField, GuardsEveryCellOfTextFromOutside) {
+  const std::string_view formula = "=cmd|' /C calc'!A1:A2";
+  struct Case {
+    std::string_view CsvRow::*cell;
+    bool outside;
+  } cases[] = {{&CsvRow::kind, false},    {&CsvRow::date, false},  {&CsvRow::weekday, true},
+               {&CsvRow::time, true},     {&CsvRow::duration, true}, {&CsvRow::seconds, false},
+               {&CsvRow::number, true},   {&CsvRow::zone, true},   {&CsvRow::units, false},
+               {&CsvRow::cost, false},    {&CsvRow::calls, false}, {&CsvRow::file, true}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    CsvRow fields{};
+    fields.*cases[i].cell = formula;
+    std::string row;
+    const std::string cell = (cases[i].outside ? "'" : "") + std::string(formula);
+    EXPECT_EQ(FormatCsvRow(fields, row), std::string(i, ',') + cell + std::string(11 - i, ',')) << "column " << i;
+  }
+}
+
 }  // namespace
 }  // namespace calltab
