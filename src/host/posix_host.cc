@@ -27,6 +27,7 @@
 #include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/log_replacement.h"
+#include "host/terminal_text.h"
 
 namespace calltab::host {
 
@@ -41,33 +42,30 @@ StdConsole::~StdConsole() { Flush(); }
 StdConsole::StdConsole(int fd, std::optional<bool> visible)
     : fd_(fd), visible_(visible.value_or(::isatty(fd) == 1)), buffer_(std::make_unique_for_overwrite<char[]>(kConsoleBlock)) {}
 
-void StdConsole::Copy(char* to, std::string_view bytes, bool keepLineFeeds) const {
+std::size_t StdConsole::Copy(char* to, std::string_view bytes, bool keepLineFeeds) const {
   if (!visible_) {
     std::memcpy(to, bytes.data(), bytes.size());
-    return;
+    return bytes.size();
   }
-  for (char c : bytes) {
-    const bool control = (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) && !(keepLineFeeds && c == '\n');
-    *to++ = control ? '?' : c;
-  }
+  return static_cast<std::size_t>(ShowOnTerminal(bytes, to, keepLineFeeds) - to);
 }
 
 void StdConsole::WriteLine(std::string_view line) {
   // Lines are copied into a block of fixed size, which is written when the next would not fit:
   // a report holds millions of short lines.
   if (used_ + line.size() + 1 <= kConsoleBlock) {
-    Copy(buffer_.get() + used_, line, false);
-    used_ += line.size();
+    used_ += Copy(buffer_.get() + used_, line, false);
     buffer_[used_++] = '\n';
     return;
   }
-  // A line longer than the block goes through it in pieces on a terminal, as it stands elsewhere.
+  // A line longer than the block goes through it in pieces on a terminal, each cut between two
+  // characters, as it stands elsewhere.
   if (visible_) {
-    for (std::size_t at = 0; at < line.size(); at += kConsoleBlock / 4) {
-      const std::string_view piece = line.substr(at, kConsoleBlock / 4);
-      if (used_ + piece.size() > kConsoleBlock) Flush();
-      Copy(buffer_.get() + used_, piece, false);
-      used_ += piece.size();
+    while (!line.empty()) {
+      const std::size_t cut = CharacterCut(line, std::min(line.size(), kConsoleBlock / 4));
+      if (used_ + cut > kConsoleBlock) Flush();
+      used_ += Copy(buffer_.get() + used_, line.substr(0, cut), false);
+      line.remove_prefix(cut);
     }
     WriteLines("\n");
     return;
@@ -84,12 +82,12 @@ void StdConsole::WriteLines(std::string_view lines) {
     return;
   }
   while (lines.size() > kConsoleBlock) {  // only on a terminal
-    WriteLines(lines.substr(0, kConsoleBlock / 2));
-    lines.remove_prefix(kConsoleBlock / 2);
+    const std::size_t cut = CharacterCut(lines, kConsoleBlock / 2);
+    WriteLines(lines.substr(0, cut));
+    lines.remove_prefix(cut);
   }
   if (used_ + lines.size() > kConsoleBlock) Flush();
-  Copy(buffer_.get() + used_, lines, true);
-  used_ += lines.size();
+  used_ += Copy(buffer_.get() + used_, lines, true);
 }
 
 void StdConsole::Flush() {

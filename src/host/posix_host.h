@@ -11,9 +11,10 @@
 namespace calltab::host {
 
 /// Standard output or standard error, written in large blocks. After a failed write nothing
-/// more is written. On a terminal every control byte (0x00 to 0x1F, 0x7F) of a line is shown as
-/// "?", as ls shows them: a name that a remote system sent could otherwise clear the screen or
-/// set the clipboard. Anything else gets the bytes as they are.
+/// more is written. On a terminal every control character of a line (0x00 to 0x1F, 0x7F, and
+/// the C1 set as ShowOnTerminal takes it) is shown as "?", as ls shows them: a name that a
+/// remote system sent could otherwise clear the screen or set the clipboard. Anything else gets
+/// the bytes as they are.
 class StdConsole : public Console {
  public:
   /// `visible` says whether control bytes are shown as "?"; by default, when `fd` is a terminal.
@@ -26,9 +27,9 @@ class StdConsole : public Console {
 
  private:
   void Put(std::string_view bytes);
-  /// Copies `bytes` into the block at `to`, control bytes shown as "?" on a terminal (LF kept
-  /// where `keepLineFeeds`).
-  void Copy(char* to, std::string_view bytes, bool keepLineFeeds) const;
+  /// Copies `bytes` into the block at `to`, control characters shown as "?" on a terminal (LF
+  /// kept where `keepLineFeeds`), and gives the bytes it wrote: on a terminal fewer, perhaps.
+  std::size_t Copy(char* to, std::string_view bytes, bool keepLineFeeds) const;
 
   int fd_;
   bool visible_;

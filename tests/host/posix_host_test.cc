@@ -172,9 +172,58 @@ TEST(StdConsole, ShowsControlBytesOnATerminalOnly) {
       console.WriteLine(longLine);
     }
     ::close(fd);
-    const std::string shown = terminal ? "A?]52;c;eA==?B?[2J?????\x80Z\nC?\nD\n" + std::string(300000, 'x') + "?\n"
+    const std::string shown = terminal ? "A?]52;c;eA==?B?[2J??????Z\nC?\nD\n" + std::string(300000, 'x') + "?\n"
                                        : line + "\nC\x1b\nD\n" + longLine + "\n";
     EXPECT_EQ(ReadFile(dir.path() / "out.txt"), shown) << "terminal " << terminal;
+  }
+}
+
+/// What a console on a terminal (or elsewhere) writes of `write(console)`.
+template <class Write>
+std::string Written(bool terminal, const Write& write) {
+  const int fd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_GE(fd, 0);
+  {
+    StdConsole console(fd, terminal);
+    write(console);
+  }
+  ::close(fd);
+  return ReadFile("out.txt");
+}
+
+// A C1 control character (U+0080 to U+009F; 0x9B is the one-byte CSI) shows on a terminal as
+// one "?", whether it comes as UTF-8 or as a lone byte outside a valid sequence. UTF-8 text,
+// the same bytes within a longer sequence among it, stays; elsewhere every byte stays.
+TEST(StdConsole, ShowsC1ControlCharactersOnATerminalAsOneMark) {
+  testing::ScopedTempDir dir;
+  struct Case {
+    std::string line, shown;
+  } cases[] = {{"a\x9b" "2Jb", "a?2Jb"},          {"a\xc2\x9b" "2Jb", "a?2Jb"},
+               {"\xc2\x80\xc2\x9f\x80\x9f", "????"}, {"\xc4\x80\xc3\xa9\xc2\xa0\xa0\xff", "\xc4\x80\xc3\xa9\xc2\xa0\xa0\xff"},
+               {"\xe2\x80\x9b\xf0\x9f\x98\x80", "\xe2\x80\x9b\xf0\x9f\x98\x80"},
+               {"\xe0\x80\x9b", "\xe0??"},           {"\xc0\x9b", "\xc0?"},
+               {"\xed\xa0\x80", "\xed\xa0?"},        {"\xf4\x90\x80\x80", "\xf4???"},
+               {"x\xc2", "x\xc2"},                   {"\xe2\x80", "\xe2?"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Written(true, [&](StdConsole& console) { console.WriteLine(c.line); }), c.shown + "\n")
+        << ::testing::PrintToString(c.line);
+    EXPECT_EQ(Written(true, [&](StdConsole& console) { console.WriteLines(c.line + "\n"); }), c.shown + "\n");
+    EXPECT_EQ(Written(false, [&](StdConsole& console) { console.WriteLine(c.line); }), c.line + "\n");
+  }
+}
+
+// A line longer than the console's block goes to a terminal in pieces: each is cut between two
+// characters, so that a character of three bytes, whose last two are C1 bytes alone, stays
+// whole wherever the cut falls.
+TEST(StdConsole, CutsALongLineOnATerminalBetweenCharacters) {
+  testing::ScopedTempDir dir;
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += "\xe2\x80\x9b";  // U+201B
+  for (const std::string& line : {many, "x" + many, "xy" + many}) {
+    EXPECT_EQ(Written(true, [&](StdConsole& console) { console.WriteLine(line); }), line + "\n") << line.size();
+    EXPECT_EQ(Written(true, [&](StdConsole& console) { console.WriteLines(line + "\n" + line + "\n"); }),
+              line + "\n" + line + "\n")
+        << line.size();
   }
 }
 
