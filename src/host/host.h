@@ -19,6 +19,10 @@ class Console {
  public:
   virtual ~Console() = default;
   virtual void WriteLine(std::string_view line) = 0;
+  /// The first bytes of a line too long to be made whole first: its rest and its end come
+  /// with the next WriteLine. Cut between characters (CharacterCut), the pieces show on a
+  /// terminal as the line would whole.
+  virtual void WriteLinePart(std::string_view part) = 0;
   /// Whole lines, each with its LF: a long text of lines kept that way is written as it stands.
   virtual void WriteLines(std::string_view lines) {
     while (!lines.empty()) {

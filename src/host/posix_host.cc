@@ -58,20 +58,24 @@ void StdConsole::WriteLine(std::string_view line) {
     buffer_[used_++] = '\n';
     return;
   }
-  // A line longer than the block goes through it in pieces on a terminal, each cut between two
-  // characters, as it stands elsewhere.
-  if (visible_) {
-    while (!line.empty()) {
-      const std::size_t cut = CharacterCut(line, std::min(line.size(), kConsoleBlock / 4));
-      if (used_ + cut > kConsoleBlock) Flush();
-      used_ += Copy(buffer_.get() + used_, line.substr(0, cut), false);
-      line.remove_prefix(cut);
-    }
-    WriteLines("\n");
+  WriteLinePart(line);
+  WriteLines("\n");
+}
+
+void StdConsole::WriteLinePart(std::string_view part) {
+  if (used_ + part.size() <= kConsoleBlock) {
+    used_ += Copy(buffer_.get() + used_, part, false);
     return;
   }
-  WriteLines(line);
-  WriteLines("\n");
+  // Longer than the block, it goes through it in pieces on a terminal, each cut between two
+  // characters, and as it stands elsewhere.
+  if (!visible_) return WriteLines(part);
+  while (!part.empty()) {
+    const std::size_t cut = CharacterCut(part, std::min(part.size(), kConsoleBlock / 4));
+    if (used_ + cut > kConsoleBlock) Flush();
+    used_ += Copy(buffer_.get() + used_, part.substr(0, cut), false);
+    part.remove_prefix(cut);
+  }
 }
 
 void StdConsole::WriteLines(std::string_view lines) {

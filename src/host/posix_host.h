@@ -21,6 +21,7 @@ class StdConsole : public Console {
   explicit StdConsole(int fd, std::optional<bool> visible = std::nullopt);
   ~StdConsole() override;
   void WriteLine(std::string_view line) override;
+  void WriteLinePart(std::string_view part) override;
   void WriteLines(std::string_view lines) override;
   void Flush() override;
   int WriteError() const override { return error_; }

@@ -25,7 +25,8 @@ constexpr std::array<bool, 256> kNeedQuotes = [] {
 /// Writes the field at `at`, quoted when it holds a comma, a double quote, CR or LF, and
 /// returns the end of it: at most 2 * size + 3 bytes. A text taken from the log or CALLTAB.CFG
 /// (`outside`) that a spreadsheet would run as a formula gets a leading "'".
-char* PutCsvField(char* at, std::string_view field, bool outside = false) {
+template <class Out>
+Out PutCsvField(Out at, std::string_view field, bool outside = false) {
   const bool guarded = outside && !field.empty() && StartsFormula(field.front());
   const bool quoted = std::any_of(field.begin(), field.end(),
                                   [](char c) { return kNeedQuotes[static_cast<unsigned char>(c)]; });
@@ -58,7 +59,8 @@ std::size_t MostBytes(const std::array<std::string_view, 12>& fields) {
   return most;
 }
 
-char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
+template <class Out>
+Out PutCsvRow(Out at, const std::array<std::string_view, 12>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) *at++ = ',';
     at = PutCsvField(at, fields[i], kOutsideText[i]);
@@ -69,7 +71,7 @@ char* PutCsvRow(char* at, const std::array<std::string_view, 12>& fields) {
 /// The row at the end of `text`.
 void AddCsvRow(const CsvRow& row, LineText& text) {
   const std::array<std::string_view, 12> fields = Fields(row);
-  text.Add(MostBytes(fields), [&fields](char* at) { return PutCsvRow(at, fields); });
+  text.Add(MostBytes(fields), [&fields](auto at) { return PutCsvRow(at, fields); });
 }
 
 }  // namespace

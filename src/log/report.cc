@@ -51,8 +51,9 @@ std::size_t MostCallLineBytes(const CallRecord& call) {
   return 1 + call.date->text.size() + 2 + 6 + 6 + 9 + 3 + call.number.size() + 3 + call.ZoneField().size() + 32;
 }
 
-/// Writes the call's line at `at` (at least MostCallLineBytes) and gives its end.
-char* PutCallLine(const CallRecord& call, char* at) {
+/// Writes the call's line at `at` (room for at least MostCallLineBytes) and gives its end.
+template <class Out>
+Out PutCallLine(const CallRecord& call, Out at) {
   char amount[32];
   const std::string_view cost(amount, AmountText(call.hundredths, amount));
   // Six blanks and the duration, of which the last nine characters.
@@ -78,7 +79,8 @@ char* PutCallLine(const CallRecord& call, char* at) {
 
 std::size_t MostListLineBytes(const FileEntry& entry) { return 1 + entry.date->text.size() + 2 + entry.name.size(); }
 
-char* PutListLine(const FileEntry& entry, char* at) {
+template <class Out>
+Out PutListLine(const FileEntry& entry, Out at) {
   *at++ = ' ';
   at = std::copy(entry.date->text.begin(), entry.date->text.end(), at);
   at = std::copy_n("  ", 2, at);
@@ -104,7 +106,7 @@ void PrintList(std::string_view heading, const RecordList<FileEntry>& list, cons
   console.WriteLine("");
   PrintInParts(list, parts, console,
                [](const FileEntry& entry, LineText& text) {
-    text.Add(MostListLineBytes(entry), [&entry](char* at) { return PutListLine(entry, at); });
+    text.Add(MostListLineBytes(entry), [&entry](auto at) { return PutListLine(entry, at); });
   });
   console.WriteLine("");
 }
@@ -209,7 +211,7 @@ void PrintReport(const Settings& settings, const ScanFindings& findings, const S
       console.WriteLine("");
       PrintInParts(findings.Calls, parts, console, [](const CallRecord& call, LineText& text) {
         // An unpriced call is the CSV table's alone.
-        if (call.Priced()) text.Add(MostCallLineBytes(call), [&call](char* at) { return PutCallLine(call, at); });
+        if (call.Priced()) text.Add(MostCallLineBytes(call), [&call](auto at) { return PutCallLine(call, at); });
       });
       console.WriteLine(" " + std::string(74, '-'));
     }

@@ -1,9 +1,14 @@
 #pragma once
 // A printer's lines made in parts, on the run's threads, and printed in their order: each part
-// is a range of a record list's blocks, formatted into one text of whole lines.
+// is a range of a record list's blocks, formatted into one text of whole lines. A part holds
+// a bounded number of bytes, and no long line: what does not fit is made on the printing
+// thread as it is printed, a long line written in pieces, so that the memory of the parts in
+// flight stays the same whatever the log holds.
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,17 +20,99 @@
 
 namespace calltab {
 
+/// The bytes of a part's text, past which its records are made on the printing thread.
+inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+/// A line that may be made longer than this (a long date text or file name) is made only as it
+/// is printed, in pieces.
+inline constexpr std::size_t kLongLine = std::size_t{64} << 10;
+
+/// A line of any length written to the console in pieces of a fixed size, as it is made.
+class LinePieces {
+ public:
+  explicit LinePieces(host::Console& console)
+      : console_(console), bytes_(std::make_unique_for_overwrite<char[]>(kPieceBytes)) {}
+
+  /// Where the line is written, as by a char*.
+  class Out {
+   public:
+    using iterator_category = std::output_iterator_tag;
+    using value_type = void;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = void;
+    explicit Out(LinePieces& pieces) : pieces_(&pieces) {}
+    Out& operator*() { return *this; }
+    Out& operator=(char c) {
+      pieces_->Put(c);
+      return *this;
+    }
+    Out& operator++() { return *this; }
+    Out operator++(int) { return *this; }
+
+   private:
+    LinePieces* pieces_;
+  };
+  Out Start() { return Out(*this); }
+  /// Writes what is left of the line, and its end.
+  void End();
+
+ private:
+  static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+  void Put(char c) {
+    if (used_ == kPieceBytes) Send();
+    bytes_[used_++] = c;
+  }
+  /// Writes the bytes up to the last few, cut between characters; keeps the rest.
+  void Send();
+  host::Console& console_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;
+};
+
 /// Lines one after another, each with its LF, for Console::WriteLines. A line that holds an LF
 /// of its own goes to Console::WriteLine by itself, so that a terminal shows that LF as any other
 /// control byte of a line.
+///
+/// A part's text takes no line longer than kLongLine and no line once it holds kPartBytes: it
+/// is then `full`, and takes nothing until it is cleared. A text made for a console writes its
+/// lines there instead, whenever it holds kPartBytes, a long line in pieces at once.
 class LineText {
  public:
-  /// The line that `put(at)` writes from `at` on, of at most `most` bytes, at the end: made
-  /// there in place.
+  LineText() = default;
+  explicit LineText(host::Console& console) : console_(&console) {}
+
+  /// The line that `put(at)` writes from `at` on (a char*, or LinePieces::Out), of at most
+  /// `most` bytes, at the end: made there in place.
   template <class Put>
   void Add(std::size_t most, const Put& put) {
+    if (full_ || most > kLongLine || used_ >= kPartBytes) {
+      if (console_ == nullptr) {
+        full_ = true;
+        return;
+      }
+      WriteTo(*console_);
+      clear();
+      if (most > kLongLine) {
+        LinePieces pieces(*console_);
+        put(pieces.Start());
+        pieces.End();
+        return;
+      }
+    }
     Added(put(Room(most)));
   }
+  /// Whether a line was left out: the lines from it on are to be made on the printing thread.
+  bool full() const { return full_; }
+
+  /// The lines so far, to which Truncate goes back.
+  struct Mark {
+    std::size_t used = 0;
+    std::size_t odd = 0;
+  };
+  Mark Here() const { return {used_, odd_.size()}; }
+  /// Drops the lines added after `mark`.
+  void Truncate(Mark mark);
+
   void WriteTo(host::Console& console) const;
   /// Empties the text; its memory is kept for the next part.
   void clear();
@@ -35,10 +122,13 @@ class LineText {
   char* Room(std::size_t most);
   /// Keeps the bytes made from Room's pointer up to `end` as a line.
   void Added(const char* end);
-  /// Only grows: its bytes are written, never filled first, but when it grows.
+  /// Only grows, and to at most kPartBytes and a line: its bytes are written, never filled
+  /// first, but when it grows.
   std::string text_;
   std::size_t used_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> odd_;  // where each such line begins, its length
+  bool full_ = false;
+  host::Console* console_ = nullptr;
 };
 
 /// The line that `put(at)` writes from `at` on, of at most `most` bytes, made in `buffer`, which
@@ -50,22 +140,46 @@ std::string_view MadeIn(std::string& buffer, std::size_t most, const Put& put) {
 }
 
 /// Prints, in the order of `list`, the lines that `format(record, text)` adds to a LineText for
-/// each record; the parts are made as MakeInOrder makes them.
+/// each record; the parts are made as MakeInOrder makes them. The records of a part from the
+/// one whose lines did not fit on are formatted as the part is printed.
 template <class Record, class Format>
 void PrintInParts(const RecordList<Record>& list, const PartOptions& options, host::Console& console,
                   const Format& format) {
   const std::size_t perPart = std::max<std::size_t>(1, options.blocksPerPart);
   const std::size_t count = (list.blocks() + perPart - 1) / perPart;
-  std::vector<LineText> parts(2 * std::size_t{std::max(options.threads, 1u)});
-  auto slot = [&](std::size_t index) -> LineText& { return parts[index % parts.size()]; };
+  // A cache line or more each: the threads that make parts side by side write their own only.
+  struct alignas(64) Part {
+    LineText text;
+    std::size_t rest = 0;  // the records of the part before the first left to the printing thread
+  };
+  std::vector<Part> parts(2 * std::size_t{std::max(options.threads, 1u)});
+  auto slot = [&](std::size_t index) -> Part& { return parts[index % parts.size()]; };
+  LineText printed(console);
   MakeInOrder(
       count, options.threads, parts.size(),
       [&](std::size_t index) {
-        LineText& text = slot(index);
-        text.clear();
-        list.ForEachIn(index * perPart, (index + 1) * perPart, [&](const Record& record) { format(record, text); });
+        Part& part = slot(index);
+        part.text.clear();
+        part.rest = 0;
+        list.ForEachIn(index * perPart, (index + 1) * perPart, [&](const Record& record) {
+          if (part.text.full()) return;
+          const LineText::Mark mark = part.text.Here();
+          format(record, part.text);
+          if (part.text.full()) return part.text.Truncate(mark);
+          ++part.rest;
+        });
       },
-      [&](std::size_t index) { slot(index).WriteTo(console); });
+      [&](std::size_t index) {
+        Part& part = slot(index);
+        part.text.WriteTo(console);
+        if (!part.text.full()) return;
+        std::size_t at = 0;
+        list.ForEachIn(index * perPart, (index + 1) * perPart, [&](const Record& record) {
+          if (at++ >= part.rest) format(record, printed);
+        });
+        printed.WriteTo(console);
+        printed.clear();
+      });
 }
 
 }  // namespace calltab

@@ -18,19 +18,22 @@ namespace {
 
 /// Findings of many blocks of records: priced and unpriced calls of several numbers, costs and
 /// durations, and listed files, one of them holding an LF and other control bytes of its own.
+/// A few calls stand under a date whose text is too long for a part, and one file's name is.
 class TextPartsTest : public ::testing::Test {
  protected:
   TextPartsTest() {
-    date_.text = "Tue 07 Apr 92";
-    date_.weekday = {'T', 'u', 'e'};
-    date_.weekdayLength = 3;
-    const std::string iso = "1992-04-07";
-    std::copy(iso.begin(), iso.end(), date_.iso.begin());
-    date_.isoLength = static_cast<std::uint8_t>(iso.size());
+    SetDate(date_, "Tue 07 Apr 92");
+    for (int i = 0; i < 40000; ++i) longDateText_ += i % 2 == 0 ? "\xe2\x80\x9b" : " \x1b";
+    SetDate(longDate_, longDateText_);
+    // Three names, so that a character of three bytes straddles any cut in one of them.
+    for (std::size_t n = 0; n < 3; ++n) {
+      longNames_[n] = "\",\xc2\x9b\n" + std::string(n, 'x');
+      for (int i = 0; i < 40000; ++i) longNames_[n] += "\xe2\x80\x9b";
+    }
     StoreField("REGION", zone_.ZoneName);
     for (int i = 0; i < 3000; ++i) {
       CallRecord call;
-      call.date = &date_;
+      call.date = i % 1000 == 998 ? &longDate_ : &date_;
       call.zone = i % 5 == 4 ? nullptr : &zone_;
       call.hundredths = i * 7 % 1000;
       call.units = i % 9;
@@ -44,25 +47,46 @@ class TextPartsTest : public ::testing::Test {
       call.numberLength = static_cast<std::uint8_t>(number.size());
       findings_.Calls.push_back(call);
       if (call.Priced()) ++findings_.CallCount;
+      if (call.date == &longDate_ && call.Priced()) longCall_ = call;
     }
-    for (int i = 0; i < 700; ++i) findings_.Received.push_back({&date_, i == 300 ? kOddName : names_[i % 2]});
+    for (int i = 0; i < 700; ++i) {
+      const std::string_view name = i >= 500 && i < 503 ? std::string_view(longNames_[i - 500]) : names_[i % 2];
+      findings_.Received.push_back({&date_, i == 300 ? kOddName : name});
+    }
     for (int i = 0; i < 300; ++i) findings_.Sent.push_back({&date_, names_[i % 2]});
     settings_.ShowReceived = true;
     settings_.ShowSent = true;
   }
 
-  /// What the report and then the CSV table write to a console on a terminal or elsewhere.
-  std::string Printed(const PartOptions& parts, bool terminal) {
+  static void SetDate(LogDate& date, std::string_view text) {
+    date.text = text;
+    date.weekday = {'T', 'u', 'e'};
+    date.weekdayLength = 3;
+    const std::string iso = "1992-04-07";
+    std::copy(iso.begin(), iso.end(), date.iso.begin());
+    date.isoLength = static_cast<std::uint8_t>(iso.size());
+  }
+
+  /// What `print(console)` writes to a console on a terminal or elsewhere.
+  template <class Print>
+  static std::string Written(bool terminal, const Print& print) {
     testing::ScopedTempDir dir;
     const int fd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0);
     {
       host::StdConsole console(fd, terminal);
-      PrintReport(settings_, findings_, Summaries(findings_, parts), console, parts);
-      PrintCsv(settings_, findings_, Summaries(findings_, parts), console, parts);
+      print(console);
     }
     ::close(fd);
     return testing::ReadFile(dir.path() / "out.txt");
+  }
+
+  /// What the report and then the CSV table write to a console on a terminal or elsewhere.
+  std::string Printed(const PartOptions& parts, bool terminal) {
+    return Written(terminal, [&](host::Console& console) {
+      PrintReport(settings_, findings_, Summaries(findings_, parts), console, parts);
+      PrintCsv(settings_, findings_, Summaries(findings_, parts), console, parts);
+    });
   }
 
   static constexpr std::string_view kOddName = "a\nb\x1b[2J\rc";
@@ -70,6 +94,10 @@ class TextPartsTest : public ::testing::Test {
   const std::string_view names_[2] = {"FILES.ZIP; 818181 bytes, 1087 CPS", "x,\"y\""};
   Settings settings_;
   LogDate date_;
+  std::string longDateText_;
+  LogDate longDate_;
+  std::string longNames_[3];
+  CallRecord longCall_;
   PrefixEntry zone_;
   ScanFindings findings_;
 };
@@ -100,8 +128,69 @@ TEST_F(TextPartsTest, ALineThatHoldsAnLfShowsItAsAnyControlByteOnATerminal) {
   }
 }
 
+// A line too long to be made in a part (a call under a long date text, long names and their
+// CSV rows, whose quotes are doubled) is printed where it stands, as the line made by itself,
+// and on a terminal as the console shows that line whole.
+TEST_F(TextPartsTest, ALongLineIsPrintedAsTheLineMadeByItself) {
+  ASSERT_GT(longDateText_.size(), kLongLine);
+  ASSERT_EQ(longCall_.date, &longDate_);
+  std::string buffer;
+  std::vector<std::string> lines = {std::string(FormatCallLine(longCall_, buffer))};
+  for (const std::string& name : longNames_) {
+    ASSERT_GT(name.size(), kLongLine);
+    lines.emplace_back(FormatListLine({&date_, name}, buffer));
+    CsvRow fields{};
+    fields.kind = "received";
+    fields.date = date_.IsoDate();
+    fields.weekday = date_.Weekday();
+    fields.file = name;
+    lines.emplace_back(FormatCsvRow(fields, buffer));
+  }
+  for (const bool terminal : {false, true}) {
+    for (const unsigned threads : {1u, 4u}) {
+      const std::string printed = Printed(PartOptions{threads, 1}, terminal);
+      for (const std::string& line : lines) {
+        const std::string shown = Written(terminal, [&](host::Console& console) { console.WriteLine(line); });
+        EXPECT_NE(printed.find("\n" + shown), std::string::npos) << line.substr(0, 40) << " terminal " << terminal;
+      }
+    }
+  }
+}
+
 void Add(std::string_view line, LineText& text) {
-  text.Add(line.size(), [line](char* at) { return std::copy(line.begin(), line.end(), at); });
+  text.Add(line.size(), [line](auto at) { return std::copy(line.begin(), line.end(), at); });
+}
+
+/// A list of files whose lines are as long as `sizes` say, one after another.
+std::vector<std::string> NamesOfSizes(std::initializer_list<std::size_t> sizes, std::size_t times) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < times; ++i) {
+    for (const std::size_t size : sizes) names.push_back(std::string(size, static_cast<char>('a' + names.size() % 26)));
+  }
+  return names;
+}
+
+// Parts that pass their bytes, and lines too long for a part, among short lines: the lines
+// come out in their order, each whole, with one thread or several, in parts of one block or
+// many.
+TEST(PrintInParts, PartsThatPassTheirBytesKeepTheOrderOfTheLines) {
+  // Some 30 lines of 20000 bytes fill a part before its first block (256 records) ends.
+  std::vector<std::string> names = NamesOfSizes({20, 20000, 30, kLongLine + 1, 12000}, 300);
+  names.insert(names.begin() + 700, std::string(3 * kPartBytes, 'L'));
+  LogDate date;
+  RecordList<FileEntry> list;
+  std::string expected;
+  for (const std::string& name : names) {
+    list.push_back({&date, name});
+    expected += name + "\n";
+  }
+  for (const PartOptions& options : {PartOptions{1, 1}, PartOptions{1, 16}, PartOptions{4, 1}, PartOptions{3, 2}}) {
+    testing::RecordingConsole console;
+    PrintInParts(list, options, console, [](const FileEntry& entry, LineText& text) { Add(entry.name, text); });
+    std::string printed;
+    for (const std::string& line : console.lines) printed += line + "\n";
+    EXPECT_TRUE(printed == expected) << options.threads << " threads, " << options.blocksPerPart << " blocks a part";
+  }
 }
 
 // A console of lines gets each line as written, the one with its own LF whole.

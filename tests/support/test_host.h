@@ -17,9 +17,14 @@ namespace calltab::testing {
 
 class RecordingConsole : public host::Console {
  public:
-  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  void WriteLine(std::string_view line) override {
+    lines.push_back(part.append(line));
+    part.clear();
+  }
+  void WriteLinePart(std::string_view bytes) override { part.append(bytes); }
   void Flush() override { ++flushes; }
   std::vector<std::string> lines;
+  std::string part;  // the first bytes of the line that comes next
   int flushes = 0;
 };
 
