@@ -2,7 +2,7 @@
 # Peak memory of calltab -X1 on logs that hold no ordinary lines: 1 GiB of zero bytes, 256 MiB
 # of LF CR pairs, 256 MiB of one line without a line end (and the same line behind a CR LF,
 # read by the DOS rule); and of the printers on a line of 256 MiB whose text printed lines
-# show: -R -S on a date line's date text over 8 calls and 8 files, -CSV -R on a received
+# show: -R -S on a date line's date text over 8 received files, -CSV -R on a received
 # file's name of double quotes (each doubled in its cell). The bound is twice the longest line
 # and 96 MiB. The logs are written to $TMPDIR/calltab-memory/ and kept.
 # Usage: bench/memory.sh
@@ -26,11 +26,9 @@ make_case lf-cr-pairs sh -c 'printf "\n"; yes "$(printf "\r")" | head -c 2684354
 make_case one-line sh -c 'head -c 268435456 /dev/zero | tr "\0" x'
 # After a CR LF the DOS rule holds, and every CR follows an LF: one line of 256 MiB.
 make_case one-line-after-cr-lf sh -c 'printf "A\r\n\n"; yes "$(printf "\r")" | head -c 268435455'
-# A date line whose date text is 256 MiB, over 8 calls and 8 received files.
+# A date line whose date text is 256 MiB, over 8 received files.
 make_case long-date-text sh -c 'printf -- "----------  Tue 07 Apr 92"; head -c 268435456 /dev/zero | tr "\0" " ";
-  printf ", FD\r\n"; for i in 1 2 3 4 5 6 7 8; do
-    printf "~ 14:02:33  Phone +99-555-0100\r\n\$ 14:05:12  To 99-555-0100, 2:37, done\r\n* 14:06:00  Rcvd F%s\r\n" "$i"
-  done'
+  printf ", FD\r\n"; for i in 1 2 3 4 5 6 7 8; do printf "* 14:06:00  Rcvd F%s\r\n" "$i"; done'
 make_case long-name sh -c 'printf -- "----------  Tue 07 Apr 92, FD\r\n* 14:06:00  Rcvd ";
   head -c 268435456 /dev/zero | tr "\0" "\""; printf "\r\n"'
 for run in zeros:-X1 lf-cr-pairs:-X1 one-line:-X1 one-line-after-cr-lf:-X1 "long-date-text:-R -S" "long-name:-CSV -R"; do
