@@ -225,7 +225,8 @@ void LineReader::DecideLineEnds(std::size_t from) {
       return;
     }
   }
-  if (endOfData_) ends_ = DecidedBy(end_ > begin_ && data[end_ - 1] == '\r' ? std::optional<char>('\r') : std::nullopt, std::nullopt);
+  // A CR that ends the file is a lone CR; without a CR or LF the DOS rule holds anyway.
+  if (endOfData_) ends_ = LineEnds::kCr;
 }
 
 void LineReader::SkipPendingLineFeed() {

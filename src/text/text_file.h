@@ -286,11 +286,13 @@ class LineWriter {
 };
 
 /// The first offset in [from, limit) at which a line surely begins, judged from the file's
-/// bytes before `limit` alone. By the LF rule that is just past any LF. By the CR rule it is
-/// just past a CR (and the LF that belongs to it) whose previous byte is neither LF nor a zero
-/// byte: such a CR ends a line whatever came before it. A reader started there hands out the
-/// same lines as one that read the file from its start (up to the end-of-file mark, after
-/// which nothing is a line). nullopt when there is none.
+/// bytes before `limit` alone. By the LF rule that is just past any LF, by the CR LF rule just
+/// past an LF that a CR comes just before. By the CR rule it is just past a CR (and the LF
+/// that belongs to it) whose previous byte is neither LF nor a zero byte: such a CR ends a
+/// line whatever came before it. A reader started there hands out the
+/// same lines as one that read the file from its start, when `limit` is at most the offset of
+/// the end-of-file mark (FindEndMark), after which nothing is a line. nullopt when there is
+/// none.
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
                                                std::uint64_t limit, LineEnds ends = LineEnds::kCr);
 
