@@ -16,10 +16,13 @@ using calltab::LineEnds;
 std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends) {
   if (ends == LineEnds::kFirstDecides) {
     const std::size_t first = bytes.find_first_of("\r\n");
-    ends = first != std::string::npos && bytes[first] == '\n' ? LineEnds::kLf : LineEnds::kCr;
+    ends = first == std::string::npos                                       ? LineEnds::kCr
+           : bytes[first] == '\n'                                           ? LineEnds::kLf
+           : first + 1 < bytes.size() && bytes[first + 1] == '\n' ? LineEnds::kCrLf
+                                                                            : LineEnds::kCr;
   }
   // The end-of-file mark: the first Ctrl-Z that only Ctrl-Z, CR and LF bytes follow. Every
-  // other Ctrl-Z is a byte of its line.
+  // other Ctrl-Z is a byte of its line, but for those before the line's first byte.
   std::size_t tail = bytes.size();
   while (tail > 0 && (bytes[tail - 1] == 26 || bytes[tail - 1] == '\r' || bytes[tail - 1] == '\n')) --tail;
   const std::size_t mark = bytes.find(static_cast<char>(26), tail);
@@ -30,7 +33,7 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends)
     std::string line;
     while (i < n) {
       char c = bytes[i];
-      if (c == '\0') {
+      if (c == '\0' || (c == 26 && line.empty())) {
         ++i;
         continue;
       }
@@ -40,8 +43,9 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends)
         if (i < n && bytes[i] == '\n') ++i;
         break;
       }
-      if (c == '\n' && (ends == LineEnds::kLf || ends == LineEnds::kAny)) {
-        if (ends == LineEnds::kLf && !line.empty() && line.back() == '\r') line.pop_back();
+      const bool afterCr = !line.empty() && line.back() == '\r';
+      if (c == '\n' && (ends == LineEnds::kLf || ends == LineEnds::kAny || (ends == LineEnds::kCrLf && afterCr))) {
+        if (ends != LineEnds::kAny && afterCr) line.pop_back();
         ++i;
         break;
       }
@@ -57,8 +61,8 @@ std::vector<std::string> OneByteAtATime(const std::string& bytes, LineEnds ends)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::size_t block = 1 + data[0] % 64;
-  const auto ends = static_cast<LineEnds>(data[0] / 64);
+  const auto ends = static_cast<LineEnds>(data[0] % 5);
+  const std::size_t block = 1 + data[0] / 5 % 64;
   const std::size_t chunk = 1 + data[1] % 16;
   std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   calltab::LineReader reader(std::make_unique<calltab::testing::StringInput>(bytes, chunk), block, ends);

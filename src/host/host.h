@@ -75,6 +75,8 @@ class InputFile {
   /// Fills up to `size` bytes from `offset` on, leaving the read position where it was; 0
   /// only at the end of the file. Several threads may call it at once.
   virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  /// Whether ReadAt and SeekTo work: a pipe is read in order only.
+  virtual bool ReadsAtOffsets() { return true; }
 };
 
 /// A file open for writing. Every call is checked; nothing is buffered here.

@@ -203,6 +203,7 @@ class PosixInputFile : public InputFile {
     if (::fstat(fd_, &info) != 0) return std::nullopt;
     return IdentityOf(info);
   }
+  bool ReadsAtOffsets() override { return ::lseek(fd_, 0, SEEK_CUR) >= 0; }
 
  private:
   int fd_;

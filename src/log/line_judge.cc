@@ -6,10 +6,10 @@
 namespace calltab {
 
 // Inline where the lines are judged: every line of the log passes these tests.
-inline void LineJudge::FileLineTests(std::string_view line, bool dated) {
+inline void LineJudge::FileLineTests(std::string_view line, bool dated, bool kept) {
   // Column 13 holds one word, so a line is a file line of one kind at most.
-  if (IsFileLine(line, "Sent")) return FileLine(line, dated, true);
-  if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false);
+  if (IsFileLine(line, "Sent")) return FileLine(line, dated, true, kept);
+  if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false, kept);
 }
 
 void LineJudge::JudgeLine(std::string_view line) {
@@ -24,18 +24,19 @@ void LineJudge::JudgeLine(std::string_view line) {
     case '$':
       return DollarLine(line);
     default:
-      return FileLineTests(line, false);
+      return FileLineTests(line, false, false);
   }
 }
 
 void LineJudge::DashLine(std::string_view line) {
   const bool dated = IsDateLine(line);
   if (dated) NoteDate(line);
-  FileLineTests(line, dated);
+  FileLineTests(line, dated, false);
 }
 
 void LineJudge::TildeLine(std::string_view line) {
-  if (const std::int64_t phone = DialLinePhone(line)) {
+  const std::int64_t phone = DialLinePhone(line);
+  if (phone != 0) {
     dialLine_.Assign(line, phone);
     haveDialLine_ = true;
     dialSinceCharge_ = true;
@@ -43,17 +44,18 @@ void LineJudge::TildeLine(std::string_view line) {
     Keep(line);
     dateLineKept_ = true;
   }
-  FileLineTests(line, false);
+  FileLineTests(line, false, phone != 0);
 }
 
 void LineJudge::DollarLine(std::string_view line) {
-  if (IsChargeLine(line)) {
+  const bool charge = IsChargeLine(line);
+  if (charge) {
     if (haveDialLine_ && !dialSinceCharge_) findings_.ChargesWithoutDial.Note(lineNumber_);
     dialSinceCharge_ = false;
     KeepDated(line, false);
     if (CostCall(settings_, dateLine_, dialLine_, line, call_)) AddCall(call_);
   }
-  FileLineTests(line, false);
+  FileLineTests(line, false, charge);
 }
 
 void LineJudge::NoteDate(std::string_view line) {
@@ -98,13 +100,18 @@ void LineJudge::Keep(std::string_view line) {
   if (kept_ != nullptr) kept_->Keep(line);
 }
 
+void LineJudge::KeepDateLine() {
+  if (haveDateLine_ && !dateLineKept_) {
+    Keep(dateLine_.text());
+    dateLineKept_ = true;
+  }
+}
+
 /// Keeps a charge or file line, with the date line it stands under when that has not been
 /// kept yet: the rewritten log then dates every kept line as the log did.
 void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
-  if (haveDateLine_ && !dateLineKept_) {
-    if (!lineIsTheDateLine) Keep(dateLine_.text());
-    dateLineKept_ = true;
-  }
+  if (lineIsTheDateLine) dateLineKept_ = true;
+  KeepDateLine();
   Keep(line);
 }
 
@@ -153,7 +160,7 @@ std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   return Entry{*date, RightText(line, nameLength)};
 }
 
-void LineJudge::FileLine(std::string_view line, bool dated, bool sent) {
+void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool keptAlready) {
   const bool shown = sent ? settings_.ShowSent : settings_.ShowReceived;
   if (!InSelectedZoneAndDays()) return;
   const std::optional<Entry> entry = MakeEntry(line);
@@ -162,7 +169,8 @@ void LineJudge::FileLine(std::string_view line, bool dated, bool sent) {
   // for the excluded texts is spared.
   if (!shown && !settings_.UpdateLog && entry) return;
   if (Excluded(line)) return;
-  KeepDated(line, dated);
+  // A dial or charge line is kept once, whatever other class it belongs to.
+  if (!keptAlready) KeepDated(line, dated);
   if (!entry) {
     throw ProgramError(kIllegalArgument, dateLine_.FindDateText() ? "the file line is too short for a file name"
                                                                   : "the file line stands under no date line with a \",\" after its date");
@@ -195,6 +203,7 @@ ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixe
     }
     judge.Judge(line);
   });
+  if (reader.HeldLastLine()) judge.KeepDateLine();
   findings.Log.judgedEnd = reader.EndOffset();
   return findings;
 }

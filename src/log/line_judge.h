@@ -70,6 +70,10 @@ class LineJudge {
   /// Counts in `lines` lines that were judged by another judge.
   void CountLines(std::uint64_t lines) { lineNumber_ += lines; }
 
+  /// Keeps the current date line when it was not kept yet: a line held back for the new log,
+  /// which comes after every kept line, stands under it there as it did in the log.
+  void KeepDateLine();
+
   JudgePosition Position() const;
   /// Goes on from where a judgement of the lines up to here left off. Its dial line is taken
   /// only when it met one.
@@ -81,8 +85,9 @@ class LineJudge {
   void DashLine(std::string_view line);
   void TildeLine(std::string_view line);
   void DollarLine(std::string_view line);
-  /// `line` is the current date line when `dated`.
-  void FileLineTests(std::string_view line, bool dated);
+  /// `line` is the current date line when `dated`; it was kept already (as a dial or charge
+  /// line) when `kept`.
+  void FileLineTests(std::string_view line, bool dated, bool kept);
   void NoteDate(std::string_view line);
   /// A missing field that the line's date line is to blame for names that date line.
   void NoteDateLineAtFault(ProgramError& error);
@@ -102,7 +107,7 @@ class LineJudge {
   /// The line's list entry; nullopt when it cannot be made (its date line has no date text, or
   /// the line is too short for a name), which raises 5. An entry has no length limit.
   std::optional<Entry> MakeEntry(std::string_view line);
-  void FileLine(std::string_view line, bool dated, bool sent);
+  void FileLine(std::string_view line, bool dated, bool sent, bool keptAlready);
 
   const Settings& settings_;
   ScanFindings& findings_;

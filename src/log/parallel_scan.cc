@@ -102,6 +102,7 @@ struct StretchResult {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
   bool stoppedAtCtrlZ = false;
+  bool heldLastLine = false;    // the last stretch held an unended last line back
   std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
   std::exception_ptr error;  // a ProgramError's line counts from the stretch's first line
 
@@ -116,6 +117,7 @@ struct StretchResult {
     readByJoiner = false;
     kept.Clear(kLargeBuffer);
     stoppedAtCtrlZ = false;
+    heldLastLine = false;
     endOffset = 0;
     error = nullptr;
   }
@@ -123,10 +125,12 @@ struct StretchResult {
 
 /// A reader of the log's bytes [begin, end); the last stretch (end kNoEnd) of an update run
 /// holds a last line without a line end back for the new log.
-LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnds ends, std::uint64_t begin,
-                         std::uint64_t end, std::size_t block) {
+LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
+                         std::uint64_t begin, std::uint64_t end, std::size_t block) {
   LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
-  reader.JudgeEndMarkIn(log, begin);
+  // Whether a Ctrl-Z ends the log was found once for the whole of it: no stretch reads on to
+  // the end of the log for a Ctrl-Z before the run of mark bytes that the log ends with.
+  reader.JudgeEndMarkIn(log, begin, tail.tailStart);
   if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
   return reader;
 }
@@ -197,22 +201,25 @@ class StretchJudge {
 
 /// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
 void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
-                 std::uint64_t size, const ScanOptions& options, std::size_t index, std::size_t count,
-                 StretchResult& result) {
+                 const EndMarkPlace& tail, std::uint64_t size, const ScanOptions& options, std::size_t index,
+                 std::size_t count, StretchResult& result) {
   const std::uint64_t stretchBytes = options.stretchBytes;
   result.findings = ScanFindings(RecordsKept::For(settings), true);
   try {
     const std::uint64_t nominal = index * stretchBytes;
+    // No line begins after the end-of-file mark: the stretch that holds the mark is the last,
+    // which holds an unended line before it back and reads on past it as one pass would.
+    const std::uint64_t startsBelow = std::min(size, tail.mark);
     std::uint64_t begin = 0;
     if (index > 0) {
       std::optional<std::uint64_t> start =
-          FindSureLineStart(log, nominal, std::min(nominal + stretchBytes, size), ends);
+          FindSureLineStart(log, nominal, std::min(nominal + stretchBytes, startsBelow), ends);
       if (!start) return;  // no line begins here: the stretch before reads on
       begin = *start;
     }
     std::uint64_t end = kNoEnd;  // the last stretch reads on to whatever the file holds then
     if (index + 1 < count) {
-      if (std::optional<std::uint64_t> next = FindSureLineStart(log, nominal + stretchBytes, size, ends)) {
+      if (std::optional<std::uint64_t> next = FindSureLineStart(log, nominal + stretchBytes, startsBelow, ends)) {
         end = *next;
       }
     }
@@ -220,7 +227,7 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
     result.begin = begin;
     result.end = end;
-    LineReader reader = StretchReader(settings, log, ends, begin, end, block);
+    LineReader reader = StretchReader(settings, log, ends, tail, begin, end, block);
     StretchJudge judge(settings, prefixes, result, index == 0, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
@@ -235,6 +242,7 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
     }
     judge.Finish();
     result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
+    result.heldLastLine = reader.HeldLastLine();
     result.endOffset = begin + reader.EndOffset();
   } catch (...) {
     result.error = std::current_exception();
@@ -242,11 +250,12 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
 }
 
 /// Reads and judges a stretch on the joining thread, in one pass, as a thread would have.
-void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
-                         StretchResult& result) {
-  LineReader reader = StretchReader(settings, log, ends, result.begin, result.end, LineReader::kBlockSize);
+void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
+                         LineJudge& judge, StretchResult& result) {
+  LineReader reader = StretchReader(settings, log, ends, tail, result.begin, result.end, LineReader::kBlockSize);
   reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
   result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
+  result.heldLastLine = reader.HeldLastLine();
   result.endOffset = result.begin + reader.EndOffset();
 }
 
@@ -284,9 +293,9 @@ void JoinFindings(ScanFindings& findings, ScanFindings&& stretch, std::uint64_t 
 
 /// Adds a stretch to the run in the order of the log: first its head lines, judged here,
 /// then what its own judgement found. Raises the error that ended its scan.
-void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, LineJudge& judge,
-                 StretchResult& result, ScanFindings& findings, KeptLines* update) {
-  if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, judge, result);
+void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
+                 LineJudge& judge, StretchResult& result, ScanFindings& findings, KeptLines* update) {
+  if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, tail, judge, result);
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   // The stretch's own judgement counts its lines from the stretch's first line.
@@ -348,6 +357,7 @@ class StretchPool {
   StretchPool(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
               const ScanOptions& options)
       : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()),
+        tail_(FindEndMark(log, size_)),
         count_(static_cast<std::size_t>((size_ + options.stretchBytes - 1) / options.stretchBytes)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
     threads_.Start(options.threads, [this] { Work(); });
@@ -356,6 +366,7 @@ class StretchPool {
 
   bool Running() const { return threads_.Running(); }
   std::size_t Count() const { return count_; }
+  const EndMarkPlace& Tail() const { return tail_; }
 
   /// Waits for stretch `index`, which is then the joining thread's alone.
   StretchResult& Take(std::size_t index) {
@@ -385,7 +396,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      ScanStretch(settings_, prefixes_, log_, ends_, size_, options_, index, count_, slot.result);
+      ScanStretch(settings_, prefixes_, log_, ends_, tail_, size_, options_, index, count_, slot.result);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -400,6 +411,7 @@ class StretchPool {
   const LineEnds ends_;
   const ScanOptions options_;
   const std::uint64_t size_;
+  const EndMarkPlace tail_;  // of the log's first size_ bytes
   const std::size_t count_;
   const std::size_t window_;
   PoolThreads threads_;
@@ -537,16 +549,19 @@ ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile>
   UpdateLines updateLines(update);
   KeptLines* const kept = update != nullptr ? &updateLines : nullptr;
   LineJudge judge(settings, prefixes, findings, kept);
+  bool heldLastLine = false;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    JoinStretch(settings, *log, ends, judge, result, findings, kept);
+    JoinStretch(settings, *log, ends, pool.Tail(), judge, result, findings, kept);
     findings.Log.judgedEnd = std::max(findings.Log.judgedEnd, result.endOffset);
+    heldLastLine = heldLastLine || result.heldLastLine;
     if (result.stoppedAtCtrlZ) {
       findings.Log.judgedEnd = result.endOffset;
       break;
     }
     pool.Release(index);
   }
+  if (heldLastLine) judge.KeepDateLine();
   return findings;
 }
 

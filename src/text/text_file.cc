@@ -31,19 +31,28 @@ std::size_t ReadFully(host::InputFile& file, std::uint64_t offset, std::uint64_t
   return got;
 }
 
-/// Just past the first LF that ends at or after `from`, when that lies below `limit`.
-std::optional<std::uint64_t> FindLineStartAfterLf(host::InputFile& file, std::uint64_t from, std::uint64_t limit) {
-  std::uint64_t base = from >= 1 ? from - 1 : 0;
+/// Just past the first LF at or after `from` - 1 (by the CR LF rule, the first such LF that
+/// a CR comes just before), when that lies below `limit`.
+std::optional<std::uint64_t> FindLineStartAfterLf(host::InputFile& file, std::uint64_t from, std::uint64_t limit,
+                                                  bool afterCrOnly) {
+  // An LF at `base` + i is judged with the byte before it: consecutive windows overlap by one
+  // byte, whose LF the window before judged.
+  std::uint64_t base = from >= 2 ? from - 2 : 0;
   char window[64 * 1024];
   while (base < limit) {
     const std::size_t got = ReadFully(file, base, limit, window, sizeof window);
     if (got == 0) return std::nullopt;
-    if (const void* lf = std::memchr(window, '\n', got)) {
-      const std::uint64_t start = base + static_cast<std::uint64_t>(static_cast<const char*>(lf) - window) + 1;
+    for (std::size_t i = base == 0 ? 0 : 1; i < got; ++i) {
+      const void* lf = std::memchr(window + i, '\n', got - i);
+      if (lf == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(lf) - window);
+      const std::uint64_t start = base + i + 1;
+      if (start < from || (afterCrOnly && (i == 0 || window[i - 1] != '\r'))) continue;
       if (start >= limit) return std::nullopt;
       return start;
     }
-    base += got;
+    if (got < sizeof window || base + got >= limit) return std::nullopt;
+    base += got - 1;
   }
   return std::nullopt;
 }
@@ -54,17 +63,40 @@ LineEnds DetectLineEnds(host::InputFile& file) {
   char window[64 * 1024];
   for (std::uint64_t at = 0;;) {
     const std::size_t got = file.ReadAt(at, window, sizeof window);
-    if (got == 0) return DecidedBy(std::nullopt);
+    if (got == 0) return DecidedBy(std::nullopt, std::nullopt);
     for (std::size_t i = 0; i < got; ++i) {
-      if (window[i] == '\r' || window[i] == '\n') return DecidedBy(window[i]);
+      if (window[i] != '\r' && window[i] != '\n') continue;
+      char next;
+      if (i + 1 < got) return DecidedBy(window[i], window[i + 1]);
+      if (file.ReadAt(at + got, &next, 1) == 0) return DecidedBy(window[i], std::nullopt);
+      return DecidedBy(window[i], next);
     }
     at += got;
   }
 }
 
+EndMarkPlace FindEndMark(host::InputFile& file, std::uint64_t size) {
+  EndMarkPlace place{size, size};
+  char window[64 * 1024];
+  while (place.tailStart > 0) {
+    const std::uint64_t from = place.tailStart - std::min<std::uint64_t>(place.tailStart, sizeof window);
+    const std::size_t wanted = static_cast<std::size_t>(place.tailStart - from);
+    if (ReadFully(file, from, place.tailStart, window, wanted) < wanted) return {0, size};  // cut short meanwhile
+    for (std::size_t i = wanted; i > 0; --i) {
+      const char c = window[i - 1];
+      if (c != kCtrlZ && c != '\r' && c != '\n') return place;
+      --place.tailStart;
+      if (c == kCtrlZ) place.mark = place.tailStart;
+    }
+  }
+  return place;
+}
+
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
                                                std::uint64_t limit, LineEnds ends) {
-  if (ends == LineEnds::kLf) return FindLineStartAfterLf(file, from, limit);
+  if (ends == LineEnds::kLf || ends == LineEnds::kCrLf) {
+    return FindLineStartAfterLf(file, from, limit, ends == LineEnds::kCrLf);
+  }
   // A window from `base` on; a CR at `base` + i is judged when the byte before it and the
   // one after it are in the window, so consecutive windows overlap by two bytes.
   std::uint64_t base = from >= 3 ? from - 3 : 0;
@@ -125,9 +157,16 @@ bool LineReader::IsEndMark(std::size_t at) {
       return false;
     }
   }
-  std::uint64_t next = wholeOffset_ + bytesRead_;
-  char window[4096];
+  if (!whole_->ReadsAtOffsets()) return IsEndMarkReadingOn(at);
+  // From the Ctrl-Z itself on: what the buffer holds of it is taken as the file holds it now.
+  const std::uint64_t buffered = wholeOffset_ + bytesRead_;
+  std::uint64_t next = offset;
+  char window[64 * 1024];
   while (const std::size_t got = whole_->ReadAt(next, window, sizeof window)) {
+    if (next < buffered) {
+      const auto fresh = static_cast<std::size_t>(std::min<std::uint64_t>(got, buffered - next));
+      std::memcpy(buffer_.data() + at + (next - offset), window, fresh);
+    }
     for (std::size_t i = 0; i < got; ++i) {
       if (!IsEndMarkByte(window[i])) {
         notMarkBefore_ = next + i;
@@ -135,6 +174,19 @@ bool LineReader::IsEndMark(std::size_t at) {
       }
     }
     next += got;
+  }
+  return buffer_[at] == kCtrlZ;
+}
+
+bool LineReader::IsEndMarkReadingOn(std::size_t at) {
+  const std::uint64_t offset = wholeOffset_ + bytesRead_ - (end_ - at);
+  for (std::size_t from = end_; ReadOn(); from = end_) {
+    for (std::size_t i = from; i < end_; ++i) {
+      if (!IsEndMarkByte(buffer_[i])) {
+        notMarkBefore_ = offset + (i - at);
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -146,24 +198,35 @@ bool LineReader::Refill() {
     end_ -= begin_;
     begin_ = 0;
   }
+  return ReadOn();
+}
+
+bool LineReader::ReadOn() {
+  if (endOfData_) return false;
   if (end_ == buffer_.size()) buffer_.Grow();  // a line longer than a block
   // A block at a time, also into a buffer that a long line has grown.
   const std::size_t got = file_->Read(buffer_.data() + end_, std::min(buffer_.size() - end_, blockSize_));
-  if (ends_ == LineEnds::kFirstDecides) {
-    // The buffer holds every unread byte, so the first CR or LF, once it is read, is here
-    // before any line has ended at it.
-    const char* data = buffer_.data();
-    for (std::size_t i = end_; i < end_ + got; ++i) {
-      if (data[i] == '\r' || data[i] == '\n') {
-        ends_ = DecidedBy(data[i]);
-        break;
-      }
-    }
-  }
+  const std::size_t from = end_;
   bytesRead_ += got;
   end_ += got;
   endOfData_ = got == 0;
+  if (ends_ == LineEnds::kFirstDecides) DecideLineEnds(from);
   return got != 0;
+}
+
+void LineReader::DecideLineEnds(std::size_t from) {
+  // The buffer holds every unread byte, so the first CR or LF, once it is read, is here
+  // before any line has ended at it; a CR that the buffer ends with waits for the next byte.
+  const char* data = buffer_.data();
+  if (from > begin_ && data[from - 1] == '\r') --from;
+  for (std::size_t i = from; i < end_; ++i) {
+    if (data[i] == '\n' || (data[i] == '\r' && i + 1 < end_)) {
+      ends_ = DecidedBy(data[i], data[i] == '\r' ? std::optional<char>(data[i + 1]) : std::nullopt);
+      return;
+    }
+  }
+  // A CR that ends the file is a lone CR; without a CR or LF the DOS rule holds anyway.
+  if (endOfData_) ends_ = LineEnds::kCr;
 }
 
 void LineReader::SkipPendingLineFeed() {
@@ -196,17 +259,19 @@ std::string_view LineReader::ReadLine() {
     if (kept != scan) std::memmove(buffer_.data() + kept, data + scan, stop - scan);
     kept += stop - scan;
     scan = stop;
-    if (stop == end_) {
-      // Every byte read is in the line now, its zero bytes dropped: the room they took is
+    // A CR that the buffer ends with, before the log's rule is known, waits for the next byte.
+    if (stop == end_ || (ends_ == LineEnds::kFirstDecides && buffer_[stop] == '\r')) {
+      // The unread bytes follow the line's kept bytes; the room of the zero bytes dropped is
       // free again.
-      end_ = kept;
+      if (kept != scan) std::memmove(buffer_.data() + kept, buffer_.data() + scan, end_ - scan);
+      end_ = kept + (end_ - scan);
       scan = kept;
       // Refill may move the unread bytes down to the start of the buffer, the line with them.
       const std::size_t lineStart = begin_;
       const bool more = Refill();
       kept -= lineStart - begin_;
       scan -= lineStart - begin_;
-      if (!more) {
+      if (!more && scan == end_) {
         const std::string_view line(buffer_.data() + begin_, kept - begin_);
         begin_ = end_;
         return Unended(line, lineOffset);
@@ -214,10 +279,16 @@ std::string_view LineReader::ReadLine() {
       continue;
     }
     char byte = buffer_[stop];
-    if (byte == kCtrlZ && !IsEndMark(stop)) {
-      buffer_[kept++] = kCtrlZ;
-      ++scan;
-      continue;
+    if (byte == kCtrlZ) {
+      const bool mark = IsEndMark(stop);
+      if (buffer_[stop] != kCtrlZ) continue;  // the file holds another byte there now
+      if (!mark) {
+        // Before the line's first byte it is an old end-of-file mark that the line was
+        // appended after; further on, a byte of the line.
+        if (kept != begin_) buffer_[kept++] = kCtrlZ;
+        ++scan;
+        continue;
+      }
     }
     if (byte == '\0') {
       // Zero bytes are dropped; a run of them is passed over at once.
@@ -231,8 +302,17 @@ std::string_view LineReader::ReadLine() {
       ++scan;
       continue;
     }
-    // By the LF rule a CR just before the LF belongs to the line end.
-    if (byte == '\n' && ends_ == LineEnds::kLf && kept > begin_ && buffer_[kept - 1] == '\r') --kept;
+    if (byte == '\n' && (ends_ == LineEnds::kLf || ends_ == LineEnds::kCrLf)) {
+      const bool afterCr = kept > begin_ && buffer_[kept - 1] == '\r';
+      if (ends_ == LineEnds::kCrLf && !afterCr) {
+        // By the CR LF rule a lone LF is a byte of its line.
+        buffer_[kept++] = '\n';
+        ++scan;
+        continue;
+      }
+      // The CR just before the LF belongs to the line end.
+      if (afterCr) --kept;
+    }
     std::string_view line(buffer_.data() + begin_, kept - begin_);
     if (byte == kCtrlZ) {
       stoppedAtCtrlZ_ = true;
@@ -267,8 +347,22 @@ std::uint64_t LineReader::EndOffset() {
 }
 
 void LineWriter::WriteLine(std::string_view text) {
+  // An LF right after a lone CR would belong to its line end: a zero byte, which every reader
+  // drops, stands between them.
+  if (afterLoneCr_ && text.starts_with('\n')) WriteBytes(std::string_view("\0", 1));
+  afterLoneCr_ = loneCrNext_;
+  loneCrNext_ = false;
   WriteBytes(text);
-  WriteBytes(lineEnd_);
+  // A Ctrl-Z that only mark bytes follow to the line's end would be the end-of-file mark of a
+  // file that the line ends; a zero byte after them keeps it a byte of its line.
+  const std::size_t lastOther = text.find_last_not_of("\r\n\x1a");
+  if (text.find(kCtrlZ, lastOther == std::string_view::npos ? 0 : lastOther) != std::string_view::npos) {
+    WriteBytes(std::string_view("\0", 1));
+  }
+  if (afterLoneCr_) return WriteBytes("\r");
+  // By the LF rule a CR just before the LF belongs to the line end: a line that ends in a CR
+  // had CR LF after it, and is written so, which reads back as the line.
+  WriteBytes(lineEnd_.size() == 1 && text.ends_with('\r') ? "\r\n" : lineEnd_);
 }
 
 void LineWriter::WriteBytes(std::string_view bytes) {

@@ -21,7 +21,8 @@ inline constexpr char kCtrlZ = 26;
 
 /// How lines end. In every kind zero bytes are dropped, and a Ctrl-Z that only Ctrl-Z, CR and
 /// LF bytes follow (the DOS end-of-file mark) ends the file; any other Ctrl-Z is a byte of its
-/// line, since a name that a remote system sent may hold one.
+/// line, since a name that a remote system sent may hold one, except at the start of a line:
+/// there it is an old end-of-file mark that a writer appended its line after.
 enum class LineEnds {
   /// The DOS rule: a line ends at a CR, unless the last byte kept in the line so far is an LF,
   /// after which the CR stays in the line (CrEndsLine); an LF right after a CR that ended a
@@ -32,16 +33,23 @@ enum class LineEnds {
   kLf,
   /// CR, LF and CR LF each end a line.
   kAny,
-  /// A log's rule: kLf when the first CR or LF byte of the file is an LF, otherwise kCr.
+  /// The rule of a DOS log written CR LF: a line ends at an LF whose previous kept byte is a
+  /// CR, which belongs to the line end; a lone CR or a lone LF is a byte of its line, so that
+  /// a name holding one can neither end a line nor join two.
+  kCrLf,
+  /// A log's rule: kLf when the first CR or LF byte of the file is an LF, kCrLf when it is a
+  /// CR followed by an LF, otherwise kCr.
   kFirstDecides,
 };
 
 /// Whether a CR met after `lineSoFar` (the line's kept bytes) ends the line, by the DOS rule.
 inline bool CrEndsLine(std::string_view lineSoFar) { return lineSoFar.empty() || lineSoFar.back() != '\n'; }
 
-/// The rule of kFirstDecides for a first line-end byte (CR or LF); kCr when there is none.
-inline LineEnds DecidedBy(std::optional<char> firstLineEnd) {
-  return firstLineEnd == '\n' ? LineEnds::kLf : LineEnds::kCr;
+/// The rule of kFirstDecides for a first line-end byte (CR or LF) and the byte after it;
+/// kCr when there is none.
+inline LineEnds DecidedBy(std::optional<char> firstLineEnd, std::optional<char> next) {
+  if (firstLineEnd == '\n') return LineEnds::kLf;
+  return firstLineEnd == '\r' && next == '\n' ? LineEnds::kCrLf : LineEnds::kCr;
 }
 
 /// The line end that lines written in the manner of a file with `ends` take.
@@ -139,7 +147,9 @@ class LineReader {
     for (;;) {
       if (pendingLineFeed_) SkipPendingLineFeed();
       if (!stoppedAtCtrlZ_) {
-        if (ends_ == LineEnds::kLf) {
+        if (ends_ == LineEnds::kCrLf) {
+          LinesFromMasks<LineEnds::kCrLf>(visit);
+        } else if (ends_ == LineEnds::kLf) {
           LinesFromMasks<LineEnds::kLf>(visit);
         } else if (ends_ == LineEnds::kCr) {
           LinesFromMasks<LineEnds::kCr>(visit);
@@ -157,6 +167,8 @@ class LineReader {
   /// is not handed out: its writer may not have finished it. EndOffset then points at its
   /// first byte.
   void HoldUnendedLastLine() { holdUnendedLine_ = true; }
+  /// Whether a last line was held back.
+  bool HeldLastLine() const { return heldFrom_.has_value(); }
 
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
@@ -166,10 +178,12 @@ class LineReader {
   /// Whether reading ended at the end-of-file mark rather than at the end of the file.
   bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
   /// The reader reads bytes [offset, ...) of `whole`: whether a Ctrl-Z is the end-of-file
-  /// mark is judged by what follows it there, past the end of what this reader reads.
-  void JudgeEndMarkIn(host::InputFile& whole, std::uint64_t offset) {
+  /// mark is judged by what follows it there, past the end of what this reader reads. No
+  /// Ctrl-Z before `noMarkBefore` in `whole` is the mark: a byte of another kind follows it.
+  void JudgeEndMarkIn(host::InputFile& whole, std::uint64_t offset, std::uint64_t noMarkBefore = 0) {
     whole_ = &whole;
     wholeOffset_ = offset;
+    notMarkBefore_ = noMarkBefore;
   }
 
  private:
@@ -177,7 +191,7 @@ class LineReader {
   /// first that needs the whole rule. The stops are found a window of 64 bytes at a time.
   template <LineEnds kEnds, typename Visit>
   void LinesFromMasks(Visit& visit) {
-    constexpr char kEnd = kEnds == LineEnds::kLf ? '\n' : '\r';
+    constexpr char kEnd = kEnds == LineEnds::kCr ? '\r' : '\n';
     const char* data = buffer_.data();
     const std::size_t end = end_;
     std::size_t begin = begin_;
@@ -188,7 +202,11 @@ class LineReader {
         // The first stop at or after `begin`: the bytes before it are the line, none dropped.
         std::size_t next;
         std::size_t length = stop - begin;
-        if constexpr (kEnds == LineEnds::kLf) {
+        if constexpr (kEnds == LineEnds::kCrLf) {
+          if (data[stop] != '\n' || length == 0 || data[stop - 1] != '\r') return;
+          --length;
+          next = stop + 1;
+        } else if constexpr (kEnds == LineEnds::kLf) {
           if (data[stop] != '\n') return;
           if (length > 0 && data[stop - 1] == '\r') --length;
           next = stop + 1;
@@ -208,12 +226,23 @@ class LineReader {
   /// `lineOffset`: nothing, and held from there, when such a line is held back.
   std::string_view Unended(std::string_view line, std::uint64_t lineOffset);
   bool Refill();
-  /// The bytes that end lines by the rule: both the same when there is one.
-  char FirstEndByte() const { return ends_ == LineEnds::kLf ? '\n' : '\r'; }
-  char SecondEndByte() const { return ends_ == LineEnds::kCr ? '\r' : '\n'; }
+  /// Reads the next block onto the end of the buffer, which keeps its place (it grows when
+  /// full); false at the end of the file.
+  bool ReadOn();
+  /// Settles the rule of kFirstDecides by the bytes read from `from` on.
+  void DecideLineEnds(std::size_t from);
+  /// The bytes that stop a line's reading by the rule: both the same when there is one.
+  char FirstEndByte() const { return ends_ == LineEnds::kCr || ends_ == LineEnds::kAny ? '\r' : '\n'; }
+  char SecondEndByte() const { return ends_ == LineEnds::kCr || ends_ == LineEnds::kFirstDecides ? '\r' : '\n'; }
   void SkipPendingLineFeed();
   /// Whether the Ctrl-Z at buffer_[at] is the end-of-file mark: only Ctrl-Z, CR and LF follow.
+  /// When that turns on bytes past the buffer, the bytes from the Ctrl-Z on are read again
+  /// into the buffer first, since a DOS writer may have written its line over the mark since
+  /// they were read: buffer_[at] may then be another byte.
   bool IsEndMark(std::size_t at);
+  /// IsEndMark for a file that is read in order only (a pipe): the bytes after the Ctrl-Z are
+  /// read on into the buffer.
+  bool IsEndMarkReadingOn(std::size_t at);
   std::unique_ptr<host::InputFile> file_;
   LineEnds ends_;
   const std::size_t blockSize_;
@@ -235,8 +264,13 @@ class LineReader {
 class LineWriter {
  public:
   explicit LineWriter(host::OutputFile& file) : file_(file) { buffer_.reserve(kBlockSize); }
-  /// The line end of the lines written from now on; CR LF until told otherwise.
-  void UseLineEnds(LineEnds ends) { lineEnd_ = LineEndText(ends); }
+  /// The line end of the lines written from now on; CR LF until told otherwise. By the DOS
+  /// rule the next line ends with a lone CR, so that a file whose first line that is reads by
+  /// the same rule.
+  void UseLineEnds(LineEnds ends) {
+    lineEnd_ = LineEndText(ends);
+    loneCrNext_ = ends == LineEnds::kCr;
+  }
   void WriteLine(std::string_view text);
   void WriteBytes(std::string_view bytes);
   /// Hands the buffered bytes to the file.
@@ -247,19 +281,32 @@ class LineWriter {
   host::OutputFile& file_;
   std::string buffer_;
   std::string_view lineEnd_ = "\r\n";
+  bool loneCrNext_ = false;
+  bool afterLoneCr_ = false;  // the last line written ended with a lone CR
 };
 
 /// The first offset in [from, limit) at which a line surely begins, judged from the file's
-/// bytes before `limit` alone. By the LF rule that is just past any LF. By the CR rule it is
-/// just past a CR (and the LF that belongs to it) whose previous byte is neither LF nor a zero
-/// byte: such a CR ends a line whatever came before it. A reader started there hands out the
-/// same lines as one that read the file from its start (up to the end-of-file mark, after
-/// which nothing is a line). nullopt when there is none.
+/// bytes before `limit` alone. By the LF rule that is just past any LF, by the CR LF rule just
+/// past an LF that a CR comes just before. By the CR rule it is just past a CR (and the LF
+/// that belongs to it) whose previous byte is neither LF nor a zero byte: such a CR ends a
+/// line whatever came before it. A reader started there hands out the
+/// same lines as one that read the file from its start, when `limit` is at most the offset of
+/// the end-of-file mark (FindEndMark), after which nothing is a line. nullopt when there is
+/// none.
 std::optional<std::uint64_t> FindSureLineStart(host::InputFile& file, std::uint64_t from,
                                                std::uint64_t limit, LineEnds ends = LineEnds::kCr);
 
-/// The rule of a log (kFirstDecides) found from its bytes: kLf or kCr.
+/// The rule of a log (kFirstDecides) found from its bytes: kLf, kCrLf or kCr.
 LineEnds DetectLineEnds(host::InputFile& file);
+
+/// The run of Ctrl-Z, CR and LF bytes that the first `size` bytes of a file end with: no
+/// Ctrl-Z before `tailStart` is the end-of-file mark, and `mark` is the mark's offset (`size`
+/// when there is none). Read from the end backwards, so it costs the length of the run.
+struct EndMarkPlace {
+  std::uint64_t tailStart = 0;
+  std::uint64_t mark = 0;
+};
+EndMarkPlace FindEndMark(host::InputFile& file, std::uint64_t size);
 
 /// Finds the first `a`, `b`, zero byte or Ctrl-Z in [from, to); `to` when there is none.
 const char* FindLineStop(const char* from, const char* to, char a = '\r', char b = '\r');

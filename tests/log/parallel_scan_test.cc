@@ -34,6 +34,7 @@ TEST(FindSureLineStart, JustPastACrThatEndsALineWhateverCameBefore) {
     std::string bytes;
     std::uint64_t from;
     std::optional<std::uint64_t> start;
+    LineEnds ends = LineEnds::kCr;
   } cases[] = {
       {"ab\r\ncd\r\nef", 1, 4},
       {"ab\r\ncd\r\nef", 5, 8},
@@ -46,10 +47,19 @@ TEST(FindSureLineStart, JustPastACrThatEndsALineWhateverCameBefore) {
       {"a\r\rb", 0, 2},              // after a CR, a CR always ends a line
       {"ab\r\ncd", 3, 4},            // the LF belongs to the line end
       {"ab\r\ncd", 4, 4},
+      // By the CR LF rule just past a CR LF.
+      {"ab\r\ncd\r\nef", 4, 4, LineEnds::kCrLf},
+      {"ab\r\ncd\r\nef", 5, 8, LineEnds::kCrLf},
+      {"\nab\ncd\r\nef", 0, 8, LineEnds::kCrLf},  // a lone LF ends no line
+      {"ab\rcd\r\nef", 0, 7, LineEnds::kCrLf},       // nor does a lone CR
+      {"\r\nab", 0, 2, LineEnds::kCrLf},
+      {"a\r\0\nb\r\nc"s, 0, 7, LineEnds::kCrLf},  // a zero byte between them leaves the LF out of sight
+      {"ab\r\n", 0, std::nullopt, LineEnds::kCrLf},
   };
   for (const Case& c : cases) {
     testing::StringInput file(c.bytes, 2);
-    EXPECT_EQ(FindSureLineStart(file, c.from, c.bytes.size()), c.start) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(FindSureLineStart(file, c.from, c.bytes.size(), c.ends), c.start)
+        << ::testing::PrintToString(c.bytes) << " from " << c.from;
   }
 }
 
@@ -59,7 +69,7 @@ TEST(FindSureLineStart, ReadingFromThereGivesTheLastLinesOfTheFile) {
   for (int round = 0; round < 2000; ++round) {
     std::string bytes(std::uniform_int_distribution<int>(0, 40)(random), 'x');
     for (char& c : bytes) c = kBytes[std::uniform_int_distribution<int>(0, 6)(random)];
-    for (LineEnds ends : {LineEnds::kCr, LineEnds::kLf}) {
+    for (LineEnds ends : {LineEnds::kCr, LineEnds::kLf, LineEnds::kCrLf}) {
       const Lines all = ReadAllLines(bytes, 0, ends);
       for (std::uint64_t from = 0; from <= bytes.size(); ++from) {
         testing::StringInput file(bytes, 5);
@@ -84,8 +94,11 @@ class RawLogGenerator : testing::RandomPicks {
   explicit RawLogGenerator(unsigned seed) : RandomPicks(seed) {}
 
   std::string Make() {
-    // Most logs begin with a date line: a file line listed before any date line fails.
-    std::string log = Pick(0, 9) != 0 ? "----------  Tue 07 Apr 92, FD\r\n" : "";
+    // Most logs begin with a date line: a file line listed before any date line fails. Its
+    // line end decides the log's rule: mostly CR LF, now and then LF or a lone CR.
+    const int first = Pick(0, 9);
+    std::string log = first != 0 ? "----------  Tue 07 Apr 92, FD" : "";
+    log += first == 1 ? "\n" : first == 2 ? "\r" : "\r\n";
     for (int lines = Pick(0, 160); lines > 0; --lines) {
       log += Line();
       const int end = Pick(0, 40);
@@ -169,6 +182,64 @@ TEST(StretchScan, GivesWhatOnePassGives) {
   EXPECT_GT(failedRuns, 20);
   EXPECT_GT(pricedRuns, 200);
   EXPECT_GT(warnedRuns, 20);
+}
+
+// A stretch that begins just past the end-of-file mark would take the mark's CR bytes for
+// line ends, and the stretch before it would not be the last: its unended line, which the
+// mark ends, would be judged and kept instead of carried.
+TEST(StretchScan, NoStretchBeginsAfterTheEndOfFileMark) {
+  const std::string day = "----------  Tue 07 Apr 92, FD\r\n~ 14:02:33  Phone +99-555-0100\r\n";
+  const std::string charge = "$ 14:05:12  To 99-555-0100, 2:37, done\r\n";
+  const std::string unended = "$ 23:59:00  To 99-555-0100, 0:10, do";
+  struct Case {
+    std::uint64_t stretch;
+    std::uint64_t markAt;  // a multiple of the stretch
+  } cases[] = {{32, 128}, {61, 183}, {std::uint64_t{4} << 20, std::uint64_t{8} << 20}};
+  for (const Case& c : cases) {
+    std::string log = day;
+    while (log.size() + charge.size() + unended.size() + 2 <= c.markAt) log += charge;
+    log += std::string(c.markAt - log.size() - unended.size() - 2, ' ') + "\r\n" + unended + "\x1a\r\r\r\r";
+    ASSERT_EQ(log.find('\x1a'), c.markAt);
+    for (const char* args : {"-R -S -U", "-R -S"}) {
+      const testing::ScanOutcome onePass = testing::ScanWith(log, args, ScanOptions{1, 0});
+      ASSERT_EQ(onePass.error, 0);
+      EXPECT_EQ(testing::ScanWith(log, args, ScanOptions{4, c.stretch}), onePass) << args << ", stretch " << c.stretch;
+    }
+  }
+}
+
+/// A log whose reads are counted.
+class CountedReads : public testing::StringInput {
+ public:
+  using StringInput::StringInput;
+  std::size_t Read(char* buffer, std::size_t size) override { return Count(StringInput::Read(buffer, size)); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return Count(StringInput::ReadAt(offset, buffer, size));
+  }
+  std::uint64_t* bytesRead = nullptr;
+
+ private:
+  std::size_t Count(std::size_t got) {
+    *bytesRead += got;
+    return got;
+  }
+};
+
+// Lines of Ctrl-Z and CR hold many a Ctrl-Z that only mark bytes follow as far as a stretch
+// reads: whether each is the end-of-file mark is found without reading on to the end of the
+// log for every stretch, so that the scan reads the log a few times at most.
+TEST(StretchScan, LinesOfCtrlZReadTheLogAFewTimesAtMost) {
+  std::string marks;
+  for (int i = 0; i < (1 << 19); ++i) marks += "\x1a\r";
+  for (const std::string last : {"A\r\n", ""}) {
+    const std::string log = "----------  Tue 07 Apr 92, FD\r\n" + marks + last;
+    std::uint64_t bytesRead = 0;
+    auto file = std::make_unique<CountedReads>(log, 1 << 16);
+    file->bytesRead = &bytesRead;
+    const ScanFindings findings = JudgeLog(Settings(), std::move(file), ScanOptions{4, 4096}, nullptr);
+    EXPECT_EQ(findings.Log.judgedEnd, last.empty() ? log.find('\x1a') : log.size());
+    EXPECT_LT(bytesRead, 8 * log.size()) << ::testing::PrintToString(last);
+  }
 }
 
 /// Parts made by MakeInOrder into `window` slots, with what each take found in its slot.

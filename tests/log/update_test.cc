@@ -445,9 +445,10 @@ TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
   struct Case {
     std::string tail;      // after the log's lines when the run starts
     std::string appended;  // by the mailer while the run goes on
+    Lines dateLine;        // kept for a line held back, which stands under it in the new log too
   } cases[] = {
-      {"\x1a\r\n\x1a", "\r\n\x1a"},
-      {"* 14:04:20  Rcvd EVIL\x1a", "NAME.ZIP\r\n"},
+      {"\x1a\r\n\x1a", "\r\n\x1a", {}},
+      {"* 14:04:20  Rcvd EVIL\x1a", "NAME.ZIP\r\n", {kD3}},
   };
   for (const Case& c : cases) {
     testing::ScopedTempDir dir;
@@ -458,7 +459,9 @@ TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
       if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << c.appended;
     };
     EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
-    EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + c.tail + c.appended);
+    Lines kept = {kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2};
+    kept.insert(kept.end(), c.dateLine.begin(), c.dateLine.end());
+    EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kept) + c.tail + c.appended);
   }
 }
 
@@ -474,7 +477,7 @@ TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {
   auto result = RunCalltab("-R -S -U", files);
   EXPECT_EQ(result.status, 0);
   for (const std::string& line : result.lines) EXPECT_EQ(line.find("HALF"), std::string::npos) << line;
-  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + "* 14:03:40  Sent HALF.TXT\r\n");
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2, kD1}) + "* 14:03:40  Sent HALF.TXT\r\n");
   // Without the update the line is read as it stands.
   Lay(kLog);
   std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "* 14:03:40  Sent HALF.TX";

@@ -65,6 +65,33 @@ TEST(LineEnds, TheLinuxRuleAndTheRuleOfEitherEnd) {
   }
 }
 
+// By the CR LF rule only CR LF ends a line: a remote name that holds a lone CR or LF can
+// neither end its line early (forging the line after it) nor take the next line into it.
+TEST(LineEnds, OnlyCrLfEndsALineByTheCrLfRule) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"* Rcvd X\r$ To 9, 99:59:59, done\r\nB\r\n", {"* Rcvd X\r$ To 9, 99:59:59, done", "B"}},
+      {"* Rcvd X\n\r\n$ To 9\r\n", {"* Rcvd X\n", "$ To 9"}},
+      {"A\n\nB\r\n", {"A\n\nB"}},
+      {"A\r\r\nB", {"A\r", "B"}},
+      {"A\n\r\nB", {"A\n", "B"}},
+      {std::string("A\r\0\nB\0\r\n", 8), {"A", "B"}},  // zero bytes are dropped first
+      {"A\rB\x1a\r\nC\r\n\x1a\r", {"A\rB\x1a", "C"}},
+      {"A\r\nB\r", {"A", "B\r"}},
+      {"\r\n\n\r\n", {"", "\n"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {1, 2, 3, 64 * 1024}) {
+      for (std::size_t chunk : {1, 5, 1 << 20}) {
+        EXPECT_EQ(AllLines(c.bytes, block, chunk, LineEnds::kCrLf), c.lines) << ::testing::PrintToString(c.bytes);
+      }
+    }
+  }
+}
+
 TEST(LineEnds, TheFirstLineEndOfALogDecides) {
   struct Case {
     std::string bytes;
@@ -72,8 +99,12 @@ TEST(LineEnds, TheFirstLineEndOfALogDecides) {
     LineEnds decided;
   } cases[] = {
       {"A\nB\rC\n", {"A", "B\rC"}, LineEnds::kLf},
-      {"A\r\nB\nC\r\n", {"A", "B\nC"}, LineEnds::kCr},
+      {"A\r\nB\nC\r\n", {"A", "B\nC"}, LineEnds::kCrLf},
+      {"A\r\nB\rC\r\n", {"A", "B\rC"}, LineEnds::kCrLf},
+      {std::string(65535, 'x') + "\r\nB\rC", {std::string(65535, 'x'), "B\rC"}, LineEnds::kCrLf},  // CR, block, LF
       {"A\rB\nC", {"A", "B\nC"}, LineEnds::kCr},
+      {"A\r\rB\r\nC", {"A", "", "B", "C"}, LineEnds::kCr},
+      {"A\r", {"A"}, LineEnds::kCr},
       {std::string(70000, 'x') + "\nB", {std::string(70000, 'x'), "B"}, LineEnds::kLf},  // past the first block
       {"AB", {"AB"}, LineEnds::kCr},
   };
@@ -96,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"A\r\nB\r\n", {"A", "B"}},
         ReadCase{"A\r\nB\r\n\x1a", {"A", "B"}},
         ReadCase{"", {}},
-        ReadCase{"\x1a" "A\r\n", {"\x1a" "A"}},
+        ReadCase{"\x1a" "A\r\n", {"A"}},  // an old end-of-file mark, a line appended after it
         ReadCase{"A\r\n\x1a\x1a\r\n\x1a", {"A"}},
         ReadCase{"A\nB\r\n", {"A\nB"}},
         ReadCase{"A\n\rB\r\n", {"A\n\rB"}},
@@ -105,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"A\r\n\nB", {"A", "\nB"}},
         ReadCase{"A\x1a" "B", {"A\x1a" "B"}},
         ReadCase{"A\x1a\r\nB\x1a", {"A\x1a", "B"}},
-        ReadCase{"A\r\n" + std::string(10000, '\x1a') + "\r\nB", {"A", std::string(10000, '\x1a'), "B"}},
+        ReadCase{"A\r\n" + std::string(10000, '\x1a') + "\r\nB", {"A", "", "B"}},
+        ReadCase{"A\r\n\x1a\x1a" "B\x1a" "C\r\n", {"A", "B\x1a" "C"}},
         ReadCase{"A\r\n" + std::string(10000, '\x1a') + "\r\n", {"A"}},
         ReadCase{std::string("A\0B\0\r\n\0", 7), {"AB", ""}},
         ReadCase{std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
@@ -129,13 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
   testing::RandomPicks random(19);
   static constexpr std::string_view kStops[] = {"\r", "\n", "\r\n", "\n\r", std::string_view("\0", 1), "\x1a"};
-  for (int i = 0; i < 3000; ++i) {
+  static constexpr LineEnds kRules[] = {LineEnds::kFirstDecides, LineEnds::kCr, LineEnds::kLf, LineEnds::kCrLf};
+  for (int i = 0; i < 4000; ++i) {
+    const LineEnds ends = kRules[i % 4];
+    // Mostly the rule's own line end, so that long runs of lines are cut from the masks.
+    const std::string_view ownEnd = ends == LineEnds::kLf || i % 8 == 4 ? "\n" : "\r\n";
     std::string bytes;
     for (int piece = random.Pick(0, 40); piece > 0; --piece) {
       bytes.append(static_cast<std::size_t>(random.Pick(0, random.Pick(0, 1) == 0 ? 8 : 150)), 'a');
-      // Mostly the rule's own line end, so that long runs of lines are cut from the masks.
       if (random.Pick(0, 3) > 0) {
-        bytes += i % 2 == 0 ? "\r\n" : "\n";
+        bytes += ownEnd;
       } else {
         bytes += kStops[static_cast<std::size_t>(random.Pick(0, std::size(kStops) - 1))];
       }
@@ -147,7 +182,6 @@ TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
       if (random.Pick(0, 3) == 0) bytes += "aa";
       for (int end = random.Pick(0, 40); end > 0; --end) bytes += random.Pick(0, 3) == 0 ? "\x1a" : "\r\n";
     }
-    const LineEnds ends = i % 3 == 0 ? LineEnds::kFirstDecides : i % 2 == 0 ? LineEnds::kCr : LineEnds::kLf;
     const std::size_t block = std::size_t{1} << random.Pick(6, 12);
     const std::size_t chunk = static_cast<std::size_t>(random.Pick(1, 5000));
     AllLines(bytes, block, chunk, ends);
@@ -165,6 +199,52 @@ TEST(LineReader, ZeroBytesTakeNoRoom) {
   reader.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
   EXPECT_EQ(lines, std::vector<std::string>{"A"});
   EXPECT_EQ(reader.BufferBytes(), std::size_t{1} << 16);
+}
+
+/// A log that a writer changes once the reader's first read has returned.
+class WrittenAfterTheFirstRead : public host::InputFile {
+ public:
+  WrittenAfterTheFirstRead(std::string before, std::string after) : bytes_(std::move(before)), after_(std::move(after)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t got = ReadAt(at_, buffer, size);
+    at_ += got;
+    bytes_ = after_;
+    return got;
+  }
+  void SeekTo(std::uint64_t offset) override { at_ = offset; }
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return offset >= bytes_.size() ? 0 : bytes_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+
+ private:
+  std::string bytes_;
+  std::string after_;
+  std::uint64_t at_ = 0;
+};
+
+// The reader's buffer ends with the end-of-file mark when a DOS writer steps back over it and
+// writes its line and a new mark, or when a writer appends its line after it: the line is
+// read as the writer wrote it, and the mark that ends the log now is where the judgement
+// ends.
+TEST(LineReader, ALineWrittenOverOrAfterTheMarkIsReadAsItIs) {
+  const std::string before = "D\r\nA\r\n\x1a";
+  const std::string charge = "$ 15:00:00  To 9, 1:00, done";
+  for (const std::string& after : {"D\r\nA\r\n" + charge + "\r\n\x1a", before + charge + "\r\n\x1a"}) {
+    for (const bool oneByOne : {false, true}) {
+      LineReader reader(std::make_unique<WrittenAfterTheFirstRead>(before, after));
+      reader.HoldUnendedLastLine();
+      std::vector<std::string> lines;
+      if (oneByOne) {
+        while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadLine());
+      } else {
+        reader.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+      }
+      EXPECT_EQ(lines, (std::vector<std::string>{"D", "A", charge})) << ::testing::PrintToString(after);
+      EXPECT_TRUE(reader.StoppedAtCtrlZ());
+      EXPECT_EQ(reader.EndOffset(), after.size() - 1);
+    }
+  }
 }
 
 TEST(LineReader, ReadingPastTheEndRaises62) {
