@@ -1,5 +1,7 @@
 #include "log/scan_log.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace calltab {
@@ -20,6 +22,23 @@ std::string LogName(const Settings& settings) {
   return settings.LogFileWritten.empty() ? settings.LogFileName : settings.LogFileWritten;
 }
 
+/// How much of the log just before the judged end an update run keeps, to see at the commit
+/// that the log was not cut and written again past that end meanwhile.
+constexpr std::size_t kJudgedTailBytes = 4096;
+
+/// The bytes of `log` just before `end`, as it holds them now.
+std::string BytesBefore(host::InputFile& log, std::uint64_t end) {
+  std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(end, kJudgedTailBytes)), '\0');
+  std::size_t got = 0;
+  while (got < tail.size()) {
+    const std::size_t n = log.ReadAt(end - tail.size() + got, tail.data() + got, tail.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  tail.resize(got);
+  return tail;
+}
+
 /// "3 date lines have" or "1 date line has".
 std::string Lines(std::uint64_t count, std::string_view what) {
   return std::to_string(count) + " " + std::string(what) + (count == 1 ? " line has" : " lines have");
@@ -34,9 +53,16 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
   try {
     std::unique_ptr<host::InputFile> log = files.OpenForReading(settings.LogFileName);
     const std::optional<host::FileIdentity> identity = log->Identity();
-    // JudgeLog closes the log before it returns, so that it can be replaced.
+    // An update holds the scanned file open to the commit: its inode cannot pass to a file made
+    // under its name meanwhile.
+    std::shared_ptr<host::InputFile> held;
+    if (update != nullptr) held = log->Duplicate();
     findings = JudgeLog(settings, std::move(log), options, update);
     findings.Log.identity = identity;
+    if (held) {
+      findings.Log.judgedTail = BytesBefore(*held, findings.Log.judgedEnd);
+      findings.Log.file = std::move(held);
+    }
   } catch (ProgramError& error) {
     // The file system names the log as it was opened, upper-cased.
     const std::string opened = settings.LogFileName + ":";

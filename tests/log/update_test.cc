@@ -507,8 +507,8 @@ TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
-// While one run rewrites the log, a second ends at once with 75, and touches neither the log
-// nor the first run's FDLOG.TMP.
+// While one run rewrites the log, a second ends at once with 75 (a refusal: running it again
+// later may succeed), and touches neither the log nor the first run's FDLOG.TMP.
 TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   Lay(kLog);
   WriteFile("FDLOG.TMP", "the first run's lines\r\n");
@@ -516,7 +516,7 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   host::PosixFileSystem files;
   std::unique_ptr<host::UpdateLock> first = files.LockForUpdate("FD.LOG");
   auto second = RunCalltab("-R -S -U");
-  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.status, 75);
   ASSERT_FALSE(second.errors.empty());
   EXPECT_EQ(second.errors.back(), "calltab: FD.LOG is being rewritten by another calltab run");
   EXPECT_EQ(ReadFile("FD.LOG"), before);
@@ -525,7 +525,7 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   std::filesystem::create_directory("other");
   WriteFile("other/CALLTAB.CFG", "LOGFILE ..\\FD.LOG\r\n");
   std::filesystem::current_path("other");
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 1);
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 75);
   std::filesystem::current_path("..");
   first.reset();
   EXPECT_EQ(RunCalltab("-R -S -U").status, 0);

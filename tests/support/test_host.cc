@@ -62,6 +62,8 @@ class WatchedInput : public host::InputFile {
   void SeekTo(std::uint64_t offset) override { real_->SeekTo(offset); }
   std::uint64_t Size() override { return real_->Size(); }
   std::optional<host::FileIdentity> Identity() override { return real_->Identity(); }
+  /// The real file's own: the commit reads the file the scan held, unwatched.
+  std::unique_ptr<host::InputFile> Duplicate() override { return real_->Duplicate(); }
   // Reads at an offset come from several threads at once and are not counted.
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     return real_->ReadAt(offset, buffer, size);
@@ -109,10 +111,11 @@ class WatchedReplacement : public host::ReplacementFile {
     real_->Sync();
   }
   void Close() override { real_->Close(); }
-  void Commit(std::uint64_t carryFrom) override {
+  void Commit(const host::ScannedFile& scanned, host::Appenders appenders) override {
     owner_.Enter(FileCall::kCommit, name_);
-    real_->Commit(carryFrom);
+    real_->Commit(scanned, appenders);
   }
+  bool Replaced() const override { return real_->Replaced(); }
 
  private:
   FaultyFileSystem& owner_;

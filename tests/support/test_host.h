@@ -84,6 +84,8 @@ enum class FileCall {
 class FaultyFileSystem : public host::FileSystem {
  public:
   FaultyFileSystem() = default;
+  /// Over a real file system whose leases are `leases`.
+  explicit FaultyFileSystem(host::Leases& leases) : real_(leases) {}
   /// The `nth` call (from 1) of `call` on the file `name` raises `number`.
   void FailAt(FileCall call, std::string name, int nth, int number);
   /// Runs before every call, with the file's name.
