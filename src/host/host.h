@@ -76,6 +76,23 @@ class InputFile {
   virtual std::unique_ptr<InputFile> Duplicate() { return nullptr; }
 };
 
+/// The bytes of `file` from `offset` on, `size` of them, or fewer at its end.
+inline std::string ReadBytesAt(InputFile& file, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t n = file.ReadAt(offset + got, bytes.data() + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+/// How much of the log just before the judged end an update keeps, to see at the commit that
+/// the log was not cut and written again past that end meanwhile.
+inline constexpr std::size_t kJudgedTailBytes = 4096;
+
 /// The log as the scan left it, for the commit that replaces it.
 struct ScannedFile {
   /// Which file the scan read.
@@ -85,8 +102,9 @@ struct ScannedFile {
   /// The file itself, held open from the scan to the commit, so that no file made meanwhile can
   /// be given its device and inode; null where the host cannot hold it.
   std::shared_ptr<InputFile> file;
-  /// The bytes just before judgedEnd, as the file held them when the scan ended: a log cut and
-  /// written again past the judged end no longer holds them.
+  /// The bytes just before judgedEnd (kJudgedTailBytes, or all before it), as the file held
+  /// them when the scan ended: a log cut and written again past the judged end no longer
+  /// holds them.
   std::string judgedTail;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "host/interrupts.h"
 #include "host/file_attributes.h"
 #include "host/leases.h"
+#include "host/log_carry.h"
 #include "host/mounts.h"
 #include "host/open_writers.h"
 #include "host/posix_input_file.h"
@@ -78,12 +80,12 @@ class LogReplacement : public ReplacementFile {
   bool Replaced() const override { return committed_; }
 
  private:
-  std::uint64_t Carry(int log, std::uint64_t from, bool holdMark = true);
+  std::uint64_t Carry(std::uint64_t from, bool holdMark = true);
   void CheckNotTruncated(int log, std::uint64_t judged);
   bool NobodyWrites(int log, bool leased);
   void WaitForNoWriters(int log, bool leased);
-  void CheckStillTheLog(int log, const ScannedFile& scanned);
-  void CheckJudgedBytes(int log, const ScannedFile& scanned);
+  void CheckStillTheLog(const ScannedFile& scanned);
+  void CheckJudgedBytes(const ScannedFile& scanned);
   void Rename();
   void FinishAfterRename(int log, std::uint64_t at, bool leased, const Descriptor& folder);
   std::uint64_t TakeStragglers(int log, std::uint64_t at, bool leased, Clock::duration quiet);
@@ -97,47 +99,15 @@ class LogReplacement : public ReplacementFile {
   std::string logName_;
   Leases& leases_;
   std::optional<FileIdentity> scanned_;  // the scanned file's identity, once Commit has it
+  InputFile* reader_ = nullptr;          // the log, as Commit reads it
   bool committed_ = false;
   std::vector<char> block_ = std::vector<char>(256 * 1024);  // Carry's, taken again every poll
 };
 
-/// Appends what the log holds from `from` on; gives where it ends now. With `holdMark`, a run
-/// of Ctrl-Z at the very end stays behind: a DOS program that appends steps back over the
-/// end-of-file mark and writes its next line over it, so the mark is copied only once nobody
-/// writes any more. A mark is never written from an earlier read: where it stood, the next
-/// read starts again. A mark followed by more bytes may be one that such a writer is writing
-/// over as it is read; it is carried when a second read finds it again.
-std::uint64_t LogReplacement::Carry(int log, std::uint64_t from, bool holdMark) {
-  std::vector<char>& block = block_;
-  std::uint64_t markSeenAt = ~std::uint64_t{0};  // where the last read met a mark with bytes after it
-  for (;;) {
-    const ssize_t got = ::pread(log, block.data(), block.size(), static_cast<off_t>(from));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseHostError(FileStep::kRead, logName_);
-    }
-    if (got == 0) return from;
-    const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
-    const std::size_t mark = bytes.find('\x1a');
-    std::size_t end = mark == std::string_view::npos ? bytes.size() : mark;
-    if (end == 0) {
-      const std::size_t after = bytes.find_first_not_of('\x1a');
-      if (after == std::string_view::npos) {
-        // Marks to the end of what was read: at the end of the file they wait for the last
-        // read, unless they are that read.
-        const bool atEnd = bytes.size() < block.size();
-        if (atEnd && holdMark) return from;
-        end = bytes.size();
-      } else if (markSeenAt == from) {
-        end = after;
-      } else {
-        markSeenAt = from;
-        continue;
-      }
-    }
-    Write(bytes.substr(0, end));
-    from += end;
-  }
+/// Appends what the log holds from `from` on; gives where the bytes carried end. With
+/// `holdMark`, a trailing end-of-file mark stays behind, read again by the next call.
+std::uint64_t LogReplacement::Carry(std::uint64_t from, bool holdMark) {
+  return CarryLog(*reader_, from, holdMark, *this, block_);
 }
 
 /// A log cut short in place (logrotate's copytruncate) keeps its device and inode: what the scan
@@ -181,21 +151,11 @@ void LogReplacement::WaitForNoWriters(int log, bool leased) {
 
 /// A copytruncate, or a log removed and made again, that has grown past the judged end passes
 /// every check of its size: the bytes the scan judged last are no longer there.
-void LogReplacement::CheckJudgedBytes(int log, const ScannedFile& scanned) {
-  const std::string& tail = scanned.judgedTail;
+void LogReplacement::CheckJudgedBytes(const ScannedFile& scanned) {
   if (scanned.file == nullptr) return;  // a host that held nothing kept no bytes either
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(scanned.judgedEnd, 4096));
-  std::string now(wanted, '\0');
-  std::size_t got = 0;
-  while (got < wanted) {
-    const ssize_t n = ::pread(log, now.data() + got, wanted - got, static_cast<off_t>(scanned.judgedEnd - wanted + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseHostError(FileStep::kRead, logName_);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  now.resize(got);
-  if (tail.size() != wanted || now != tail) {
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(scanned.judgedEnd, kJudgedTailBytes));
+  if (scanned.judgedTail.size() != wanted ||
+      ReadBytesAt(*reader_, scanned.judgedEnd - wanted, wanted) != scanned.judgedTail) {
     throw ProgramError::Refusal(logName_ + " was cut and written again during the run (its bytes before the " +
                                 std::to_string(scanned.judgedEnd) + " that were scanned changed); both are left as they are");
   }
@@ -203,7 +163,7 @@ void LogReplacement::CheckJudgedBytes(int log, const ScannedFile& scanned) {
 
 /// Right before the rename: the name still leads to the file that was scanned, which has one
 /// name, is mounted nowhere, and still holds the bytes that were judged last.
-void LogReplacement::CheckStillTheLog(int log, const ScannedFile& scanned) {
+void LogReplacement::CheckStillTheLog(const ScannedFile& scanned) {
   struct stat info;
   if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
   if (info.st_nlink > 1) {
@@ -211,7 +171,7 @@ void LogReplacement::CheckStillTheLog(int log, const ScannedFile& scanned) {
                                 " names (hard links): a new file would take the place of one of them only");
   }
   RefuseIfMounted(target_, IdentityOf(info), logName_);
-  CheckJudgedBytes(log, scanned);
+  CheckJudgedBytes(scanned);
 }
 
 void LogReplacement::Rename() {
@@ -236,7 +196,7 @@ std::uint64_t LogReplacement::TakeStragglers(int log, std::uint64_t at, bool lea
   auto quietSince = start;
   for (;;) {
     const std::uint64_t before = at;
-    at = Carry(log, at);
+    at = Carry(at);
     const auto now = Clock::now();
     if (Written(log, leased) || at != before) {
       quietSince = now;
@@ -265,7 +225,7 @@ void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, c
     const bool waited = !leased || leases_.Held(log) != F_RDLCK;
     if (leased) leases_.Release(log);
     at = TakeStragglers(log, at, leased, waited ? kQuietTime : kBriefQuiet);
-    Carry(log, at, false);  // the end-of-file mark, read again now that nobody writes over it
+    Carry(at, false);  // the end-of-file mark, read again now that nobody writes over it
     Sync();
   } catch (const ProgramError& error) {
     if (leased) leases_.Release(fd_);
@@ -282,12 +242,19 @@ void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, c
 
 void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
   scanned_ = scanned.identity;
-  // The file the scan read, held open since: nothing made meanwhile can have its inode.
+  // The file the scan read, held open since: nothing made meanwhile can have its inode. It is
+  // read as the scan read it; leases and status are asked of its descriptor.
+  reader_ = scanned.file.get();
   int log = HeldDescriptor(scanned);
-  Descriptor opened(log < 0 ? ::open(target_.c_str(), O_RDONLY | O_CLOEXEC) : -1);
-  if (log < 0) log = opened.get();
+  std::unique_ptr<PosixInputFile> opened;
+  if (log < 0) {
+    log = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (log < 0) RaiseHostError(FileStep::kOpen, logName_);
+    opened = std::make_unique<PosixInputFile>(log, logName_);
+    if (reader_ == nullptr) reader_ = opened.get();
+  }
   struct stat info;
-  if (log < 0 || ::fstat(log, &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
+  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
   if (scanned_ && IdentityOf(info) != *scanned_) RefuseMoved(logName_);
   CheckNotTruncated(log, scanned.judgedEnd);
   // Opened before the rename, so that nothing after it can fail for want of a descriptor.
@@ -295,21 +262,27 @@ void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
   Descriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) RaiseHostError(FileStep::kOpen, folderName);
   // Most of what came during the run is copied while the mailer may still write.
-  std::uint64_t at = Carry(log, scanned.judgedEnd);
+  std::uint64_t at = Carry(scanned.judgedEnd);
   Sync();
   // Nobody else has the new file open, so its lease is had at once where leases exist.
   const bool leased = leases_.Take(fd_, F_WRLCK);
   if (!leased && appenders == Appenders::kMayWrite) RefuseWithoutLeases();
   WaitForNoWriters(log, leased);
-  // Under the lease a truncation waits too: what the file holds now is what is carried.
-  CheckNotTruncated(log, at);
-  at = Carry(log, at);
-  Sync();
-  CheckStillTheLog(log, scanned);
-  // As the log is now: a chmod, chown or setfacl during the run stays.
-  KeepAttributes(log, fd_, logName_);
   InterruptsHeld held;  // from the rename on, the lines of the old file must reach the new one
-  Rename();
+  try {
+    // Under the lease a truncation waits too: what the file holds now is what is carried.
+    CheckNotTruncated(log, at);
+    at = Carry(at);
+    Sync();
+    CheckStillTheLog(scanned);
+    // As the log is now: a chmod, chown or setfacl during the run stays.
+    KeepAttributes(log, fd_, logName_);
+    Rename();
+  } catch (const ProgramError&) {
+    // The scanned file stays open to the end of the run: the mailer must not wait on it.
+    if (leased) leases_.Release(log);
+    throw;
+  }
   FinishAfterRename(log, at, leased, folder);
 }
 

@@ -22,23 +22,6 @@ std::string LogName(const Settings& settings) {
   return settings.LogFileWritten.empty() ? settings.LogFileName : settings.LogFileWritten;
 }
 
-/// How much of the log just before the judged end an update run keeps, to see at the commit
-/// that the log was not cut and written again past that end meanwhile.
-constexpr std::size_t kJudgedTailBytes = 4096;
-
-/// The bytes of `log` just before `end`, as it holds them now.
-std::string BytesBefore(host::InputFile& log, std::uint64_t end) {
-  std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(end, kJudgedTailBytes)), '\0');
-  std::size_t got = 0;
-  while (got < tail.size()) {
-    const std::size_t n = log.ReadAt(end - tail.size() + got, tail.data() + got, tail.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  tail.resize(got);
-  return tail;
-}
-
 /// "3 date lines have" or "1 date line has".
 std::string Lines(std::uint64_t count, std::string_view what) {
   return std::to_string(count) + " " + std::string(what) + (count == 1 ? " line has" : " lines have");
@@ -60,7 +43,9 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
     findings = JudgeLog(settings, std::move(log), options, update);
     findings.Log.identity = identity;
     if (held) {
-      findings.Log.judgedTail = BytesBefore(*held, findings.Log.judgedEnd);
+      const std::uint64_t end = findings.Log.judgedEnd;
+      const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(end, host::kJudgedTailBytes));
+      findings.Log.judgedTail = host::ReadBytesAt(*held, end - tail, tail);
       findings.Log.file = std::move(held);
     }
   } catch (ProgramError& error) {

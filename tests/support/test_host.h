@@ -76,6 +76,7 @@ enum class FileCall {
   kReplacementWrite,
   kReplacementSync,
   kCommit,
+  kReadHeld,  // a read of the log that the scan held open, by offset, after the scan
 };
 
 /// Passes every call to the real file system, except the one it was told to fail, which
