@@ -62,6 +62,11 @@ TEST(StandardDescriptors, AnUpdateStartedWithThemClosedWritesNoReportIntoTheLog)
 // and says that descriptors ran out; never a failure once the log is replaced, and never a
 // log "not found" that is there.
 TEST(StandardDescriptors, AnUpdateWithFewDescriptorsReplacesTheLogWholeOrNotAtAll) {
+#if defined(__SANITIZE_ADDRESS__)
+  // UBSan tests memory through a pipe of its own; without descriptors it reports every checked
+  // object as of the wrong type.
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
   bool replacedOnce = false, failedOnce = false;
   for (rlim_t limit = 4; limit <= 16; ++limit) {
     testing::ScopedTempDir dir;
