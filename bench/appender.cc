@@ -2,8 +2,11 @@
 // line every millisecond, every third one in two pieces 0.7 ms apart, each with a serial number,
 // until the file STOP exists. Mode "each" opens the log for every line; mode "keep" keeps it open
 // for spells of 50 to 300 ms, every tenth for 2.5 s (longer than an update waits for the log to
-// be free), with pauses of 50 to 300 ms between them. Prints how many lines it wrote.
-// Usage: calltab_appender LOG each|keep TAG STOP
+// be free), with pauses of 50 to 300 ms between them; mode "dos" writes as a DOS program does,
+// without O_APPEND: it opens the log for every line, steps back over the end-of-file mark
+// (Ctrl-Z) at its end, writes the line and a new mark, and closes it. Prints how many lines it
+// wrote.
+// Usage: calltab_appender LOG each|keep|dos TAG STOP
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,8 +51,8 @@ void AppendLine(int fd, const std::string& tag, long serial) {
   }
 }
 
-int Open(const char* log) {
-  const int fd = ::open(log, O_WRONLY | O_APPEND);
+int Open(const char* log, int flags = O_WRONLY | O_APPEND) {
+  const int fd = ::open(log, flags);
   if (fd < 0) {
     std::perror(log);
     std::exit(2);
@@ -57,20 +60,37 @@ int Open(const char* log) {
   return fd;
 }
 
+/// One line as a DOS program appends it: over the end-of-file mark, with a new mark after it.
+void AppendOverTheMark(const char* log, const std::string& tag, long serial) {
+  const int fd = Open(log, O_RDWR);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  char last = 0;
+  if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last == '\x1a') ::lseek(fd, -1, SEEK_END);
+  AppendLine(fd, tag, serial);
+  WriteAll(fd, "\x1a");
+  ::close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s LOG each|keep TAG STOP\n", argv[0]);
+    std::fprintf(stderr, "usage: %s LOG each|keep|dos TAG STOP\n", argv[0]);
     return 2;
   }
   const char* log = argv[1];
   const bool keep = std::string(argv[2]) == "keep";
+  const bool dos = std::string(argv[2]) == "dos";
   const std::string tag = argv[3];
   const char* stop = argv[4];
   std::mt19937 random(std::random_device{}());
   long serial = 0;
   while (!Stopped(stop)) {
+    if (dos) {
+      AppendOverTheMark(log, tag, serial++);
+      std::this_thread::sleep_for(1ms);
+      continue;
+    }
     if (!keep) {
       const int fd = Open(log);
       AppendLine(fd, tag, serial++);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Update runs against a live appender writing a line every millisecond (every third in two
 # pieces): first one that opens the log for each line, then one that keeps it open for spells
-# (now and then longer than an update waits, which then ends with 75).
+# (now and then longer than an update waits, which then ends with 75), then one that writes as a
+# DOS program does, over the end-of-file mark at the end of a log that ends with one.
 # (One at a time: two writers of one file would tear each other's two-piece lines.) Afterwards
 # every line written must stand in the log exactly once, whole; a run that ended with 75 must
 # have left the log's file as it was.
-# Usage: bench/appenders.sh [RUNS [LOG_MIB]]   (default 200 runs on a 40 MiB log, each appender)
+# Usage: bench/appenders.sh [RUNS [LOG_MIB]]   (default 200 runs on a 40 MiB log, each appender;
+# APPENDERS="dos" runs one kind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200}
@@ -43,6 +45,7 @@ experiment() {
 mode=$1
 rm -f STOP FD.LOG
 make_log
+[ "$mode" != dos ] || printf '\032' >> FD.LOG
 "$appender" FD.LOG "$mode" A STOP > count &
 replaced=0 refused=0 failed=0
 for ((i = 0; i < runs; i++)); do
@@ -81,7 +84,8 @@ for t in "AB":
     if miss: print(t, "lost", len(miss), "first", miss[:10], "last", miss[-3:])
 lost = sum(1 for t in "AB" for n in range(wanted[t]) if n not in seen[t])
 twice = sum(1 for t in "AB" for c in seen[t].values() if c > 1)
-print(f"appender that {'opens the log for each line' if sys.argv[2] == 'each' else 'keeps the log open'}: {wanted['A']} lines written; lost {lost}, twice {twice}, torn or merged {bad}")
+kind = {"each": "opens the log for each line", "keep": "keeps the log open", "dos": "writes over the end-of-file mark"}
+print(f"appender that {kind[sys.argv[2]]}: {wanted['A']} lines written; lost {lost}, twice {twice}, torn or merged {bad}")
 sys.exit(1 if lost or twice or bad else 0)
 PY
 
@@ -89,4 +93,6 @@ echo "  update runs: $runs; replaced the log: $replaced; refused with 75: $refus
 [ "$check" = 0 ] && [ "$failed" = 0 ]
 }
 
-experiment each && experiment keep
+for kind in ${APPENDERS:-each keep dos}; do  # APPENDERS: some of the kinds only
+  experiment "$kind" || exit 1
+done

@@ -189,6 +189,11 @@ void ReadWords(const TokenList& words, host::Clock& clock, CommandLine& line, Wa
       throw;
     }
     if (SetSingleWordOption(w, options, line.request)) use(j, j);
+    // --mailer-stopped, which the separators make two words.
+    if (w == "MAILER" && j < n && words[j + 1] == "STOPPED") {
+      use(j, j + 1);
+      options.MailerStopped = true;
+    }
     if (line.request != Request::kRun) return;  // answered by the banner or the notice
     if (w == "Z" || w == "ZONE") {
       use(j, j + 1);

@@ -110,7 +110,10 @@ int RunProgram(host::Host& stdHost) {
           // The update commits last, and only when standard output took the whole report: a
           // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
           heldBack = run->update && stdHost.console.WriteError() != 0;
-          if (run->update && !heldBack) FinishUpdate(*run->update, settings.LogFileName, host.files, findings.Log);
+          if (run->update && !heldBack) {
+            FinishUpdate(*run->update, settings.LogFileName, host.files, findings.Log,
+                         settings.MailerStopped ? host::Appenders::kStopped : host::Appenders::kMayWrite);
+          }
         }
       }
     } catch (const std::bad_alloc&) {

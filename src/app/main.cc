@@ -7,8 +7,11 @@
 #include "app/driver.h"
 #include "host/interrupts.h"
 #include "host/posix_host.h"
+#include "host/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard output would pass its number to a file.
+  if (!calltab::host::OpenClosedStandardDescriptors()) return 1;
   calltab::host::InstallInterruptHandlers();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

@@ -62,6 +62,9 @@ struct CommandLineSettings {
   bool Csv = false;
   /// -CHECK: CALLTAB.CFG is read and shown as it was read; no log is scanned.
   bool Check = false;
+  /// --mailer-stopped: nothing writes the log while -U replaces it, so a file system without
+  /// leases, which cannot keep a writer waiting, does not stop the update.
+  bool MailerStopped = false;
 };
 
 /// The keys of CALLTAB.CFG.

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "base/chars.h"
 #include "base/errors.h"
+#include "host/host_errors.h"
 
 namespace calltab::host {
 
@@ -38,6 +40,11 @@ std::string FindEntry(const std::string& directory, std::string_view name) {
   std::string written = Join(directory, name);
   if (name == "." || name == ".." || Exists(written)) return written;
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  // A folder that cannot be listed for want of descriptors or memory hides no name: the reason
+  // is told, not "not found".
+  if (listing == nullptr && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+    RaiseHostError(FileStep::kOpen, written);
+  }
   if (listing == nullptr) return {};
   std::vector<std::string> matches;
   while (dirent* entry = readdir(listing)) {

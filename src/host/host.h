@@ -77,7 +77,47 @@ class InputFile {
   virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
   /// Whether ReadAt and SeekTo work: a pipe is read in order only.
   virtual bool ReadsAtOffsets() { return true; }
+  /// The same open file through a handle of its own, which keeps the file open when this one
+  /// is closed; null where the host cannot give one.
+  virtual std::unique_ptr<InputFile> Duplicate() { return nullptr; }
 };
+
+/// The bytes of `file` from `offset` on, `size` of them, or fewer at its end.
+inline std::string ReadBytesAt(InputFile& file, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t n = file.ReadAt(offset + got, bytes.data() + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+/// How much of the log just before the judged end an update keeps, to see at the commit that
+/// the log was not cut and written again past that end meanwhile.
+inline constexpr std::size_t kJudgedTailBytes = 4096;
+
+/// The log as the scan left it, for the commit that replaces it.
+struct ScannedFile {
+  /// Which file the scan read.
+  std::optional<FileIdentity> identity;
+  /// The offset up to which its lines were judged.
+  std::uint64_t judgedEnd = 0;
+  /// The file itself, held open from the scan to the commit, so that no file made meanwhile can
+  /// be given its device and inode; null where the host cannot hold it.
+  std::shared_ptr<InputFile> file;
+  /// The bytes just before judgedEnd (kJudgedTailBytes, or all before it), as the file held
+  /// them when the scan ended: a log cut and written again past the judged end no longer
+  /// holds them.
+  std::string judgedTail;
+};
+
+/// Whether a program may write the log while it is replaced. A host that cannot keep such a
+/// writer waiting refuses to replace a log that may be written; the user says when the mailer
+/// is stopped.
+enum class Appenders { kMayWrite, kStopped };
 
 /// A file open for writing. Every call is checked; nothing is buffered here.
 class OutputFile {
@@ -96,12 +136,19 @@ class OutputFile {
 /// name of its own beside the log; destroying it uncommitted removes it.
 class ReplacementFile : public OutputFile {
  public:
-  /// Appends the log's bytes from `carryFrom` on (what the scan did not judge, and what the
-  /// mailer adds meanwhile), then renames the file over the log and makes that durable. No line
-  /// that another program appends to the log meanwhile is lost or torn. Raises a refusal (75)
-  /// and leaves the log as it is when the log's name no longer leads to the scanned file, when
-  /// it has another name too, or when a process holds it open for writing. The file is closed.
-  virtual void Commit(std::uint64_t carryFrom) = 0;
+  /// Appends the log's bytes from `scanned.judgedEnd` on (what the scan did not judge, and what
+  /// the mailer adds meanwhile), gives the file the log's owner, permission bits, extended
+  /// attributes and ACL as they are then, renames it over the log and makes that durable. No
+  /// line that another program appends to the log meanwhile is lost or torn. Raises a refusal
+  /// (75) and leaves the log as it is when the log's name no longer leads to the scanned file
+  /// or the bytes before the judged end are no longer those scanned, when it has another name
+  /// too or is mounted, when a process holds it open for writing, when its attributes cannot
+  /// be kept, or when writers may append and the host cannot keep them waiting. The file is
+  /// closed. A failure once the log is replaced says so.
+  virtual void Commit(const ScannedFile& scanned, Appenders appenders) = 0;
+  /// Whether the log's name leads to this file now: a failure from then on leaves the log
+  /// replaced.
+  virtual bool Replaced() const { return false; }
 };
 
 /// Held while a run rewrites a log; destroying it lets the next run in.
@@ -132,7 +179,8 @@ class FileSystem {
   virtual bool IsWorkFile(std::string_view name, std::string_view workFile) = 0;
   /// Raises 75 when the file exists but may not be replaced by a rewritten copy: it is no
   /// regular file (a device, a FIFO), or this user may not write it; and a refusal (75) when it
-  /// has more than one name, or belongs to another user.
+  /// has more than one name, is mounted (a file bind-mounted elsewhere or over it), or belongs
+  /// to another user.
   virtual void CheckReplaceable(std::string_view name) { (void)name; }
   /// Makes sure that no other run rewrites the log `name` or uses FDLOG.TMP in the current
   /// directory while the lock lives; raises 75 at once when another run holds them.

@@ -13,6 +13,8 @@ int HostErrorNumber(int error, FileStep step) {
                       error == ETXTBSY || error == EBUSY;
   const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
   if (error == ENOMEM) return kOutOfMemory;
+  // The old runtime's 67 is "Too many files" as well: no descriptor is left for the file.
+  if (error == EMFILE || error == ENFILE) return kCannotCreate;
   if (error == ENAMETOOLONG) return kBadFileName;
   switch (step) {
     case FileStep::kOpen:

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,12 @@
 #include "host/descriptors.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
+#include "host/file_attributes.h"
+#include "host/leases.h"
+#include "host/log_carry.h"
+#include "host/mounts.h"
 #include "host/open_writers.h"
+#include "host/posix_input_file.h"
 
 namespace calltab::host {
 
@@ -35,24 +41,21 @@ constexpr auto kBriefQuiet = 5ms;
 constexpr auto kStragglerLimit = 2s;
 constexpr auto kPoll = 200us;
 
-/// A lease on a descriptor; the kernel tells the holder of a lease that an opener waits by
-/// SIGIO, which would end the process, so SIGIO is ignored while leases are used.
-bool TakeLease(int fd, int kind) {
-  static std::atomic<bool> ignoring{false};
-  if (!ignoring.exchange(true)) ::signal(SIGIO, SIG_IGN);
-  return ::fcntl(fd, F_SETLEASE, kind) == 0;
-}
-void ReleaseLease(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
-
 [[noreturn]] void RefuseMoved(std::string_view logName) {
   throw ProgramError::Refusal(std::string(logName) +
                               " is no longer the file that was scanned (moved or rotated meanwhile); both are left as they are");
 }
 
+/// The host's descriptor of the file the scan held open, or -1 for one of another host.
+int HeldDescriptor(const ScannedFile& scanned) {
+  const auto* held = dynamic_cast<const PosixInputFile*>(scanned.file.get());
+  return held != nullptr ? held->descriptor() : -1;
+}
+
 class LogReplacement : public ReplacementFile {
  public:
-  LogReplacement(int fd, std::string path, std::string target, std::string logName, std::optional<FileIdentity> scanned)
-      : fd_(fd), path_(std::move(path)), target_(std::move(target)), logName_(std::move(logName)), scanned_(scanned) {
+  LogReplacement(int fd, std::string path, std::string target, std::string logName, Leases& leases)
+      : fd_(fd), path_(std::move(path)), target_(std::move(target)), logName_(std::move(logName)), leases_(leases) {
     RememberFileToRemove(path_);
   }
   ~LogReplacement() override {
@@ -73,52 +76,38 @@ class LogReplacement : public ReplacementFile {
     if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish, logName_);
   }
   int descriptor() const { return fd_; }
-  void Commit(std::uint64_t carryFrom) override;
+  void Commit(const ScannedFile& scanned, Appenders appenders) override;
+  bool Replaced() const override { return committed_; }
 
  private:
-  std::uint64_t Carry(int log, std::uint64_t from, bool holdMark = true);
+  std::uint64_t Carry(std::uint64_t from, bool holdMark = true);
   void CheckNotTruncated(int log, std::uint64_t judged);
   bool NobodyWrites(int log, bool leased);
   void WaitForNoWriters(int log, bool leased);
-  void CheckStillTheLog();
+  void CheckStillTheLog(const ScannedFile& scanned);
+  void CheckJudgedBytes(const ScannedFile& scanned);
   void Rename();
+  void FinishAfterRename(int log, std::uint64_t at, bool leased, const Descriptor& folder);
   std::uint64_t TakeStragglers(int log, std::uint64_t at, bool leased, Clock::duration quiet);
   bool Written(int log, bool leased);
   [[noreturn]] void RefuseForWriters();
+  [[noreturn]] void RefuseWithoutLeases();
 
   int fd_;
   std::string path_;
   std::string target_;
   std::string logName_;
-  std::optional<FileIdentity> scanned_;
+  Leases& leases_;
+  std::optional<FileIdentity> scanned_;  // the scanned file's identity, once Commit has it
+  InputFile* reader_ = nullptr;          // the log, as Commit reads it
   bool committed_ = false;
   std::vector<char> block_ = std::vector<char>(256 * 1024);  // Carry's, taken again every poll
 };
 
-/// Appends what the log holds from `from` on; gives where it ends now. With `holdMark`, a run
-/// of Ctrl-Z at the very end stays behind: a DOS program that appends writes its next line over
-/// the end-of-file mark, and the mark is copied only once nobody writes any more.
-std::uint64_t LogReplacement::Carry(int log, std::uint64_t from, bool holdMark) {
-  std::vector<char>& block = block_;
-  std::size_t held = 0;  // Ctrl-Z bytes read at the end of the last block and not yet written
-  for (;;) {
-    const ssize_t got = ::pread(log, block.data(), block.size(), static_cast<off_t>(from + held));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseHostError(FileStep::kRead, logName_);
-    }
-    if (got == 0) return from;
-    const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
-    const std::size_t kept = bytes.find_last_not_of('\x1a');
-    const std::size_t end = !holdMark ? bytes.size() : kept == std::string_view::npos ? 0 : kept + 1;
-    if (end > 0) {
-      Write(std::string(held, '\x1a'));
-      Write(bytes.substr(0, end));
-      from += held + end;
-      held = 0;
-    }
-    held += bytes.size() - end;
-  }
+/// Appends what the log holds from `from` on; gives where the bytes carried end. With
+/// `holdMark`, a trailing end-of-file mark stays behind, read again by the next call.
+std::uint64_t LogReplacement::Carry(std::uint64_t from, bool holdMark) {
+  return CarryLog(*reader_, from, holdMark, *this, block_);
 }
 
 /// A log cut short in place (logrotate's copytruncate) keeps its device and inode: what the scan
@@ -139,10 +128,15 @@ void LogReplacement::RefuseForWriters() {
                               "; run -U when the mailer is not running");
 }
 
+void LogReplacement::RefuseWithoutLeases() {
+  throw ProgramError::Refusal(logName_ + ": its file system gives no leases, so a line the mailer writes while the log " +
+                              "is replaced could be lost; stop the mailer and run -U --mailer-stopped");
+}
+
 /// Whether nobody has the log open for writing now: with leases, the read lease is then held
 /// (and an opener for writing waits); without them, /proc shows no writer.
 bool LogReplacement::NobodyWrites(int log, bool leased) {
-  return leased ? TakeLease(log, F_RDLCK) : !scanned_ || FindWriters(*scanned_).empty();
+  return leased ? leases_.Take(log, F_RDLCK) : !scanned_ || FindWriters(*scanned_).empty();
 }
 
 /// Returns at a moment when nobody writes the log, holding its read lease where leases exist.
@@ -155,32 +149,43 @@ void LogReplacement::WaitForNoWriters(int log, bool leased) {
   }
 }
 
-void LogReplacement::CheckStillTheLog() {
+/// A copytruncate, or a log removed and made again, that has grown past the judged end passes
+/// every check of its size: the bytes the scan judged last are no longer there.
+void LogReplacement::CheckJudgedBytes(const ScannedFile& scanned) {
+  if (scanned.file == nullptr) return;  // a host that held nothing kept no bytes either
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(scanned.judgedEnd, kJudgedTailBytes));
+  if (scanned.judgedTail.size() != wanted ||
+      ReadBytesAt(*reader_, scanned.judgedEnd - wanted, wanted) != scanned.judgedTail) {
+    throw ProgramError::Refusal(logName_ + " was cut and written again during the run (its bytes before the " +
+                                std::to_string(scanned.judgedEnd) + " that were scanned changed); both are left as they are");
+  }
+}
+
+/// Right before the rename: the name still leads to the file that was scanned, which has one
+/// name, is mounted nowhere, and still holds the bytes that were judged last.
+void LogReplacement::CheckStillTheLog(const ScannedFile& scanned) {
   struct stat info;
   if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
   if (info.st_nlink > 1) {
     throw ProgramError::Refusal(logName_ + " has " + std::to_string(info.st_nlink) +
                                 " names (hard links): a new file would take the place of one of them only");
   }
+  RefuseIfMounted(target_, IdentityOf(info), logName_);
+  CheckJudgedBytes(scanned);
 }
 
 void LogReplacement::Rename() {
-  {
-    InterruptsHeld held;
-    if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, logName_);
-    committed_ = true;
-    ForgetFileToRemove();
-  }
-  const std::string folder = DirectoryOf(target_);
-  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() < 0 || ::fsync(directory.get()) != 0) RaiseHostError(FileStep::kFinish, folder);
+  InterruptsHeld held;
+  if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, logName_);
+  committed_ = true;
+  ForgetFileToRemove();
 }
 
 /// Whether someone writes the old log now. A lease taken and given back at once answers it; an
 /// opener it makes wait goes on at once.
 bool LogReplacement::Written(int log, bool leased) {
   if (!NobodyWrites(log, leased)) return true;
-  if (leased) ReleaseLease(log);
+  if (leased) leases_.Release(log);
   return false;
 }
 
@@ -191,7 +196,7 @@ std::uint64_t LogReplacement::TakeStragglers(int log, std::uint64_t at, bool lea
   auto quietSince = start;
   for (;;) {
     const std::uint64_t before = at;
-    at = Carry(log, at);
+    at = Carry(at);
     const auto now = Clock::now();
     if (Written(log, leased) || at != before) {
       quietSince = now;
@@ -201,42 +206,84 @@ std::uint64_t LogReplacement::TakeStragglers(int log, std::uint64_t at, bool lea
     if (now - start >= kStragglerLimit) {
       std::vector<Writer> writers;
       if (scanned_) writers = FindWriters(*scanned_);
-      throw ProgramError(kDeviceError, logName_ + " was replaced, but " + DescribeWriters(writers) +
-                                           " opened the old file during the replacement and keeps writing to it: its lines from now on are lost");
+      throw ProgramError(kDeviceError, DescribeWriters(writers) +
+                                           " opened the old file during the replacement and keeps writing to it, and its lines from now on are lost");
     }
     std::this_thread::sleep_for(kPoll);
   }
 }
 
-void LogReplacement::Commit(std::uint64_t carryFrom) {
-  Descriptor log(::open(target_.c_str(), O_RDONLY | O_CLOEXEC));
+/// What follows the rename: the stragglers and the end-of-file mark carried, the new file
+/// synced, its lease given back, and the folder synced. The log is replaced: a failure says
+/// so, and what was not done.
+void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, const Descriptor& folder) {
+  const auto replacedBut = [this](const ProgramError& error, std::string_view notDone) {
+    return ProgramError(error.number(), logName_ + " was replaced, but " + std::string(notDone) + ": " + error.diagnostic());
+  };
+  try {
+    // A lease that an opener waits on is being broken: that opener found the old file.
+    const bool waited = !leased || leases_.Held(log) != F_RDLCK;
+    if (leased) leases_.Release(log);
+    at = TakeStragglers(log, at, leased, waited ? kQuietTime : kBriefQuiet);
+    Carry(at, false);  // the end-of-file mark, read again now that nobody writes over it
+    Sync();
+  } catch (const ProgramError& error) {
+    if (leased) leases_.Release(fd_);
+    throw replacedBut(error, "the lines written to the old file meanwhile were not all carried over");
+  }
+  if (leased) leases_.Release(fd_);
+  try {
+    Close();
+    if (::fsync(folder.get()) != 0) RaiseHostError(FileStep::kFinish, DirectoryOf(target_));
+  } catch (const ProgramError& error) {
+    throw replacedBut(error, "the replacement may not be on the disk yet");
+  }
+}
+
+void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
+  scanned_ = scanned.identity;
+  // The file the scan read, held open since: nothing made meanwhile can have its inode. It is
+  // read as the scan read it; leases and status are asked of its descriptor.
+  reader_ = scanned.file.get();
+  int log = HeldDescriptor(scanned);
+  std::unique_ptr<PosixInputFile> opened;
+  if (log < 0) {
+    log = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (log < 0) RaiseHostError(FileStep::kOpen, logName_);
+    opened = std::make_unique<PosixInputFile>(log, logName_);
+    if (reader_ == nullptr) reader_ = opened.get();
+  }
   struct stat info;
-  if (log.get() < 0 || ::fstat(log.get(), &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
+  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
   if (scanned_ && IdentityOf(info) != *scanned_) RefuseMoved(logName_);
-  CheckNotTruncated(log.get(), carryFrom);
+  CheckNotTruncated(log, scanned.judgedEnd);
+  // Opened before the rename, so that nothing after it can fail for want of a descriptor.
+  const std::string folderName = DirectoryOf(target_);
+  Descriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) RaiseHostError(FileStep::kOpen, folderName);
   // Most of what came during the run is copied while the mailer may still write.
-  std::uint64_t at = Carry(log.get(), carryFrom);
+  std::uint64_t at = Carry(scanned.judgedEnd);
   Sync();
   // Nobody else has the new file open, so its lease is had at once where leases exist.
-  const bool leased = TakeLease(fd_, F_WRLCK);
-  WaitForNoWriters(log.get(), leased);
-  // Under the lease a truncation waits too: what the file holds now is what is carried.
-  CheckNotTruncated(log.get(), at);
-  at = Carry(log.get(), at);
-  Sync();
-  CheckStillTheLog();
-  {
-    InterruptsHeld held;  // from the rename on, the lines of the old file must reach the new one
-    Rename();
-    // A lease that an opener waits on is being broken: that opener found the old file.
-    const bool waited = !leased || ::fcntl(log.get(), F_GETLEASE) != F_RDLCK;
-    if (leased) ReleaseLease(log.get());
-    at = TakeStragglers(log.get(), at, leased, waited ? kQuietTime : kBriefQuiet);
-    Carry(log.get(), at, false);  // the end-of-file mark, now that nobody writes over it
+  const bool leased = leases_.Take(fd_, F_WRLCK);
+  if (!leased && appenders == Appenders::kMayWrite) RefuseWithoutLeases();
+  WaitForNoWriters(log, leased);
+  InterruptsHeld held;  // from the rename on, the lines of the old file must reach the new one
+  try {
+    // Under the lease a truncation waits too: what the file holds now is what is carried.
+    CheckNotTruncated(log, at);
+    at = Carry(at);
     Sync();
-    if (leased) ReleaseLease(fd_);
+    CheckStillTheLog(scanned);
+    // As the log is now: a chmod, chown or setfacl during the run stays.
+    KeepAttributes(log, fd_, logName_);
+    Rename();
+  } catch (const ProgramError&) {
+    // The scanned file stays open to the end of the run: the mailer must not wait on it.
+    if (leased) leases_.Release(log);
+    throw;
   }
-  Close();
+  FinishAfterRename(log, at, leased, folder);
 }
 
 }  // namespace
@@ -250,7 +297,7 @@ std::string DirectoryOf(const std::string& path) {
 std::string ReplacementPrefix(const std::string& base) { return "." + base + ".calltab-"; }
 
 std::unique_ptr<ReplacementFile> CreateLogReplacement(const std::string& target, std::string_view logName,
-                                                      const std::optional<FileIdentity>& scanned) {
+                                                      const std::optional<FileIdentity>& scanned, Leases& leases) {
   struct stat info;
   if (::stat(target.c_str(), &info) != 0) RaiseHostError(FileStep::kOpen, logName);
   if (scanned && IdentityOf(info) != *scanned) RefuseMoved(logName);
@@ -269,7 +316,7 @@ std::unique_ptr<ReplacementFile> CreateLogReplacement(const std::string& target,
         if (errno == EEXIST && attempt < 100) continue;
         RaiseHostError(FileStep::kCreate, path);
       }
-      file = std::make_unique<LogReplacement>(fd, path, target, std::string(logName), scanned);
+      file = std::make_unique<LogReplacement>(fd, path, target, std::string(logName), leases);
     }
     // A log the mailer's user could no longer append to would cost every line after it.
     if (::fchown(file->descriptor(), info.st_uid, info.st_gid) != 0) {

@@ -27,6 +27,8 @@
 #include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/log_replacement.h"
+#include "host/mounts.h"
+#include "host/posix_input_file.h"
 #include "host/terminal_text.h"
 
 namespace calltab::host {
@@ -172,44 +174,6 @@ namespace {
   throw ProgramError(number, std::string(name) + ": " + std::strerror(error));
 }
 
-class PosixInputFile : public InputFile {
- public:
-  PosixInputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~PosixInputFile() override { ::close(fd_); }
-  std::size_t Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
-    }
-  }
-  void SeekTo(std::uint64_t offset) override {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseHostError(FileStep::kRead, name_);
-  }
-  std::uint64_t Size() override {
-    struct stat info;
-    if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead, name_);
-    return static_cast<std::uint64_t>(info.st_size);
-  }
-  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    for (;;) {
-      ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
-    }
-  }
-  std::optional<FileIdentity> Identity() override {
-    struct stat info;
-    if (::fstat(fd_, &info) != 0) return std::nullopt;
-    return IdentityOf(info);
-  }
-  bool ReadsAtOffsets() override { return ::lseek(fd_, 0, SEEK_CUR) >= 0; }
-
- private:
-  int fd_;
-  std::string name_;
-};
-
 /// A file read through a descriptor of its own, from a position of its own: the descriptor
 /// may share its file position with another, which then moves it.
 class DescriptorInput : public PosixInputFile {
@@ -291,7 +255,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
   // Replace the file itself, not a symbolic link that leads to it.
   char real[PATH_MAX];
   if (::realpath(found.path.c_str(), real) == nullptr) RaiseHostError(FileStep::kOpen, target);
-  return CreateLogReplacement(real, target, scanned);
+  return CreateLogReplacement(real, target, scanned, leases_);
 }
 
 namespace {
@@ -329,7 +293,7 @@ class FolderLocks : public UpdateLock {
     fds_.push_back(fd);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
-        throw ProgramError(kAccessDenied, std::string(logName) + " is being rewritten by another calltab run");
+        throw ProgramError::Refusal(std::string(logName) + " is being rewritten by another calltab run");
       }
       RaiseHostError(FileStep::kOpen, folder);
     }
@@ -407,6 +371,7 @@ void PosixFileSystem::CheckReplaceable(std::string_view name) {
     throw ProgramError::Refusal(std::string(name) + " has " + std::to_string(info.st_nlink) +
                                 " names (hard links): a new file would take the place of one of them only, so it is not rewritten");
   }
+  RefuseIfMounted(*path, IdentityOf(info), name);
   // Only the superuser may give a file away: a copy made by anyone else would change hands.
   if (::geteuid() != 0 && (info.st_uid != ::geteuid() || !InGroup(info.st_gid))) {
     throw ProgramError::Refusal(std::string(name) + " belongs to " + std::to_string(info.st_uid) + ":" +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/leases.h"
 
 namespace calltab::host {
 
@@ -52,6 +53,8 @@ class TerminalKeyboard : public Keyboard {
 
 class PosixFileSystem : public FileSystem {
  public:
+  /// `leases` keep the log's writers waiting while it is replaced: the host's own, or a test's.
+  explicit PosixFileSystem(Leases& leases = Leases::System()) : leases_(leases) {}
   std::unique_ptr<InputFile> OpenForReading(std::string_view name) override;
   std::unique_ptr<OutputFile> CreateWorkFile(std::string_view name) override;
   void DeleteWorkFile(std::string_view name) override;
@@ -60,6 +63,9 @@ class PosixFileSystem : public FileSystem {
   bool IsWorkFile(std::string_view name, std::string_view workFile) override;
   void CheckReplaceable(std::string_view name) override;
   std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name) override;
+
+ private:
+  Leases& leases_;
 };
 
 }  // namespace calltab::host

@@ -1,5 +1,7 @@
 #include "log/scan_log.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace calltab {
@@ -34,9 +36,18 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
   try {
     std::unique_ptr<host::InputFile> log = files.OpenForReading(settings.LogFileName);
     const std::optional<host::FileIdentity> identity = log->Identity();
-    // JudgeLog closes the log before it returns, so that it can be replaced.
+    // An update holds the scanned file open to the commit: its inode cannot pass to a file made
+    // under its name meanwhile.
+    std::shared_ptr<host::InputFile> held;
+    if (update != nullptr) held = log->Duplicate();
     findings = JudgeLog(settings, std::move(log), options, update);
     findings.Log.identity = identity;
+    if (held) {
+      const std::uint64_t end = findings.Log.judgedEnd;
+      const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(end, host::kJudgedTailBytes));
+      findings.Log.judgedTail = host::ReadBytesAt(*held, end - tail, tail);
+      findings.Log.file = std::move(held);
+    }
   } catch (ProgramError& error) {
     // The file system names the log as it was opened, upper-cased.
     const std::string opened = settings.LogFileName + ":";

@@ -41,19 +41,40 @@ std::uint64_t CopyRest(host::InputFile& from, host::OutputFile& to) {
 }
 }  // namespace
 
-void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, const ScannedLog& scanned) {
+void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, const ScannedLog& scanned,
+              host::Appenders appenders, bool& replaced) {
   // FDLOG.TMP holds only lines this program wrote, each with the log's line end: copying its
   // bytes gives exactly the lines that reading and rewriting them one by one would.
   std::unique_ptr<host::ReplacementFile> replacement = files.CreateReplacement(target, scanned.identity);
-  CopyRest(kept, *replacement);
-  replacement->Commit(scanned.judgedEnd);
+  try {
+    CopyRest(kept, *replacement);
+    replacement->Commit(scanned, appenders);
+  } catch (const ProgramError&) {
+    replaced = replacement->Replaced();
+    throw;
+  }
 }
 
 void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
-                  const ScannedLog& scanned) {
+                  const ScannedLog& scanned, host::Appenders appenders) {
   std::unique_ptr<host::InputFile> kept = update.ReadBack();
   update.Close();
-  CopyBack(files, *kept, logFileName, scanned);
+  bool replaced = false;
+  try {
+    CopyBack(files, *kept, logFileName, scanned, appenders, replaced);
+  } catch (const ProgramError&) {
+    // The log holds FDLOG.TMP's lines once it is replaced: a copy left beside it would only
+    // invite a second use.
+    if (replaced) {
+      kept.reset();
+      try {
+        files.DeleteWorkFile(kUpdateFileName);
+      } catch (const ProgramError&) {
+        // The failure that ended the commit is the one to report.
+      }
+    }
+    throw;
+  }
   kept.reset();
   files.DeleteWorkFile(kUpdateFileName);
 }

@@ -52,22 +52,22 @@ class UpdateFile {
 /// replaced.
 std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileSystem& files);
 
-/// The log as the scan read it: which file it was, and the offset up to which its lines were
-/// judged. Bytes from there on (an unended last line, the end-of-file mark, what the mailer
-/// added meanwhile) are carried whole onto the end of the new log.
-struct ScannedLog {
-  std::optional<host::FileIdentity> identity;
-  std::uint64_t judgedEnd = 0;
-};
+/// The log as the scan read it: which file it was, held open to the commit, the offset up to
+/// which its lines were judged and the bytes just before it. Bytes from there on (an unended
+/// last line, the end-of-file mark, what the mailer added meanwhile) are carried whole onto the
+/// end of the new log.
+using ScannedLog = host::ScannedFile;
 
 /// Closes FDLOG.TMP, replaces the log by its lines, then deletes FDLOG.TMP. Called last in a
-/// run, once the report is out.
+/// run, once the report is out. A failure once the log is replaced deletes FDLOG.TMP too: its
+/// lines are in the log.
 void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSystem& files,
-                  const ScannedLog& scanned);
+                  const ScannedLog& scanned, host::Appenders appenders);
 
 /// Writes the bytes of `kept` into a new file that then replaces `target` with the bytes of
 /// `target` from `scanned.judgedEnd` on. A failure before the replacement leaves `target`
-/// untouched.
-void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, const ScannedLog& scanned);
+/// untouched. Gives whether `target` was replaced when it raises.
+void CopyBack(host::FileSystem& files, host::InputFile& kept, std::string_view target, const ScannedLog& scanned,
+              host::Appenders appenders, bool& replaced);
 
 }  // namespace calltab

@@ -85,7 +85,7 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
 }
 
 // Two update runs of one log started close together: the log ends as one undisturbed run
-// leaves it (or as it was), and a run that finds the other at work ends with 1.
+// leaves it (or as it was), and a run that finds the other at work ends with 75.
 TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
   testing::ScopedTempDir dir;
   WriteFile("CALLTAB.CFG", testing::FixtureConfig());
@@ -103,7 +103,7 @@ TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
     const int a = Wait(first), b = Wait(second);
     ASSERT_TRUE(WIFEXITED(a) && WIFEXITED(b));
     EXPECT_TRUE(WEXITSTATUS(a) == 0 || WEXITSTATUS(b) == 0) << trial;
-    refused += (WEXITSTATUS(a) == 1) + (WEXITSTATUS(b) == 1);
+    refused += (WEXITSTATUS(a) == 75) + (WEXITSTATUS(b) == 75);
     const std::string after = ReadFile("FD.LOG");
     EXPECT_TRUE(after == rewritten || after == log) << "trial " << trial << ": " << after.size() << " bytes";
     EXPECT_EQ(ListFolder("."), (std::vector<std::string>{"CALLTAB.CFG", "FD.LOG"})) << trial;

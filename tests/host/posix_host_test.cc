@@ -110,7 +110,7 @@ TEST_F(PosixFileSystemTest, ReplacementKeepsModeAndReplacesTheLinkedFile) {
   auto replacement = files_.CreateReplacement("LINK.LOG", std::nullopt);
   replacement->Write("new");
   EXPECT_EQ(testing::ListFolder("logs").size(), 2u);  // the new file lies beside the target
-  replacement->Commit(3);
+  replacement->Commit({std::nullopt, 3, nullptr, {}}, Appenders::kMayWrite);
   EXPECT_TRUE(fs::is_symlink("link.log"));
   EXPECT_EQ(ReadFile("logs/fd.log"), "new");
   EXPECT_EQ(fs::status("logs/fd.log").permissions(),

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -173,7 +177,7 @@ class UpdateFaults : public ::testing::TestWithParam<Fault> {};
 std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
   static constexpr const char* kCalls[] = {"OpenForReading", "Read", "CreateFresh", "FreshWrite",
                                            "FreshClose", "Delete", "CreateReplacement",
-                                           "ReplacementWrite", "ReplacementSync", "Commit"};
+                                           "ReplacementWrite", "ReplacementSync", "Commit", "ReadHeld"};
   const Fault& f = info.param;
   return testing::CaseName(info.index, std::string(kCalls[static_cast<int>(f.call)]) + " " + f.name +
                                            " call " + std::to_string(f.nth));
@@ -390,6 +394,198 @@ TEST_F(UpdateTest, ALogRotatedOrCutShortDuringTheRunIsLeftAsItIs) {
   }
 }
 
+// A log cut in place (copytruncate) or removed and made again, and then written past the end
+// that was judged, passes every check of its size: the run sees that the bytes it judged last
+// are gone, or that the name leads to another file (the scanned one is held open, so its inode
+// cannot be given to the new one), and leaves both files as they are.
+TEST_F(UpdateTest, ALogWrittenAgainPastTheJudgedEndIsLeftAsItIs) {
+  struct Case {
+    void (*change)();  // what logrotate does to FD.LOG
+    std::string said;
+  } cases[] = {
+      {[] { std::filesystem::resize_file("FD.LOG", 0); }, "was cut and written again during the run"},
+      {[] { std::filesystem::remove("FD.LOG"); }, "is no longer the file that was scanned"},
+  };
+  std::string newDay;
+  for (int i = 0; i < 40; ++i) newDay += "+ 00:00:01  A new day, line " + std::to_string(i) + "\r\n";
+  ASSERT_GT(newDay.size(), CrLf(kLog).size());
+  for (const Case& c : cases) {
+    testing::ScopedTempDir dir;
+    Lay(kLog);
+    FaultyFileSystem files;
+    files.beforeCall = [&](FileCall call, std::string_view) {
+      if (call != FileCall::kCommit) return;
+      c.change();
+      std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << newDay;
+    };
+    auto result = RunCalltab("-R -S -U", files);
+    EXPECT_EQ(result.status, 75) << c.said;
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_NE(result.errors.back().find(c.said), std::string::npos) << result.errors.back();
+    EXPECT_EQ(ReadFile("FD.LOG"), newDay);
+    EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+    EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "FDLOG.TMP"}));
+  }
+}
+
+/// The system.posix_acl_access value of an ACL: its version, then each entry's tag,
+/// permissions and id, in the order of the tags.
+std::string AccessAcl(const std::vector<std::array<std::uint32_t, 3>>& entries) {
+  std::string value;
+  auto put = [&value](std::uint32_t number, int bytes) {
+    for (int i = 0; i < bytes; ++i) value += static_cast<char>((number >> (8 * i)) & 0xff);
+  };
+  put(2, 4);
+  for (const auto& [tag, permissions, id] : entries) {
+    put(tag, 2);
+    put(permissions, 2);
+    put(id, 4);
+  }
+  return value;
+}
+
+std::string Attribute(const char* name) {
+  char value[256];
+  const ssize_t size = getxattr("FD.LOG", name, value, sizeof value);
+  return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A log whose ACL lets the mailer's user append keeps it, and its mask, and its other extended
+// attributes: without them every later line of the mailer is refused.
+TEST_F(UpdateTest, TheLogsAclAndExtendedAttributesAreKept) {
+  Lay(kLog);
+  ASSERT_EQ(chmod("FD.LOG", 0640), 0);
+  constexpr std::uint32_t kNone = 0xffffffff;
+  // 0640, and read and write for user 65534; the mask allows read and write.
+  const std::string acl = AccessAcl({{0x01, 6, kNone}, {0x02, 6, 65534}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 0, kNone}});
+  if (setxattr("FD.LOG", "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      setxattr("FD.LOG", "user.note", "keep", 4, 0) != 0) {
+    GTEST_SKIP() << "the file system of the test folder keeps no ACL or extended attribute";
+  }
+  struct stat before;
+  ASSERT_EQ(stat("FD.LOG", &before), 0);
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  EXPECT_EQ(Attribute("system.posix_acl_access"), acl);
+  EXPECT_EQ(Attribute("user.note"), "keep");
+  struct stat after;
+  ASSERT_EQ(stat("FD.LOG", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// A chmod, chown or attribute given to the log while the run goes on stays: the new file takes
+// them as the log has them at the commit.
+TEST_F(UpdateTest, AModeOwnerOrAttributeChangedDuringTheRunStays) {
+  Lay(kLog);
+  const bool root = geteuid() == 0;
+  bool added = false;  // where the file system keeps extended attributes
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call != FileCall::kCommit) return;
+    ASSERT_EQ(chmod("FD.LOG", 0604), 0);
+    if (root) {
+      ASSERT_EQ(chown("FD.LOG", 1001, 1002), 0);
+    }
+    added = setxattr("FD.LOG", "user.added", "late", 4, 0) == 0;
+  };
+  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  struct stat info;
+  ASSERT_EQ(stat("FD.LOG", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  if (root) {
+    EXPECT_EQ(std::make_pair(info.st_uid, info.st_gid), std::make_pair(1001u, 1002u));
+  }
+  if (added) {
+    EXPECT_EQ(Attribute("user.added"), "late");
+  }
+}
+
+/// A run that printed the whole report of `-R -S` and then ended with `status`, its last line on
+/// standard error `lastError`.
+void ExpectEndAfterTheReport(const testing::RunResult& result, int status, const std::string& lastError) {
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_EQ(result.errors.back(), lastError);
+}
+
+// Once the new log has the name, a failure (here a read of the old file for the lines that
+// reached it meanwhile) says that the log was replaced and what was not done; FDLOG.TMP, whose
+// lines are in the log, goes.
+TEST_F(UpdateTest, AFailureAfterTheRenameSaysThatTheLogWasReplaced) {
+  Lay(kLog);
+  struct stat scanned;
+  ASSERT_EQ(stat("FD.LOG", &scanned), 0);
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    struct stat now;
+    if (call == FileCall::kReadHeld && stat("FD.LOG", &now) == 0 && now.st_ino != scanned.st_ino) {
+      throw ProgramError(kDeviceError, "FD.LOG: Input/output error");
+    }
+  };
+  ExpectEndAfterTheReport(RunCalltab("-R -S -U", files), 1,
+                          "calltab: FD.LOG was replaced, but the lines written to the old file meanwhile were not all "
+                          "carried over: FD.LOG: Input/output error");
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+}
+
+/// A file system without leases, as NFS and some FUSE file systems are.
+class NoLeases : public host::Leases {
+ public:
+  bool Take(int, int) override { return false; }
+};
+
+// Without leases nothing keeps a mailer's open waiting while the name changes hands: -U refuses
+// and says how to run it safely; with --mailer-stopped the user says that nothing writes.
+TEST_F(UpdateTest, WithoutLeasesAnUpdateWaitsForTheMailerToBeStopped) {
+  Lay(kLog);
+  NoLeases none;
+  host::PosixFileSystem files(none);
+  ExpectEndAfterTheReport(RunCalltab("-R -S -U", files), 75,
+                          "calltab: FD.LOG: its file system gives no leases, so a line the mailer writes while the log "
+                          "is replaced could be lost; stop the mailer and run -U --mailer-stopped");
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
+  EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  const Lines warnings = RunCalltab("-R -S").errors;  // of the log's lines: the option itself warns of nothing
+  auto stopped = RunCalltab("-R -S -U --mailer-stopped", files);
+  EXPECT_EQ(stopped.status, 0);
+  EXPECT_EQ(stopped.errors, warnings);
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
+  EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+}
+
+// A file bind-mounted elsewhere (`mount --bind fd.log dosemu/FD.LOG`) stays the old file there
+// once the log is replaced, and every line appended through the mount would be lost: neither
+// the mounted file nor the one mounted over is rewritten. In a mount namespace of the test's own.
+TEST_F(UpdateTest, AMountedLogIsNotRewritten) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+    const char* logs[] = {"fd.log", "dosemu\\FD.LOG"};
+    for (int i = 0; i < 2; ++i) {
+      testing::ScopedTempDir dir;
+      WriteFile("CALLTAB.CFG", "LOGFILE " + std::string(logs[i]) + "\r\n" + testing::FixtureConfig().substr(16));
+      WriteFile("fd.log", CrLf(kLog));
+      std::filesystem::create_directory("dosemu");
+      WriteFile("dosemu/FD.LOG", "");
+      if (mount("fd.log", "dosemu/FD.LOG", nullptr, MS_BIND, nullptr) != 0) _exit(78);
+      auto result = RunCalltab("-R -S -U");
+      const bool said = !result.errors.empty() && result.errors.back().find("is mounted as a file of its own at ") != std::string::npos;
+      if (result.status != 75 || !said || ReadFile("fd.log") != CrLf(kLog)) _exit(10 + i);
+      umount("dosemu/FD.LOG");
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of its own for the test";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the mounted file was rewritten, 11: the file mounted over, 78: no bind mount";
+}
+
 // A log with a second name would be split in two: -U refuses it before it reads anything.
 TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
   Lay(kLog);
@@ -510,8 +706,8 @@ TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
-// While one run rewrites the log, a second ends at once with 75, and touches neither the log
-// nor the first run's FDLOG.TMP.
+// While one run rewrites the log, a second ends at once with 75 (a refusal: running it again
+// later may succeed), and touches neither the log nor the first run's FDLOG.TMP.
 TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   Lay(kLog);
   WriteFile("FDLOG.TMP", "the first run's lines\r\n");
@@ -519,7 +715,7 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   host::PosixFileSystem files;
   std::unique_ptr<host::UpdateLock> first = files.LockForUpdate("FD.LOG");
   auto second = RunCalltab("-R -S -U");
-  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.status, 75);
   ASSERT_FALSE(second.errors.empty());
   EXPECT_EQ(second.errors.back(), "calltab: FD.LOG is being rewritten by another calltab run");
   EXPECT_EQ(ReadFile("FD.LOG"), before);
@@ -528,7 +724,7 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   std::filesystem::create_directory("other");
   WriteFile("other/CALLTAB.CFG", "LOGFILE ..\\FD.LOG\r\n");
   std::filesystem::current_path("other");
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 1);
+  EXPECT_EQ(RunCalltab("-R -S -U").status, 75);
   std::filesystem::current_path("..");
   first.reset();
   EXPECT_EQ(RunCalltab("-R -S -U").status, 0);

@@ -26,7 +26,8 @@ class MemoryOutput : public host::ReplacementFile {
   void Sync() override {}
   void Close() override {}
   std::unique_ptr<host::InputFile> ReadBack() override { return std::make_unique<StringInput>(files_[key_]); }
-  void Commit(std::uint64_t carryFrom) override {
+  void Commit(const host::ScannedFile& scanned, host::Appenders) override {
+    const std::uint64_t carryFrom = scanned.judgedEnd;
     const std::string& log = files_[key_];
     if (carryFrom < log.size()) pending_.append(log, carryFrom);
     files_[key_] = pending_;

@@ -63,7 +63,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     // ScanLog's steps without its warnings; a failed scan leaves its error and what it wrote
     // to FDLOG.TMP.
     findings = JudgeLog(run->settings, files.OpenForReading(run->settings.LogFileName), options, run->update.get());
-    if (run->update) FinishUpdate(*run->update, run->settings.LogFileName, files, findings.Log);
+    if (run->update) FinishUpdate(*run->update, run->settings.LogFileName, files, findings.Log, host::Appenders::kMayWrite);
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();

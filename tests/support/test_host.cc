@@ -53,8 +53,8 @@ namespace {
 
 class WatchedInput : public host::InputFile {
  public:
-  WatchedInput(FaultyFileSystem& owner, std::string name, std::unique_ptr<host::InputFile> real)
-      : owner_(owner), name_(std::move(name)), real_(std::move(real)) {}
+  WatchedInput(FaultyFileSystem& owner, std::string name, std::unique_ptr<host::InputFile> real, bool held = false)
+      : owner_(owner), name_(std::move(name)), real_(std::move(real)), held_(held) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     owner_.Enter(FileCall::kRead, name_);
     return real_->Read(buffer, size);
@@ -62,8 +62,13 @@ class WatchedInput : public host::InputFile {
   void SeekTo(std::uint64_t offset) override { real_->SeekTo(offset); }
   std::uint64_t Size() override { return real_->Size(); }
   std::optional<host::FileIdentity> Identity() override { return real_->Identity(); }
-  // Reads at an offset come from several threads at once and are not counted.
+  /// The file the scan holds for the commit, whose reads are counted as kReadHeld.
+  std::unique_ptr<host::InputFile> Duplicate() override {
+    return std::make_unique<WatchedInput>(owner_, name_, real_->Duplicate(), true);
+  }
+  // Reads at an offset of the scan come from several threads at once and are not counted.
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (held_) owner_.Enter(FileCall::kReadHeld, name_);
     return real_->ReadAt(offset, buffer, size);
   }
 
@@ -71,6 +76,7 @@ class WatchedInput : public host::InputFile {
   FaultyFileSystem& owner_;
   std::string name_;
   std::unique_ptr<host::InputFile> real_;
+  bool held_;
 };
 
 class WatchedOutput : public host::OutputFile {
@@ -109,10 +115,11 @@ class WatchedReplacement : public host::ReplacementFile {
     real_->Sync();
   }
   void Close() override { real_->Close(); }
-  void Commit(std::uint64_t carryFrom) override {
+  void Commit(const host::ScannedFile& scanned, host::Appenders appenders) override {
     owner_.Enter(FileCall::kCommit, name_);
-    real_->Commit(carryFrom);
+    real_->Commit(scanned, appenders);
   }
+  bool Replaced() const override { return real_->Replaced(); }
 
  private:
   FaultyFileSystem& owner_;

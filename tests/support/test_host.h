@@ -81,6 +81,7 @@ enum class FileCall {
   kReplacementWrite,
   kReplacementSync,
   kCommit,
+  kReadHeld,  // a read of the log that the scan held open, by offset, after the scan
 };
 
 /// Passes every call to the real file system, except the one it was told to fail, which
@@ -89,6 +90,8 @@ enum class FileCall {
 class FaultyFileSystem : public host::FileSystem {
  public:
   FaultyFileSystem() = default;
+  /// Over a real file system whose leases are `leases`.
+  explicit FaultyFileSystem(host::Leases& leases) : real_(leases) {}
   /// The `nth` call (from 1) of `call` on the file `name` raises `number`.
   void FailAt(FileCall call, std::string name, int nth, int number);
   /// Runs before every call, with the file's name.
