@@ -1,7 +1,6 @@
 #include "host/log_replacement.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +13,9 @@
 
 #include "base/errors.h"
 #include "host/descriptors.h"
+#include "host/file_attributes.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
-#include "host/file_attributes.h"
 #include "host/leases.h"
 #include "host/log_carry.h"
 #include "host/mounts.h"

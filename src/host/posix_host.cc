@@ -261,12 +261,14 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(std::string_
 namespace {
 
 /// The host path of an existing file; nullopt for a name that finds none or is no valid name,
-/// which opening the log then reports as in every run.
+/// which opening the log then reports as in every run. A host that ran out of descriptors or
+/// memory while it looked raises that: the file may well be there.
 std::optional<std::string> ExistingPath(std::string_view name) {
   try {
     HostPath found = ResolveDosPath(name);
     if (found.exists) return std::move(found.path);
-  } catch (const ProgramError&) {
+  } catch (const ProgramError& error) {
+    if (error.number() == kCannotCreate || error.number() == kOutOfMemory) throw;
   }
   return std::nullopt;
 }

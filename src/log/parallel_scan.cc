@@ -268,8 +268,8 @@ void AppendTally(LineTally& tally, const LineTally& stretch, std::uint64_t lines
 
 // Every field of the findings is joined below, but for what the run sets alike in every
 // stretch (what is kept, how costs are added) and for the log's place, which JudgeLog sets
-// once the last stretch is in (and ScanLog, the file it holds). A field added to them must be joined there too: the size
-// tells, where it is known (a 64-bit build with GNU's library).
+// once the last stretch is in (and ScanLog the file it holds). A field added to them must be
+// joined there too: the size tells, where it is known (a 64-bit build with GNU's library).
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
 static_assert(sizeof(ScanFindings) == 368, "a field of ScanFindings is new: join it in JoinFindings");
 #endif
