@@ -1,9 +1,9 @@
 #pragma once
 // A printer's lines made in parts, on the run's threads, and printed in their order: each part
 // is a range of a record list's blocks, formatted into one text of whole lines. A part holds
-// a bounded number of bytes, and no long line: what does not fit is made on the printing
-// thread as it is printed, a long line written in pieces, so that the memory of the parts in
-// flight stays the same whatever the log holds.
+// a bounded number of bytes: what does not fit is made on the printing thread as it is
+// printed, a long line written in pieces, so that the memory of the parts in flight stays the
+// same whatever the log holds.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +20,7 @@
 
 namespace calltab {
 
-/// The bytes a part's text holds at most: the part's records from the one whose line would
+/// The bytes a part's text holds at most: the part's records from the block whose lines would
 /// take it past them are made on the printing thread, and a line that may be as long (under a
 /// long date text, a long file name) is written in pieces as it is made.
 inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
