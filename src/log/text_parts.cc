@@ -25,11 +25,20 @@ void LinePieces::End() {
   used_ = 0;
 }
 
-char* LineText::Room(std::size_t most) {
-  if (text_.size() < used_ + most + 1) {
-    text_.resize(std::max(used_ + most + 1, std::min(2 * text_.size(), kPartBytes + kLongLine + 1)));
+bool LineText::MadeRoom(std::size_t most) {
+  if (full_ || used_ + most >= kPartBytes) {
+    if (console_ == nullptr) {
+      full_ = true;
+      room_ = 0;
+      return false;
+    }
+    WriteTo(*console_);
+    clear();
+    if (most >= kPartBytes) return false;
   }
-  return text_.data() + used_;
+  if (text_.size() < used_ + most + 1) text_.resize(std::max(used_ + most + 1, std::min(2 * text_.size(), kPartBytes)));
+  room_ = std::min(text_.size(), kPartBytes);
+  return true;
 }
 
 void LineText::Added(const char* end) {
@@ -40,9 +49,9 @@ void LineText::Added(const char* end) {
   text_[used_++] = '\n';
 }
 
-void LineText::Truncate(Mark mark) {
-  used_ = mark.used;
-  odd_.resize(mark.odd);
+void LineText::Truncate(std::size_t here) {
+  used_ = here;
+  while (!odd_.empty() && odd_.back().first >= here) odd_.pop_back();
 }
 
 void LineText::WriteTo(host::Console& console) const {
@@ -58,6 +67,7 @@ void LineText::WriteTo(host::Console& console) const {
 
 void LineText::clear() {
   used_ = 0;
+  room_ = std::min(text_.size(), kPartBytes);
   odd_.clear();
   full_ = false;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A printer's lines made in parts, on the run's threads, and printed in their order: each part
 // is a range of a record list's blocks, formatted into one text of whole lines. A part holds
-// a bounded number of bytes, and no long line: what does not fit is made on the printing
-// thread as it is printed, a long line written in pieces, so that the memory of the parts in
-// flight stays the same whatever the log holds.
+// a bounded number of bytes: what does not fit is made on the printing thread as it is
+// printed, a long line written in pieces, so that the memory of the parts in flight stays the
+// same whatever the log holds.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,11 +20,10 @@
 
 namespace calltab {
 
-/// The bytes of a part's text, past which its records are made on the printing thread.
+/// The bytes a part's text holds at most: the part's records from the block whose lines would
+/// take it past them are made on the printing thread, and a line that may be as long (under a
+/// long date text, a long file name) is written in pieces as it is made.
 inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
-/// A line that may be made longer than this (a long date text or file name) is made only as it
-/// is printed, in pieces.
-inline constexpr std::size_t kLongLine = std::size_t{64} << 10;
 
 /// A line of any length written to the console in pieces of a fixed size, as it is made.
 class LinePieces {
@@ -73,9 +72,9 @@ class LinePieces {
 /// of its own goes to Console::WriteLine by itself, so that a terminal shows that LF as any other
 /// control byte of a line.
 ///
-/// A part's text takes no line longer than kLongLine and no line once it holds kPartBytes: it
-/// is then `full`, and takes nothing until it is cleared. A text made for a console writes its
-/// lines there instead, whenever it holds kPartBytes, a long line in pieces at once.
+/// A part's text takes no line that may take it to kPartBytes: it is then `full`, and takes
+/// nothing until it is cleared. A text made for a console writes its lines there instead
+/// whenever the next would take it there, and a line that may be as long in pieces at once.
 class LineText {
  public:
   LineText() = default;
@@ -85,47 +84,41 @@ class LineText {
   /// `most` bytes, at the end: made there in place.
   template <class Put>
   void Add(std::size_t most, const Put& put) {
-    if (full_ || most > kLongLine || used_ >= kPartBytes) {
-      if (console_ == nullptr) {
-        full_ = true;
-        return;
-      }
-      WriteTo(*console_);
-      clear();
-      if (most > kLongLine) {
-        LinePieces pieces(*console_);
-        put(pieces.Start());
-        pieces.End();
-        return;
-      }
+    if (used_ + most >= room_ && !MadeRoom(most)) {
+      if (console_ == nullptr) return;
+      LinePieces pieces(*console_);
+      put(pieces.Start());
+      pieces.End();
+      return;
     }
-    Added(put(Room(most)));
+    Added(put(text_.data() + used_));
   }
   /// Whether a line was left out: the lines from it on are to be made on the printing thread.
   bool full() const { return full_; }
 
-  /// The lines so far, to which Truncate goes back.
-  struct Mark {
-    std::size_t used = 0;
-    std::size_t odd = 0;
-  };
-  Mark Here() const { return {used_, odd_.size()}; }
-  /// Drops the lines added after `mark`.
-  void Truncate(Mark mark);
+  /// The end of the lines so far, to which Truncate goes back.
+  std::size_t Here() const { return used_; }
+  /// Drops the lines added after `here`.
+  void Truncate(std::size_t here);
 
   void WriteTo(host::Console& console) const;
   /// Empties the text; its memory is kept for the next part.
   void clear();
 
  private:
-  /// Room for a line of at most `most` bytes at the end of the text.
-  char* Room(std::size_t most);
-  /// Keeps the bytes made from Room's pointer up to `end` as a line.
+  /// Makes room for a line of at most `most` bytes at the end of the text, and says whether it
+  /// did: not when the line may take the text to kPartBytes. A part's text is then full; a
+  /// console's is written and emptied first, and has no room only for a line that long.
+  bool MadeRoom(std::size_t most);
+  /// Keeps the bytes made from the end of the text up to `end` as a line.
   void Added(const char* end);
-  /// Only grows, and to at most kPartBytes and a line: its bytes are written, never filled
-  /// first, but when it grows.
+  /// Only grows, to at most kPartBytes: its bytes are written, never filled first, but when it
+  /// grows.
   std::string text_;
   std::size_t used_ = 0;
+  /// A line of at most `most` bytes is made in place while used_ + most is below it: the
+  /// text's size up to kPartBytes, 0 when the text is full.
+  std::size_t room_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> odd_;  // where each such line begins, its length
   bool full_ = false;
   host::Console* console_ = nullptr;
@@ -141,7 +134,7 @@ std::string_view MadeIn(std::string& buffer, std::size_t most, const Put& put) {
 
 /// Prints, in the order of `list`, the lines that `format(record, text)` adds to a LineText for
 /// each record; the parts are made as MakeInOrder makes them. The records of a part from the
-/// one whose lines did not fit on are formatted as the part is printed.
+/// block whose lines did not fit on are formatted as the part is printed.
 template <class Record, class Format>
 void PrintInParts(const RecordList<Record>& list, const PartOptions& options, host::Console& console,
                   const Format& format) {
@@ -150,33 +143,32 @@ void PrintInParts(const RecordList<Record>& list, const PartOptions& options, ho
   // A cache line or more each: the threads that make parts side by side write their own only.
   struct alignas(64) Part {
     LineText text;
-    std::size_t rest = 0;  // the records of the part before the first left to the printing thread
+    std::size_t rest = 0;  // the first block left to the printing thread, when the text is full
   };
   std::vector<Part> parts(2 * std::size_t{std::max(options.threads, 1u)});
   auto slot = [&](std::size_t index) -> Part& { return parts[index % parts.size()]; };
+  auto end = [&](std::size_t index) { return std::min((index + 1) * perPart, list.blocks()); };
   LineText printed(console);
   MakeInOrder(
       count, options.threads, parts.size(),
       [&](std::size_t index) {
         Part& part = slot(index);
         part.text.clear();
-        part.rest = 0;
-        list.ForEachIn(index * perPart, (index + 1) * perPart, [&](const Record& record) {
-          if (part.text.full()) return;
-          const LineText::Mark mark = part.text.Here();
-          format(record, part.text);
-          if (part.text.full()) return part.text.Truncate(mark);
-          ++part.rest;
-        });
+        // Looked at block by block, so that a record costs no more than its lines.
+        for (std::size_t block = index * perPart; block < end(index); ++block) {
+          const std::size_t here = part.text.Here();
+          list.ForEachIn(block, block + 1, [&](const Record& record) { format(record, part.text); });
+          if (!part.text.full()) continue;
+          part.text.Truncate(here);
+          part.rest = block;
+          return;
+        }
       },
       [&](std::size_t index) {
         Part& part = slot(index);
         part.text.WriteTo(console);
         if (!part.text.full()) return;
-        std::size_t at = 0;
-        list.ForEachIn(index * perPart, (index + 1) * perPart, [&](const Record& record) {
-          if (at++ >= part.rest) format(record, printed);
-        });
+        list.ForEachIn(part.rest, end(index), [&](const Record& record) { format(record, printed); });
         printed.WriteTo(console);
         printed.clear();
       });

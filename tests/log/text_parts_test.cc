@@ -23,12 +23,12 @@ class TextPartsTest : public ::testing::Test {
  protected:
   TextPartsTest() {
     SetDate(date_, "Tue 07 Apr 92");
-    for (int i = 0; i < 40000; ++i) longDateText_ += i % 2 == 0 ? "\xe2\x80\x9b" : " \x1b";
+    for (int i = 0; i < 450000; ++i) longDateText_ += i % 2 == 0 ? "\xe2\x80\x9b" : " \x1b";
     SetDate(longDate_, longDateText_);
     // Three names, so that a character of three bytes straddles any cut in one of them.
     for (std::size_t n = 0; n < 3; ++n) {
       longNames_[n] = "\",\xc2\x9b\n" + std::string(n, 'x');
-      for (int i = 0; i < 40000; ++i) longNames_[n] += "\xe2\x80\x9b";
+      for (int i = 0; i < 360000; ++i) longNames_[n] += "\xe2\x80\x9b";
     }
     StoreField("REGION", zone_.ZoneName);
     for (int i = 0; i < 3000; ++i) {
@@ -132,12 +132,12 @@ TEST_F(TextPartsTest, ALineThatHoldsAnLfShowsItAsAnyControlByteOnATerminal) {
 // CSV rows, whose quotes are doubled) is printed where it stands, as the line made by itself,
 // and on a terminal as the console shows that line whole.
 TEST_F(TextPartsTest, ALongLineIsPrintedAsTheLineMadeByItself) {
-  ASSERT_GT(longDateText_.size(), kLongLine);
+  ASSERT_GT(longDateText_.size(), kPartBytes);
   ASSERT_EQ(longCall_.date, &longDate_);
   std::string buffer;
   std::vector<std::string> lines = {std::string(FormatCallLine(longCall_, buffer))};
   for (const std::string& name : longNames_) {
-    ASSERT_GT(name.size(), kLongLine);
+    ASSERT_GT(name.size(), kPartBytes);
     lines.emplace_back(FormatListLine({&date_, name}, buffer));
     CsvRow fields{};
     fields.kind = "received";
@@ -174,8 +174,8 @@ std::vector<std::string> NamesOfSizes(std::initializer_list<std::size_t> sizes, 
 // come out in their order, each whole, with one thread or several, in parts of one block or
 // many.
 TEST(PrintInParts, PartsThatPassTheirBytesKeepTheOrderOfTheLines) {
-  // Some 30 lines of 20000 bytes fill a part before its first block (256 records) ends.
-  std::vector<std::string> names = NamesOfSizes({20, 20000, 30, kLongLine + 1, 12000}, 300);
+  // A part is full long before its first block (256 records) ends; 800 records are 4 blocks.
+  std::vector<std::string> names = NamesOfSizes({20, 20000, 30, kPartBytes / 3, 12000}, 160);
   names.insert(names.begin() + 700, std::string(3 * kPartBytes, 'L'));
   LogDate date;
   RecordList<FileEntry> list;
