@@ -124,9 +124,21 @@ const LogDate* LineJudge::KeptDate() {
   return keptDate_;
 }
 
+namespace {
+
+/// A date text as the warning of the unpriced calls names it: its first 40 bytes tell the day,
+/// while a date text of any length, held and printed whole, would double the memory of a run.
+std::string ShownInWarning(std::string_view dateText) {
+  constexpr std::size_t kShown = 40;
+  if (dateText.size() <= kShown) return std::string(dateText);
+  return std::string(dateText.substr(0, kShown)) + "...";
+}
+
+}  // namespace
+
 void LineJudge::AddCall(CallRecord& call) {
   if (!call.Priced() && ++findings_.UnmatchedCalls == 1) {
-    findings_.FirstUnmatched = {std::string(call.date->text), std::string(call.Number())};
+    findings_.FirstUnmatched = {ShownInWarning(call.date->text), std::string(call.Number())};
   }
   // What the record points to lives only as long as its lines: a kept record takes copies.
   if (findings_.Keeps(call)) {

@@ -52,10 +52,11 @@ struct LongLines {
 std::vector<std::string> LongDialLine() { return {"~ 14:02:33  Phone +99-555-0100" + std::string(kLine, '9')}; }
 
 /// A date line whose date text, which every call and list line under it shows, is long: over a
-/// call and several files.
+/// call, a call of no zone (which the warning names by its date) and several files.
 std::vector<std::string> LongDateText() {
   std::vector<std::string> lines = {"----------  Tue 07 Apr 92" + std::string(kLine, ' ') + ", FD 2.02",
-                                    "~ 14:02:33  Phone +99-555-0100", "$ 14:05:12  To 99-555-0100, 2:37, done"};
+                                    "~ 14:02:33  Phone +99-555-0100", "$ 14:05:12  To 99-555-0100, 2:37, done",
+                                    "~ 14:05:30  Phone +97-1234",     "$ 14:05:50  To 97-1234, 0:12, done"};
   for (int i = 0; i < 8; ++i) lines.push_back("* 14:06:0" + std::to_string(i) + "  Rcvd FILE" + std::to_string(i));
   for (int i = 0; i < 8; ++i) lines.push_back("* 14:07:0" + std::to_string(i) + "  Sent FILE" + std::to_string(i));
   return lines;
