@@ -347,6 +347,18 @@ std::uint64_t LineReader::EndOffset() {
 }
 
 void LineWriter::WriteLine(std::string_view text) {
+  if (rule_) {
+    // The file's first CR or LF decides the rule it is read by: one in the first line, which
+    // may have stood further on in the log, would give it another rule than the log's. An
+    // empty line, which is never kept, then comes first. A CR that the text ends with has its
+    // line end or a zero byte after it: no LF.
+    const LineEnds rule = *rule_;
+    rule_.reset();
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at != std::string_view::npos && DecidedBy(text[at], at + 1 < text.size() ? text[at + 1] : '\r') != rule) {
+      WriteLine({});
+    }
+  }
   // An LF right after a lone CR would belong to its line end: a zero byte, which every reader
   // drops, stands between them.
   if (afterLoneCr_ && text.starts_with('\n')) WriteBytes(std::string_view("\0", 1));

@@ -270,6 +270,7 @@ class LineWriter {
   void UseLineEnds(LineEnds ends) {
     lineEnd_ = LineEndText(ends);
     loneCrNext_ = ends == LineEnds::kCr;
+    rule_ = ends;
   }
   void WriteLine(std::string_view text);
   void WriteBytes(std::string_view bytes);
@@ -283,6 +284,7 @@ class LineWriter {
   std::string_view lineEnd_ = "\r\n";
   bool loneCrNext_ = false;
   bool afterLoneCr_ = false;  // the last line written ended with a lone CR
+  std::optional<LineEnds> rule_;  // the rule the file is to be read by, until its first line
 };
 
 /// The first offset in [from, limit) at which a line surely begins, judged from the file's

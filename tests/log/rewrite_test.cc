@@ -82,6 +82,29 @@ TEST_F(RewriteTest, AKeptLineEndingInACrReadsBackTheSameInAnLfLog) {
   EXPECT_EQ(AfterBanner(RunCalltab("-R -S")), AfterBanner(before));
 }
 
+// The rewritten log's first line is a date line that may not have been the log's first: one
+// holding a byte that would give the file another line-end rule does not change the rule that
+// the rewritten log is read by.
+TEST_F(RewriteTest, AFirstKeptLineDoesNotChangeTheRuleOfTheRewrittenLog) {
+  const std::string unkept = "----------  Mon 06 Apr 92, FD";
+  const std::string day = "----------  Tue 07 Apr 92, FD";
+  const struct {
+    const char* end;
+    const char* inDate;
+  } cases[] = {{"\n", "\r"}, {"\r\n", "\r"}, {"\r\n", "\n"}, {"\r", "\n"}};
+  for (const auto& c : cases) {
+    Lay(unkept + c.end + "+ 14:00:00  Connect 2400" + c.end + day + c.inDate + "X" + c.end + kDial + c.end +
+        kCharge + c.end);
+    const testing::RunResult before = RunCalltab("-R -S");
+    ASSERT_EQ(before.status, 0);
+    ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+    const std::string rewritten = ReadFile("FD.LOG");
+    EXPECT_EQ(AfterBanner(RunCalltab("-R -S")), AfterBanner(before)) << ::testing::PrintToString(rewritten);
+    ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+    EXPECT_EQ(ReadFile("FD.LOG"), rewritten);
+  }
+}
+
 // A FIFO has no offsets: whether its Ctrl-Z is the end-of-file mark is read on in order.
 TEST_F(RewriteTest, AFifoLogWithAnEndMarkIsReadToItsEnd) {
   WriteFile("CALLTAB.CFG", testing::FixtureConfig());
