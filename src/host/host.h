@@ -112,6 +112,9 @@ struct ScannedFile {
   /// them when the scan ended: a log cut and written again past the judged end no longer
   /// holds them.
   std::string judgedTail;
+  /// The line before judgedEnd ended at a CR that the file then ended with: an LF found at
+  /// judgedEnd later belongs to that line end, which the replacement holds already.
+  bool lineFeedMayFollow = false;
 };
 
 /// Whether a program may write the log while it is replaced. A host that cannot keep such a

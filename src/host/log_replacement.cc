@@ -99,6 +99,7 @@ class LogReplacement : public ReplacementFile {
   Leases& leases_;
   std::optional<FileIdentity> scanned_;  // the scanned file's identity, once Commit has it
   InputFile* reader_ = nullptr;          // the log, as Commit reads it
+  std::optional<std::uint64_t> lineFeedAt_;  // where an LF would belong to the judged lines
   bool committed_ = false;
   std::vector<char> block_ = std::vector<char>(256 * 1024);  // Carry's, taken again every poll
 };
@@ -106,6 +107,14 @@ class LogReplacement : public ReplacementFile {
 /// Appends what the log holds from `from` on; gives where the bytes carried end. With
 /// `holdMark`, a trailing end-of-file mark stays behind, read again by the next call.
 std::uint64_t LogReplacement::Carry(std::uint64_t from, bool holdMark) {
+  if (lineFeedAt_ == from) {
+    // The LF of a CR that ended the last judged line: the replacement holds that line end.
+    char byte;
+    if (reader_->ReadAt(from, &byte, 1) == 1) {
+      lineFeedAt_.reset();
+      if (byte == '\n') ++from;
+    }
+  }
   return CarryLog(*reader_, from, holdMark, *this, block_);
 }
 
@@ -241,6 +250,7 @@ void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, c
 
 void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
   scanned_ = scanned.identity;
+  if (scanned.lineFeedMayFollow) lineFeedAt_ = scanned.judgedEnd;
   // The file the scan read, held open since: nothing made meanwhile can have its inode. It is
   // read as the scan read it; leases and status are asked of its descriptor.
   reader_ = scanned.file.get();

@@ -217,6 +217,7 @@ ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixe
   });
   if (reader.HeldLastLine()) judge.KeepDateLine();
   findings.Log.judgedEnd = reader.EndOffset();
+  findings.Log.lineFeedMayFollow = reader.LineFeedMayFollow();
   return findings;
 }
 

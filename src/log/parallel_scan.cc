@@ -103,6 +103,7 @@ struct StretchResult {
   std::uint64_t end = 0;
   bool stoppedAtCtrlZ = false;
   bool heldLastLine = false;    // the last stretch held an unended last line back
+  bool lineFeedMayFollow = false;  // the last stretch read ended just past a CR that ended a line
   std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
   std::exception_ptr error;  // a ProgramError's line counts from the stretch's first line
 
@@ -118,6 +119,7 @@ struct StretchResult {
     kept.Clear(kLargeBuffer);
     stoppedAtCtrlZ = false;
     heldLastLine = false;
+    lineFeedMayFollow = false;
     endOffset = 0;
     error = nullptr;
   }
@@ -243,6 +245,7 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
     judge.Finish();
     result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
     result.heldLastLine = reader.HeldLastLine();
+    result.lineFeedMayFollow = reader.LineFeedMayFollow();
     result.endOffset = begin + reader.EndOffset();
   } catch (...) {
     result.error = std::current_exception();
@@ -256,6 +259,7 @@ void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnd
   reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
   result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
   result.heldLastLine = reader.HeldLastLine();
+  result.lineFeedMayFollow = reader.LineFeedMayFollow();
   result.endOffset = result.begin + reader.EndOffset();
 }
 
@@ -271,7 +275,7 @@ void AppendTally(LineTally& tally, const LineTally& stretch, std::uint64_t lines
 // once the last stretch is in (and ScanLog the file it holds). A field added to them must be
 // joined there too: the size tells, where it is known (a 64-bit build with GNU's library).
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
-static_assert(sizeof(ScanFindings) == 368, "a field of ScanFindings is new: join it in JoinFindings");
+static_assert(sizeof(ScanFindings) == 376, "a field of ScanFindings is new: join it in JoinFindings");
 #endif
 
 /// What a stretch's own judgement found, taken into the run's findings as though one pass had
@@ -553,6 +557,8 @@ ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile>
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
     JoinStretch(settings, *log, ends, pool.Tail(), judge, result, findings, kept);
+    // The stretch read furthest is the one that read on to the end.
+    if (result.endOffset >= findings.Log.judgedEnd) findings.Log.lineFeedMayFollow = result.lineFeedMayFollow;
     findings.Log.judgedEnd = std::max(findings.Log.judgedEnd, result.endOffset);
     heldLastLine = heldLastLine || result.heldLastLine;
     if (result.stoppedAtCtrlZ) {

@@ -232,7 +232,9 @@ void LineReader::DecideLineEnds(std::size_t from) {
 void LineReader::SkipPendingLineFeed() {
   if (!pendingLineFeed_) return;
   if (begin_ == end_) Refill();
-  if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+  const bool lineFeed = begin_ < end_ && buffer_[begin_] == '\n';
+  if (lineFeed) ++begin_;
+  lineFeedMayFollow_ = !lineFeed && begin_ == end_;
   pendingLineFeed_ = false;
 }
 

@@ -169,6 +169,9 @@ class LineReader {
   void HoldUnendedLastLine() { holdUnendedLine_ = true; }
   /// Whether a last line was held back.
   bool HeldLastLine() const { return heldFrom_.has_value(); }
+  /// Whether the last line ended at a CR that the last byte read is: an LF that the file
+  /// gets there later belongs to that line end.
+  bool LineFeedMayFollow() const { return lineFeedMayFollow_; }
 
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
@@ -256,6 +259,7 @@ class LineReader {
   std::uint64_t wholeOffset_ = 0;
   std::uint64_t notMarkBefore_ = 0;  // in `whole_`: no Ctrl-Z before it is the mark
   bool pendingLineFeed_ = false;  // the last line ended at a CR whose LF is not yet seen
+  bool lineFeedMayFollow_ = false;  // that CR is the last byte read
   bool holdUnendedLine_ = false;
   std::optional<std::uint64_t> heldFrom_;  // where the held last line begins
 };

@@ -661,6 +661,29 @@ TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
   }
 }
 
+// In a log whose first line end is a lone CR, a line that a CR ends at the very end of the log
+// may get its LF only later, and that LF belongs to the line end: the new log, which ends the
+// kept line itself, does not take it into the next line (a charge line that began with an LF
+// would be no charge line, and the next update would delete it).
+TEST_F(UpdateTest, AnLfThatComesAfterTheLastCrBelongsToItsLineEnd) {
+  const std::string log = kD1 + "\r" + kDial + "\r\n" + kCharge + "\r";
+  const std::string charge = "$ 14:06:00  To 99-555-0100, 1:00, done\r\n";
+  for (const std::string& late : {std::string("\n"), "\n" + charge}) {
+    testing::ScopedTempDir dir;
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", log + late);
+    const Lines report = AfterBanner(RunCalltab("-R -S"));
+    WriteFile("FD.LOG", log);
+    FaultyFileSystem files;
+    files.beforeCall = [&](FileCall call, std::string_view) {
+      if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << late;
+    };
+    EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+    EXPECT_EQ(ReadFile("FD.LOG"), kD1 + "\r" + kDial + "\r\n" + kCharge + "\r\n" + late.substr(1));
+    EXPECT_EQ(AfterBanner(RunCalltab("-R -S")), report);
+  }
+}
+
 // A last line without a line end may be half written: an update run leaves it unjudged and
 // carries it, with what follows it, onto the end of the new log.
 TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {

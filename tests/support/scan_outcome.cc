@@ -102,6 +102,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   }
   outcome.sawDateLine = findings.SawDateLine;
   outcome.judgedEnd = findings.Log.judgedEnd;
+  outcome.lineFeedMayFollow = findings.Log.lineFeedMayFollow;
   if (outcome.error == 0) {
     Warnings warnings;
     WarnOfFindings(run->settings, findings, warnings);

@@ -26,6 +26,7 @@ struct ScanOutcome {
   std::string firstUnmatched;
   bool sawDateLine = false;
   std::uint64_t judgedEnd = 0;  // the offset up to which the log was judged
+  bool lineFeedMayFollow = false;  // a CR that ended a line ended the log there
   std::vector<std::string> warnings;  // those of the findings
   std::uint64_t calls = 0;
   std::uint64_t totalBits = 0;  // TotalCost, bit for bit
