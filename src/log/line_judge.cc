@@ -131,7 +131,10 @@ namespace {
 std::string ShownInWarning(std::string_view dateText) {
   constexpr std::size_t kShown = 40;
   if (dateText.size() <= kShown) return std::string(dateText);
-  return std::string(dateText.substr(0, kShown)) + "...";
+  std::size_t cut = kShown;
+  // Cut before a UTF-8 character rather than through it.
+  while (cut > 0 && (static_cast<unsigned char>(dateText[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(dateText.substr(0, cut)) + "...";
 }
 
 }  // namespace

@@ -188,6 +188,26 @@ TEST_F(ScanTest, MistakesOfTheLogAreCountedWithTheirFirstLine) {
   EXPECT_EQ(early.errors.back(), "calltab: FD.LOG line 2: the line stands before the first date line, so it has no date");
 }
 
+// The warning of the unpriced calls names the first by its day and number: a long date text by
+// its first 40 bytes, cut before a UTF-8 character, not through it.
+TEST_F(ScanTest, TheFirstUnpricedCallIsNamedByTheStartOfItsDateText) {
+  const Lines unpriced = {"~ 14:05:30  Phone +97-1234", "$ 14:05:50  To 97-1234, 0:12, done"};
+  struct Case {
+    std::string dateText, shown;
+  } cases[] = {
+      {"Tue 07 Apr 92", "Tue 07 Apr 92"},
+      {std::string(40, 'x'), std::string(40, 'x')},
+      {std::string(41, 'x'), std::string(40, 'x') + "..."},
+      {std::string(39, 'x') + "\xc3\xa9" + std::string(1000, 'y'), std::string(39, 'x') + "..."},
+  };
+  for (const Case& c : cases) {
+    auto run = Run({"----------  " + c.dateText + ", FD", unpriced[0], unpriced[1]}, "-X1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, (Lines{"calltab: 1 call of the selected days matched no zone and was not priced; the first: " +
+                                 c.shown + ", 97-1234"}));
+  }
+}
+
 TEST_F(ScanTest, FileLinesOfListsNotShownStillRaiseTheErrorsOfTheirEntries) {
   const std::string noComma = "----------  Tue 07 Apr 92 no comma";
   const std::string longName(kMaxTextLength, 'n');
