@@ -63,9 +63,13 @@ bool AttributeValue(int fd, const std::string& name, std::string& value, std::st
   }
 }
 
+/// Gives `to` the attribute `name` of `from`, unless it has it already: a security label that
+/// the new file was given as the log has it needs no right to relabel.
 void CopyAttribute(int from, int to, const std::string& name, std::string_view logName) {
   std::string value;
   if (!AttributeValue(from, name, value, logName)) return;
+  std::string present;
+  if (AttributeValue(to, name, present, logName) && present == value) return;
   if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) RefuseToKeep(logName, "attribute " + name);
 }
 
