@@ -9,9 +9,10 @@ namespace calltab::host {
 class Leases {
  public:
   virtual ~Leases() = default;
-  /// Takes a lease of `kind` (F_RDLCK or F_WRLCK) on `fd`; false when it cannot be had, now
-  /// (another process has the file open in a way that excludes it) or on this file system.
-  virtual bool Take(int fd, int kind);
+  /// Takes a lease of `kind` (F_RDLCK or F_WRLCK) on `fd`: 0 when it is held, EAGAIN when
+  /// another process has the file open in a way that excludes it now, another error number
+  /// when this file system gives none.
+  virtual int Take(int fd, int kind);
   virtual void Release(int fd);
   /// The lease `fd` holds now: F_RDLCK or F_WRLCK, or F_UNLCK when none (or one being broken
   /// for an opener that waits).

@@ -91,6 +91,7 @@ class LogReplacement : public ReplacementFile {
   bool Written(int log, bool leased);
   [[noreturn]] void RefuseForWriters();
   [[noreturn]] void RefuseWithoutLeases();
+  bool TakeWriteLease(Appenders appenders);
 
   int fd_;
   std::string path_;
@@ -144,7 +145,27 @@ void LogReplacement::RefuseWithoutLeases() {
 /// Whether nobody has the log open for writing now: with leases, the read lease is then held
 /// (and an opener for writing waits); without them, /proc shows no writer.
 bool LogReplacement::NobodyWrites(int log, bool leased) {
-  return leased ? leases_.Take(log, F_RDLCK) : !scanned_ || FindWriters(*scanned_).empty();
+  return leased ? leases_.Take(log, F_RDLCK) == 0 : !scanned_ || FindWriters(*scanned_).empty();
+}
+
+/// The new file's write lease, had at once unless another program (a backup, an indexer) has
+/// opened the new file meanwhile: that program is waited for as a writer of the log is. False
+/// where the file system gives no leases and the user said that nothing writes the log.
+bool LogReplacement::TakeWriteLease(Appenders appenders) {
+  const auto deadline = Clock::now() + kWriterWait;
+  for (;;) {
+    const int error = leases_.Take(fd_, F_WRLCK);
+    if (error == 0) return true;
+    if (error != EAGAIN) {
+      if (appenders == Appenders::kMayWrite) RefuseWithoutLeases();
+      return false;
+    }
+    if (Clock::now() >= deadline) {
+      throw ProgramError::Refusal(logName_ + ": another program keeps the new file " + path_ +
+                                  " open, so nothing would keep the mailer waiting while the name changes hands; run -U again later");
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
 }
 
 /// Returns at a moment when nobody writes the log, holding its read lease where leases exist.
@@ -169,17 +190,19 @@ void LogReplacement::CheckJudgedBytes(const ScannedFile& scanned) {
   }
 }
 
-/// Right before the rename: the name still leads to the file that was scanned, which has one
-/// name, is mounted nowhere, and still holds the bytes that were judged last.
+/// Right before the rename: the log still holds the bytes that were judged last and is mounted
+/// nowhere; then, with nothing slow between this and the rename, the name still leads to the
+/// file that was scanned, which has no other name.
 void LogReplacement::CheckStillTheLog(const ScannedFile& scanned) {
+  CheckJudgedBytes(scanned);
   struct stat info;
+  if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
+  RefuseIfMounted(target_, IdentityOf(info), logName_);
   if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
   if (info.st_nlink > 1) {
     throw ProgramError::Refusal(logName_ + " has " + std::to_string(info.st_nlink) +
                                 " names (hard links): a new file would take the place of one of them only");
   }
-  RefuseIfMounted(target_, IdentityOf(info), logName_);
-  CheckJudgedBytes(scanned);
 }
 
 void LogReplacement::Rename() {
@@ -273,9 +296,7 @@ void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
   // Most of what came during the run is copied while the mailer may still write.
   std::uint64_t at = Carry(scanned.judgedEnd);
   Sync();
-  // Nobody else has the new file open, so its lease is had at once where leases exist.
-  const bool leased = leases_.Take(fd_, F_WRLCK);
-  if (!leased && appenders == Appenders::kMayWrite) RefuseWithoutLeases();
+  const bool leased = TakeWriteLease(appenders);
   WaitForNoWriters(log, leased);
   InterruptsHeld held;  // from the rename on, the lines of the old file must reach the new one
   try {
@@ -283,9 +304,10 @@ void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
     CheckNotTruncated(log, at);
     at = Carry(at);
     Sync();
-    CheckStillTheLog(scanned);
     // As the log is now: a chmod, chown or setfacl during the run stays.
     KeepAttributes(log, fd_, logName_);
+    // Last before the rename, so that a log moved and made again meanwhile is seen.
+    CheckStillTheLog(scanned);
     Rename();
   } catch (const ProgramError&) {
     // The scanned file stays open to the end of the run: the mailer must not wait on it.

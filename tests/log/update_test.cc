@@ -535,7 +535,7 @@ TEST_F(UpdateTest, AFailureAfterTheRenameSaysThatTheLogWasReplaced) {
 /// A file system without leases, as NFS and some FUSE file systems are.
 class NoLeases : public host::Leases {
  public:
-  bool Take(int, int) override { return false; }
+  int Take(int, int) override { return EINVAL; }
 };
 
 // Without leases nothing keeps a mailer's open waiting while the name changes hands: -U refuses
@@ -555,6 +555,30 @@ TEST_F(UpdateTest, WithoutLeasesAnUpdateWaitsForTheMailerToBeStopped) {
   EXPECT_EQ(stopped.errors, warnings);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
+}
+
+/// Leases on a file that another program keeps open: a backup or an indexer that opened the new
+/// file beside the log.
+class BusyLeases : public host::Leases {
+ public:
+  int Take(int, int) override { return EAGAIN; }
+};
+
+// A new file that another program keeps open cannot be leased, on a file system that gives
+// leases: the update waits for it as for a writer, then refuses, and never says that the file
+// system has none, which would send the user to stop the mailer for nothing.
+TEST_F(UpdateTest, ANewFileHeldOpenElsewhereIsNoFileSystemWithoutLeases) {
+  Lay(kLog);
+  BusyLeases busy;
+  host::PosixFileSystem files(busy);
+  const auto result = RunCalltab("-R -S -U", files);
+  EXPECT_EQ(result.status, 75);
+  ASSERT_FALSE(result.errors.empty());
+  const std::string& said = result.errors.back();
+  EXPECT_TRUE(said.starts_with("calltab: FD.LOG: another program keeps the new file ")) << said;
+  EXPECT_TRUE(said.ends_with(" open, so nothing would keep the mailer waiting while the name changes hands; run -U again later"))
+      << said;
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
 }
 
 // A file bind-mounted elsewhere (`mount --bind fd.log dosemu/FD.LOG`) stays the old file there
