@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -216,7 +217,7 @@ class CountedReads : public testing::StringInput {
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     return Count(StringInput::ReadAt(offset, buffer, size));
   }
-  std::uint64_t* bytesRead = nullptr;
+  std::atomic<std::uint64_t>* bytesRead = nullptr;  // the stretches' threads read at once
 
  private:
   std::size_t Count(std::size_t got) {
@@ -233,12 +234,12 @@ TEST(StretchScan, LinesOfCtrlZReadTheLogAFewTimesAtMost) {
   for (int i = 0; i < (1 << 19); ++i) marks += "\x1a\r";
   for (const std::string last : {"A\r\n", ""}) {
     const std::string log = "----------  Tue 07 Apr 92, FD\r\n" + marks + last;
-    std::uint64_t bytesRead = 0;
+    std::atomic<std::uint64_t> bytesRead = 0;
     auto file = std::make_unique<CountedReads>(log, 1 << 16);
     file->bytesRead = &bytesRead;
     const ScanFindings findings = JudgeLog(Settings(), std::move(file), ScanOptions{4, 4096}, nullptr);
     EXPECT_EQ(findings.Log.judgedEnd, last.empty() ? log.find('\x1a') : log.size());
-    EXPECT_LT(bytesRead, 8 * log.size()) << ::testing::PrintToString(last);
+    EXPECT_LT(bytesRead.load(), 8 * log.size()) << ::testing::PrintToString(last);
   }
 }
 
