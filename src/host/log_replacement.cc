@@ -83,7 +83,7 @@ class LogReplacement : public ReplacementFile {
   void CheckNotTruncated(int log, std::uint64_t judged);
   bool NobodyWrites(int log, bool leased);
   void WaitForNoWriters(int log, bool leased);
-  void CheckStillTheLog(const ScannedFile& scanned);
+  void CheckStillTheLog(const ScannedFile& scanned, const FileIdentity& held);
   void CheckJudgedBytes(const ScannedFile& scanned);
   void Rename();
   void FinishAfterRename(int log, std::uint64_t at, bool leased, const Descriptor& folder);
@@ -193,11 +193,10 @@ void LogReplacement::CheckJudgedBytes(const ScannedFile& scanned) {
 /// Right before the rename: the log still holds the bytes that were judged last and is mounted
 /// nowhere; then, with nothing slow between this and the rename, the name still leads to the
 /// file that was scanned, which has no other name.
-void LogReplacement::CheckStillTheLog(const ScannedFile& scanned) {
+void LogReplacement::CheckStillTheLog(const ScannedFile& scanned, const FileIdentity& held) {
   CheckJudgedBytes(scanned);
+  RefuseIfMounted(target_, held, logName_);
   struct stat info;
-  if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
-  RefuseIfMounted(target_, IdentityOf(info), logName_);
   if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
   if (info.st_nlink > 1) {
     throw ProgramError::Refusal(logName_ + " has " + std::to_string(info.st_nlink) +
@@ -307,7 +306,7 @@ void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
     // As the log is now: a chmod, chown or setfacl during the run stays.
     KeepAttributes(log, fd_, logName_);
     // Last before the rename, so that a log moved and made again meanwhile is seen.
-    CheckStillTheLog(scanned);
+    CheckStillTheLog(scanned, IdentityOf(info));
     Rename();
   } catch (const ProgramError&) {
     // The scanned file stays open to the end of the run: the mailer must not wait on it.

@@ -123,6 +123,13 @@ struct StretchResult {
     endOffset = 0;
     error = nullptr;
   }
+  /// Where and how the stretch's reader, which read from `begin`, ended.
+  void NoteEndOf(LineReader& reader) {
+    stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
+    heldLastLine = reader.HeldLastLine();
+    lineFeedMayFollow = reader.LineFeedMayFollow();
+    endOffset = begin + reader.EndOffset();
+  }
 };
 
 /// A reader of the log's bytes [begin, end); the last stretch (end kNoEnd) of an update run
@@ -243,10 +250,7 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
       return;
     }
     judge.Finish();
-    result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
-    result.heldLastLine = reader.HeldLastLine();
-    result.lineFeedMayFollow = reader.LineFeedMayFollow();
-    result.endOffset = begin + reader.EndOffset();
+    result.NoteEndOf(reader);
   } catch (...) {
     result.error = std::current_exception();
   }
@@ -257,10 +261,7 @@ void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnd
                          LineJudge& judge, StretchResult& result) {
   LineReader reader = StretchReader(settings, log, ends, tail, result.begin, result.end, LineReader::kBlockSize);
   reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
-  result.stoppedAtCtrlZ = reader.StoppedAtCtrlZ();
-  result.heldLastLine = reader.HeldLastLine();
-  result.lineFeedMayFollow = reader.LineFeedMayFollow();
-  result.endOffset = result.begin + reader.EndOffset();
+  result.NoteEndOf(reader);
 }
 
 /// The lines of one kind that a stretch's warning tells of, added to the run's: the stretch's

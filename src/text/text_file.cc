@@ -348,6 +348,11 @@ std::uint64_t LineReader::EndOffset() {
   return stoppedAtCtrlZ_ ? bytesRead_ - (end_ - begin_) : bytesRead_;
 }
 
+namespace {
+/// Every reader drops it: it keeps two bytes apart that would otherwise be read together.
+constexpr std::string_view kZeroByte("\0", 1);
+}  // namespace
+
 void LineWriter::WriteLine(std::string_view text) {
   if (rule_) {
     // The file's first CR or LF decides the rule it is read by: one in the first line, which
@@ -363,7 +368,7 @@ void LineWriter::WriteLine(std::string_view text) {
   }
   // An LF right after a lone CR would belong to its line end: a zero byte, which every reader
   // drops, stands between them.
-  if (afterLoneCr_ && text.starts_with('\n')) WriteBytes(std::string_view("\0", 1));
+  if (afterLoneCr_ && text.starts_with('\n')) WriteBytes(kZeroByte);
   afterLoneCr_ = loneCrNext_;
   loneCrNext_ = false;
   WriteBytes(text);
@@ -371,7 +376,7 @@ void LineWriter::WriteLine(std::string_view text) {
   // file that the line ends; a zero byte after them keeps it a byte of its line.
   const std::size_t lastOther = text.find_last_not_of("\r\n\x1a");
   if (text.find(kCtrlZ, lastOther == std::string_view::npos ? 0 : lastOther) != std::string_view::npos) {
-    WriteBytes(std::string_view("\0", 1));
+    WriteBytes(kZeroByte);
   }
   if (afterLoneCr_) return WriteBytes("\r");
   // By the LF rule a CR just before the LF belongs to the line end: a line that ends in a CR

@@ -532,17 +532,23 @@ TEST_F(UpdateTest, AFailureAfterTheRenameSaysThatTheLogWasReplaced) {
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
 }
 
-/// A file system without leases, as NFS and some FUSE file systems are.
-class NoLeases : public host::Leases {
+/// Leases that are never had, with the error number a refusal gives: EINVAL on a file system
+/// without leases (NFS, some FUSE file systems), EAGAIN on a file that another program keeps
+/// open (a backup or an indexer that opened the new file beside the log).
+class RefusedLeases : public host::Leases {
  public:
-  int Take(int, int) override { return EINVAL; }
+  explicit RefusedLeases(int error) : error_(error) {}
+  int Take(int, int) override { return error_; }
+
+ private:
+  int error_;
 };
 
 // Without leases nothing keeps a mailer's open waiting while the name changes hands: -U refuses
 // and says how to run it safely; with --mailer-stopped the user says that nothing writes.
 TEST_F(UpdateTest, WithoutLeasesAnUpdateWaitsForTheMailerToBeStopped) {
   Lay(kLog);
-  NoLeases none;
+  RefusedLeases none(EINVAL);
   host::PosixFileSystem files(none);
   ExpectEndAfterTheReport(RunCalltab("-R -S -U", files), 75,
                           "calltab: FD.LOG: its file system gives no leases, so a line the mailer writes while the log "
@@ -557,19 +563,12 @@ TEST_F(UpdateTest, WithoutLeasesAnUpdateWaitsForTheMailerToBeStopped) {
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
 }
 
-/// Leases on a file that another program keeps open: a backup or an indexer that opened the new
-/// file beside the log.
-class BusyLeases : public host::Leases {
- public:
-  int Take(int, int) override { return EAGAIN; }
-};
-
 // A new file that another program keeps open cannot be leased, on a file system that gives
 // leases: the update waits for it as for a writer, then refuses, and never says that the file
 // system has none, which would send the user to stop the mailer for nothing.
 TEST_F(UpdateTest, ANewFileHeldOpenElsewhereIsNoFileSystemWithoutLeases) {
   Lay(kLog);
-  BusyLeases busy;
+  RefusedLeases busy(EAGAIN);
   host::PosixFileSystem files(busy);
   const auto result = RunCalltab("-R -S -U", files);
   EXPECT_EQ(result.status, 75);
