@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "base/version.h"
+
 namespace calltab {
 
 namespace {
 
-// The version comes from the project's one version number (CMakeLists.txt).
+// The version comes from the project's one version number (CMakeLists.txt, base/version.h).
 constexpr std::array<std::string_view, 4> kBanner = {
     " CALLTAB v " CALLTAB_VERSION,
     " Call costs and file lists from the Frontdoor mailer log",

@@ -68,14 +68,12 @@ class InputFile {
   virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
   /// Fills up to `size` bytes; 0 only at the end of the file.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-  /// Moves to a byte offset from the start.
-  virtual void SeekTo(std::uint64_t offset) = 0;
   /// The file's size now.
   virtual std::uint64_t Size() = 0;
   /// Fills up to `size` bytes from `offset` on, leaving the read position where it was; 0
   /// only at the end of the file. Several threads may call it at once.
   virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
-  /// Whether ReadAt and SeekTo work: a pipe is read in order only.
+  /// Whether ReadAt works: a pipe is read in order only.
   virtual bool ReadsAtOffsets() { return true; }
   /// The same open file through a handle of its own, which keeps the file open when this one
   /// is closed; null where the host cannot give one.

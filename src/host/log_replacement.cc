@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "host/descriptor_output.h"
 #include "host/descriptors.h"
 #include "host/file_attributes.h"
+#include "host/hard_links.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/leases.h"
@@ -51,30 +53,18 @@ int HeldDescriptor(const ScannedFile& scanned) {
   return held != nullptr ? held->descriptor() : -1;
 }
 
-class LogReplacement : public ReplacementFile {
+/// The new file, written under the log's name: a failure to write it is one of the log's.
+class LogReplacement : public DescriptorOutput<ReplacementFile> {
  public:
   LogReplacement(int fd, std::string path, std::string target, std::string logName, Leases& leases)
-      : fd_(fd), path_(std::move(path)), target_(std::move(target)), logName_(std::move(logName)), leases_(leases) {
+      : DescriptorOutput(fd, std::move(logName)), path_(std::move(path)), target_(std::move(target)), leases_(leases) {
     RememberFileToRemove(path_);
   }
   ~LogReplacement() override {
-    if (fd_ >= 0) ::close(fd_);
     if (committed_) return;
     ::unlink(path_.c_str());
     ForgetFileToRemove();
   }
-  void Write(std::string_view bytes) override {
-    if (!WriteAll(fd_, bytes)) RaiseHostError(FileStep::kWrite, logName_);
-  }
-  void Sync() override {
-    if (::fsync(fd_) != 0) RaiseHostError(FileStep::kFinish, logName_);
-  }
-  void Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish, logName_);
-  }
-  int descriptor() const { return fd_; }
   void Commit(const ScannedFile& scanned, Appenders appenders) override;
   bool Replaced() const override { return committed_; }
 
@@ -93,10 +83,8 @@ class LogReplacement : public ReplacementFile {
   [[noreturn]] void RefuseWithoutLeases();
   bool TakeWriteLease(Appenders appenders);
 
-  int fd_;
   std::string path_;
   std::string target_;
-  std::string logName_;
   Leases& leases_;
   std::optional<FileIdentity> scanned_;  // the scanned file's identity, once Commit has it
   InputFile* reader_ = nullptr;          // the log, as Commit reads it
@@ -123,22 +111,20 @@ std::uint64_t LogReplacement::Carry(std::uint64_t from, bool holdMark) {
 /// judged is then no longer what the file holds.
 void LogReplacement::CheckNotTruncated(int log, std::uint64_t judged) {
   struct stat info;
-  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kRead, logName_);
+  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kRead, name());
   if (static_cast<std::uint64_t>(info.st_size) < judged) {
-    throw ProgramError::Refusal(logName_ + " was cut short during the run (" + std::to_string(info.st_size) +
+    throw ProgramError::Refusal(name() + " was cut short during the run (" + std::to_string(info.st_size) +
                                 " bytes, " + std::to_string(judged) + " were scanned); it is left as it is");
   }
 }
 
 void LogReplacement::RefuseForWriters() {
-  std::vector<Writer> writers;
-  if (scanned_) writers = FindWriters(*scanned_);
-  throw ProgramError::Refusal(logName_ + " is open for writing by " + DescribeWriters(writers) +
+  throw ProgramError::Refusal(name() + " is open for writing by " + DescribeWriters(scanned_) +
                               "; run -U when the mailer is not running");
 }
 
 void LogReplacement::RefuseWithoutLeases() {
-  throw ProgramError::Refusal(logName_ + ": its file system gives no leases, so a line the mailer writes while the log " +
+  throw ProgramError::Refusal(name() + ": its file system gives no leases, so a line the mailer writes while the log " +
                               "is replaced could be lost; stop the mailer and run -U --mailer-stopped");
 }
 
@@ -154,14 +140,14 @@ bool LogReplacement::NobodyWrites(int log, bool leased) {
 bool LogReplacement::TakeWriteLease(Appenders appenders) {
   const auto deadline = Clock::now() + kWriterWait;
   for (;;) {
-    const int error = leases_.Take(fd_, F_WRLCK);
+    const int error = leases_.Take(descriptor(), F_WRLCK);
     if (error == 0) return true;
     if (error != EAGAIN) {
       if (appenders == Appenders::kMayWrite) RefuseWithoutLeases();
       return false;
     }
     if (Clock::now() >= deadline) {
-      throw ProgramError::Refusal(logName_ + ": another program keeps the new file " + path_ +
+      throw ProgramError::Refusal(name() + ": another program keeps the new file " + path_ +
                                   " open, so nothing would keep the mailer waiting while the name changes hands; run -U again later");
     }
     std::this_thread::sleep_for(kPoll);
@@ -185,7 +171,7 @@ void LogReplacement::CheckJudgedBytes(const ScannedFile& scanned) {
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(scanned.judgedEnd, kJudgedTailBytes));
   if (scanned.judgedTail.size() != wanted ||
       ReadBytesAt(*reader_, scanned.judgedEnd - wanted, wanted) != scanned.judgedTail) {
-    throw ProgramError::Refusal(logName_ + " was cut and written again during the run (its bytes before the " +
+    throw ProgramError::Refusal(name() + " was cut and written again during the run (its bytes before the " +
                                 std::to_string(scanned.judgedEnd) + " that were scanned changed); both are left as they are");
   }
 }
@@ -195,18 +181,15 @@ void LogReplacement::CheckJudgedBytes(const ScannedFile& scanned) {
 /// file that was scanned, which has no other name.
 void LogReplacement::CheckStillTheLog(const ScannedFile& scanned, const FileIdentity& held) {
   CheckJudgedBytes(scanned);
-  RefuseIfMounted(target_, held, logName_);
+  RefuseIfMounted(target_, held, name());
   struct stat info;
-  if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(logName_);
-  if (info.st_nlink > 1) {
-    throw ProgramError::Refusal(logName_ + " has " + std::to_string(info.st_nlink) +
-                                " names (hard links): a new file would take the place of one of them only");
-  }
+  if (::stat(target_.c_str(), &info) != 0 || (scanned_ && IdentityOf(info) != *scanned_)) RefuseMoved(name());
+  RefuseIfHardLinked(info.st_nlink, name(), "");
 }
 
 void LogReplacement::Rename() {
   InterruptsHeld held;
-  if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, logName_);
+  if (::rename(path_.c_str(), target_.c_str()) != 0) RaiseHostError(FileStep::kFinish, name());
   committed_ = true;
   ForgetFileToRemove();
 }
@@ -234,9 +217,7 @@ std::uint64_t LogReplacement::TakeStragglers(int log, std::uint64_t at, bool lea
       return at;
     }
     if (now - start >= kStragglerLimit) {
-      std::vector<Writer> writers;
-      if (scanned_) writers = FindWriters(*scanned_);
-      throw ProgramError(kDeviceError, DescribeWriters(writers) +
+      throw ProgramError(kDeviceError, DescribeWriters(scanned_) +
                                            " opened the old file during the replacement and keeps writing to it, and its lines from now on are lost");
     }
     std::this_thread::sleep_for(kPoll);
@@ -248,7 +229,7 @@ std::uint64_t LogReplacement::TakeStragglers(int log, std::uint64_t at, bool lea
 /// so, and what was not done.
 void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, const Descriptor& folder) {
   const auto replacedBut = [this](const ProgramError& error, std::string_view notDone) {
-    return ProgramError(error.number(), logName_ + " was replaced, but " + std::string(notDone) + ": " + error.diagnostic());
+    return ProgramError(error.number(), name() + " was replaced, but " + std::string(notDone) + ": " + error.diagnostic());
   };
   try {
     // A lease that an opener waits on is being broken: that opener found the old file.
@@ -258,10 +239,10 @@ void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, c
     Carry(at, false);  // the end-of-file mark, read again now that nobody writes over it
     Sync();
   } catch (const ProgramError& error) {
-    if (leased) leases_.Release(fd_);
+    if (leased) leases_.Release(descriptor());
     throw replacedBut(error, "the lines written to the old file meanwhile were not all carried over");
   }
-  if (leased) leases_.Release(fd_);
+  if (leased) leases_.Release(descriptor());
   try {
     Close();
     if (::fsync(folder.get()) != 0) RaiseHostError(FileStep::kFinish, DirectoryOf(target_));
@@ -280,13 +261,13 @@ void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
   std::unique_ptr<PosixInputFile> opened;
   if (log < 0) {
     log = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (log < 0) RaiseHostError(FileStep::kOpen, logName_);
-    opened = std::make_unique<PosixInputFile>(log, logName_);
+    if (log < 0) RaiseHostError(FileStep::kOpen, name());
+    opened = std::make_unique<PosixInputFile>(log, name());
     if (reader_ == nullptr) reader_ = opened.get();
   }
   struct stat info;
-  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kOpen, logName_);
-  if (scanned_ && IdentityOf(info) != *scanned_) RefuseMoved(logName_);
+  if (::fstat(log, &info) != 0) RaiseHostError(FileStep::kOpen, name());
+  if (scanned_ && IdentityOf(info) != *scanned_) RefuseMoved(name());
   CheckNotTruncated(log, scanned.judgedEnd);
   // Opened before the rename, so that nothing after it can fail for want of a descriptor.
   const std::string folderName = DirectoryOf(target_);
@@ -304,7 +285,7 @@ void LogReplacement::Commit(const ScannedFile& scanned, Appenders appenders) {
     at = Carry(at);
     Sync();
     // As the log is now: a chmod, chown or setfacl during the run stays.
-    KeepAttributes(log, fd_, logName_);
+    KeepAttributes(log, descriptor(), name());
     // Last before the rename, so that a log moved and made again meanwhile is seen.
     CheckStillTheLog(scanned, IdentityOf(info));
     Rename();

@@ -80,7 +80,8 @@ std::vector<Writer> FindWriters(const FileIdentity& file) {
   return writers;
 }
 
-std::string DescribeWriters(const std::vector<Writer>& writers) {
+std::string DescribeWriters(const std::optional<FileIdentity>& file) {
+  const std::vector<Writer> writers = file ? FindWriters(*file) : std::vector<Writer>();
   if (writers.empty()) return "another process";
   std::string text = writers.size() == 1 ? "process " : "processes ";
   for (std::size_t i = 0; i < writers.size(); ++i) {

@@ -3,6 +3,7 @@
 // /proc/PID/fdinfo. A mailer that keeps its log open writes into the old file once the log has
 // been replaced, so an update run looks for one before it replaces the log.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ struct Writer {
 /// reading and writing. Empty where /proc cannot be read.
 std::vector<Writer> FindWriters(const FileIdentity& file);
 
+/// The processes that hold `file` open for writing (FindWriters), as the run names them:
 /// "process 4242 (dosemu)", or "processes 4242 (dosemu) and 4243 (tail)"; "another process"
-/// for none that could be seen.
-std::string DescribeWriters(const std::vector<Writer>& writers);
+/// for none that could be seen, or a file the host could not identify.
+std::string DescribeWriters(const std::optional<FileIdentity>& file);
 
 }  // namespace calltab::host

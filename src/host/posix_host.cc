@@ -22,8 +22,10 @@
 
 #include "base/chars.h"
 #include "base/errors.h"
+#include "host/descriptor_output.h"
 #include "host/descriptors.h"
 #include "host/dos_path.h"
+#include "host/hard_links.h"
 #include "host/host_errors.h"
 #include "host/interrupts.h"
 #include "host/log_replacement.h"
@@ -184,38 +186,20 @@ class DescriptorInput : public PosixInputFile {
     at_ += got;
     return got;
   }
-  void SeekTo(std::uint64_t offset) override { at_ = offset; }
 
  private:
   std::uint64_t at_ = 0;
 };
 
-class PosixOutputFile : public OutputFile {
+/// A work file, which can be read back through its own descriptor.
+class PosixOutputFile : public DescriptorOutput<OutputFile> {
  public:
-  PosixOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  void Write(std::string_view bytes) override {
-    if (!WriteAll(fd_, bytes)) RaiseHostError(FileStep::kWrite, name_);
-  }
-  void Sync() override {
-    if (::fsync(fd_) != 0) RaiseHostError(FileStep::kFinish, name_);
-  }
-  void Close() override {
-    int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) RaiseHostError(FileStep::kFinish, name_);
-  }
+  using DescriptorOutput::DescriptorOutput;
   std::unique_ptr<InputFile> ReadBack() override {
-    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) RaiseHostError(FileStep::kOpen, name_);
-    return std::make_unique<DescriptorInput>(fd, name_);
+    const int fd = ::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) RaiseHostError(FileStep::kOpen, name());
+    return std::make_unique<DescriptorInput>(fd, name());
   }
-
- private:
-  int fd_;
-  std::string name_;
 };
 
 }  // namespace
@@ -369,10 +353,7 @@ void PosixFileSystem::CheckReplaceable(std::string_view name) {
   if (::access(path->c_str(), W_OK) != 0) {
     throw ProgramError(kAccessDenied, std::string(name) + ": this user may not write it, so it is not rewritten");
   }
-  if (info.st_nlink > 1) {
-    throw ProgramError::Refusal(std::string(name) + " has " + std::to_string(info.st_nlink) +
-                                " names (hard links): a new file would take the place of one of them only, so it is not rewritten");
-  }
+  RefuseIfHardLinked(info.st_nlink, name, ", so it is not rewritten");
   RefuseIfMounted(*path, IdentityOf(info), name);
   // Only the superuser may give a file away: a copy made by anyone else would change hands.
   if (::geteuid() != 0 && (info.st_uid != ::geteuid() || !InGroup(info.st_gid))) {

@@ -27,9 +27,6 @@ class PosixInputFile : public InputFile {
       if (errno != EINTR) RaiseHostError(FileStep::kRead, name_);
     }
   }
-  void SeekTo(std::uint64_t offset) override {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseHostError(FileStep::kRead, name_);
-  }
   std::uint64_t Size() override {
     struct stat info;
     if (::fstat(fd_, &info) != 0) RaiseHostError(FileStep::kRead, name_);

@@ -66,7 +66,6 @@ class FileStretch : public host::InputFile {
     at_ += got;
     return got;
   }
-  void SeekTo(std::uint64_t offset) override { at_ = offset; }
   std::uint64_t Size() override { return std::min(end_, file_.Size()) - begin_; }
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     if (offset >= end_ - begin_) return 0;

@@ -6,6 +6,7 @@
 
 #include "app/dispatcher.h"
 #include "app/messages.h"
+#include "base/version.h"
 #include "support/test_host.h"
 
 namespace calltab {

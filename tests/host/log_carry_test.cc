@@ -16,7 +16,6 @@ class ChangingLog : public InputFile {
  public:
   explicit ChangingLog(std::vector<std::string> states) : states_(std::move(states)) {}
   std::size_t Read(char*, std::size_t) override { return 0; }
-  void SeekTo(std::uint64_t) override {}
   std::uint64_t Size() override { return Now().size(); }
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     ++reads_;

@@ -617,8 +617,25 @@ TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
   EXPECT_EQ(result.status, 75);
   EXPECT_EQ(result.lines.back(), " Error number  75 ");
   ASSERT_EQ(result.errors.size(), 1u);
-  EXPECT_NE(result.errors[0].find("has 2 names"), std::string::npos) << result.errors[0];
+  EXPECT_EQ(result.errors[0], "calltab: FD.LOG has 2 names (hard links): a new file would take the place of one of "
+                              "them only, so it is not rewritten");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "MAILER.LOG"}));
+  EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
+}
+
+// A second name given to the log while the run goes on is seen right before the rename: the
+// report is out, and the log stays as it is.
+TEST_F(UpdateTest, ALogGivenASecondNameDuringTheRunIsNotReplaced) {
+  Lay(kLog);
+  FaultyFileSystem files;
+  files.beforeCall = [&](FileCall call, std::string_view) {
+    if (call == FileCall::kCommit) std::filesystem::create_hard_link("FD.LOG", "MAILER.LOG");
+  };
+  auto result = RunCalltab("-R -S -U", files);
+  EXPECT_EQ(result.status, 75);
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_EQ(result.errors.back(), "calltab: FD.LOG has 2 names (hard links): a new file would take the place of one of "
+                                  "them only");
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
 }
 

@@ -59,7 +59,6 @@ class WatchedInput : public host::InputFile {
     owner_.Enter(FileCall::kRead, name_);
     return real_->Read(buffer, size);
   }
-  void SeekTo(std::uint64_t offset) override { real_->SeekTo(offset); }
   std::uint64_t Size() override { return real_->Size(); }
   std::optional<host::FileIdentity> Identity() override { return real_->Identity(); }
   /// The file the scan holds for the commit, whose reads are counted as kReadHeld.

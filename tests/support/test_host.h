@@ -154,7 +154,6 @@ class StringInput : public host::InputFile {
     at_ += n;
     return n;
   }
-  void SeekTo(std::uint64_t offset) override { at_ = std::min<std::size_t>(offset, bytes_.size()); }
   std::uint64_t Size() override { return bytes_.size(); }
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     if (offset >= bytes_.size()) return 0;

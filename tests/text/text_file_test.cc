@@ -211,7 +211,6 @@ class WrittenAfterTheFirstRead : public host::InputFile {
     bytes_ = after_;
     return got;
   }
-  void SeekTo(std::uint64_t offset) override { at_ = offset; }
   std::uint64_t Size() override { return bytes_.size(); }
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     return offset >= bytes_.size() ? 0 : bytes_.copy(buffer, size, static_cast<std::size_t>(offset));
