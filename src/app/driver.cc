@@ -104,14 +104,14 @@ int RunProgram(host::Host& stdHost) {
         } else {
           const Settings& settings = run->settings;
           if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
-          const ScanFindings findings = ScanLog(settings, host.files, run->update.get(), warnings);
+          const auto [findings, scanned] = ScanLog(settings, host.files, run->update.get(), warnings);
           PrintEverything(settings, findings, host, stdHost.console);
           reportOut = true;
           // The update commits last, and only when standard output took the whole report: a
           // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
           heldBack = run->update && stdHost.console.WriteError() != 0;
           if (run->update && !heldBack) {
-            FinishUpdate(*run->update, settings.LogFileName, host.files, findings.Log,
+            FinishUpdate(*run->update, settings.LogFileName, host.files, scanned,
                          settings.MailerStopped ? host::Appenders::kStopped : host::Appenders::kMayWrite);
           }
         }

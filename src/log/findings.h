@@ -9,7 +9,6 @@
 
 #include "config/settings.h"
 #include "log/records.h"
-#include "log/update.h"
 
 namespace calltab {
 
@@ -71,8 +70,6 @@ struct ScanFindings {
   LineTally FourDigitYears;
   /// Date lines with no "," after their date, which a call or file line under them needs.
   LineTally DatesWithoutComma;
-  /// Which file was scanned and how far, for the update.
-  ScannedLog Log;
 
   /// Whether Add keeps the call.
   bool Keeps(const CallRecord& call) const { return call.Priced() ? Kept.calls : Kept.unpriced; }

@@ -182,7 +182,7 @@ void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool kept
   // A line that will be neither listed nor kept can only end the run with the error of its
   // entry; when it has none, whether the line is excluded makes no difference, and the search
   // for the excluded texts is spared.
-  if (!shown && !settings_.UpdateLog && entry) return;
+  if (!shown && kept_ == nullptr && entry) return;
   if (Excluded(line)) return;
   // A dial or charge line is kept once, whatever other class it belongs to.
   if (!keptAlready) KeepDated(line, dated);
@@ -200,28 +200,18 @@ void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool kept
   }
 }
 
-ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
-                            UpdateFile* update) {
-  LineReader reader(std::move(log));
+JudgedLog JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
+                         LineEnds ends, UpdateFile* update) {
+  LineReader reader(std::move(log), LineReader::kBlockSize, ends);
   // The mailer may be writing the last line: an update run leaves it whole for the new log.
   if (update != nullptr) reader.HoldUnendedLastLine();
-  ScanFindings findings(RecordsKept::For(settings));
+  JudgedLog judged{ScanFindings(RecordsKept::For(settings)), {}};
   UpdateLines kept(update);
-  LineJudge judge(settings, prefixes, findings, update != nullptr ? &kept : nullptr);
-  // When the first line is handed out, the reader has met the log's first line end, or the
-  // log has none: either way its rule is known before anything is kept.
-  bool lineEndsKept = update == nullptr;
-  reader.ForEachLine([&](std::string_view line) {
-    if (!lineEndsKept) {
-      update->UseLineEnds(reader.lineEnds());
-      lineEndsKept = true;
-    }
-    judge.Judge(line);
-  });
+  LineJudge judge(settings, prefixes, judged.findings, update != nullptr ? &kept : nullptr);
+  reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
   if (reader.HeldLastLine()) judge.KeepDateLine();
-  findings.Log.judgedEnd = reader.EndOffset();
-  findings.Log.lineFeedMayFollow = reader.LineFeedMayFollow();
-  return findings;
+  judged.end = {reader.EndOffset(), reader.LineFeedMayFollow()};
+  return judged;
 }
 
 bool NeedsDialLine(const Settings& settings, std::string_view line) {

@@ -15,7 +15,9 @@
 #include "host/host.h"
 #include "log/costing.h"
 #include "log/findings.h"
+#include "log/judged_log.h"
 #include "log/update.h"
+#include "text/text_file.h"
 
 namespace calltab {
 
@@ -50,7 +52,7 @@ struct JudgePosition {
 class LineJudge {
  public:
   /// `settings` and `prefixes`, the index of its prefix table, must outlive the judge; `kept`
-  /// takes the lines that an update keeps (null when none are kept).
+  /// takes the lines that an update keeps, and is null exactly when the run does not update.
   LineJudge(const Settings& settings, const PrefixIndex& prefixes, ScanFindings& findings, KeptLines* kept)
       : settings_(settings), findings_(findings), kept_(kept), dialLine_(prefixes) {}
 
@@ -124,11 +126,11 @@ class LineJudge {
   std::uint64_t lineNumber_ = 0;
 };
 
-/// Judges every line of the log, from the first to the last, and gives what it found, with
-/// the offset up to which the log was judged (that of its end-of-file mark). With `update`
-/// the kept lines are written there.
-ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
-                            UpdateFile* update);
+/// Judges every line of the log, from the first to the last, by the line ends `ends`, and
+/// gives what it found, with the offset up to which the log was judged (that of its
+/// end-of-file mark). With `update` the kept lines are written there.
+JudgedLog JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
+                         LineEnds ends, UpdateFile* update);
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.

@@ -133,13 +133,13 @@ struct StretchResult {
 
 /// A reader of the log's bytes [begin, end); the last stretch (end kNoEnd) of an update run
 /// holds a last line without a line end back for the new log.
-LineReader StretchReader(const Settings& settings, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
+LineReader StretchReader(bool updates, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
                          std::uint64_t begin, std::uint64_t end, std::size_t block) {
   LineReader reader(std::make_unique<FileStretch>(log, begin, end), block, ends);
   // Whether a Ctrl-Z ends the log was found once for the whole of it: no stretch reads on to
   // the end of the log for a Ctrl-Z before the run of mark bytes that the log ends with.
   reader.JudgeEndMarkIn(log, begin, tail.tailStart);
-  if (end == kNoEnd && settings.UpdateLog) reader.HoldUnendedLastLine();
+  if (end == kNoEnd && updates) reader.HoldUnendedLastLine();
   return reader;
 }
 
@@ -154,10 +154,11 @@ struct LeftToJoiner {};
 class StretchJudge {
  public:
   /// The first stretch starts where the joining thread starts: it judges all its lines itself.
+  /// In an update run (`updates`) its kept lines are collected for the joining thread.
   StretchJudge(const Settings& settings, const PrefixIndex& prefixes, StretchResult& result, bool first,
-               std::uint64_t headBytes)
+               bool updates, std::uint64_t headBytes)
       : result_(result),
-        judge_(settings, prefixes, result.findings, settings.UpdateLog ? &result.kept : nullptr),
+        judge_(settings, prefixes, result.findings, updates ? &result.kept : nullptr),
         settings_(settings),
         headBytes_(headBytes) {
     if (first) result_.started = true;
@@ -207,10 +208,11 @@ class StretchJudge {
   std::optional<std::size_t> candidate_;
 };
 
-/// Reads and judges stretch `index` of `count` into `result`; an error is kept there.
+/// Reads and judges stretch `index` of `count` of an update run (`updates`) or another into
+/// `result`; an error is kept there.
 void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
-                 const EndMarkPlace& tail, std::uint64_t size, const ScanOptions& options, std::size_t index,
-                 std::size_t count, StretchResult& result) {
+                 const EndMarkPlace& tail, std::uint64_t size, const ScanOptions& options, bool updates,
+                 std::size_t index, std::size_t count, StretchResult& result) {
   const std::uint64_t stretchBytes = options.stretchBytes;
   result.findings = ScanFindings(RecordsKept::For(settings), true);
   try {
@@ -235,8 +237,8 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
     const auto block = static_cast<std::size_t>(std::clamp<std::uint64_t>(stretchBytes, 16, kStretchBlock));
     result.begin = begin;
     result.end = end;
-    LineReader reader = StretchReader(settings, log, ends, tail, begin, end, block);
-    StretchJudge judge(settings, prefixes, result, index == 0, options.headBytes);
+    LineReader reader = StretchReader(updates, log, ends, tail, begin, end, block);
+    StretchJudge judge(settings, prefixes, result, index == 0, updates, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
     } catch (const LeftToJoiner&) {
@@ -256,9 +258,9 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
 }
 
 /// Reads and judges a stretch on the joining thread, in one pass, as a thread would have.
-void JoinStretchReadHere(const Settings& settings, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
+void JoinStretchReadHere(bool updates, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
                          LineJudge& judge, StretchResult& result) {
-  LineReader reader = StretchReader(settings, log, ends, tail, result.begin, result.end, LineReader::kBlockSize);
+  LineReader reader = StretchReader(updates, log, ends, tail, result.begin, result.end, LineReader::kBlockSize);
   reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
   result.NoteEndOf(reader);
 }
@@ -271,11 +273,10 @@ void AppendTally(LineTally& tally, const LineTally& stretch, std::uint64_t lines
 }
 
 // Every field of the findings is joined below, but for what the run sets alike in every
-// stretch (what is kept, how costs are added) and for the log's place, which JudgeLog sets
-// once the last stretch is in (and ScanLog the file it holds). A field added to them must be
-// joined there too: the size tells, where it is known (a 64-bit build with GNU's library).
+// stretch (what is kept, how costs are added). A field added to them must be joined there
+// too: the size tells, where it is known (a 64-bit build with GNU's library).
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
-static_assert(sizeof(ScanFindings) == 376, "a field of ScanFindings is new: join it in JoinFindings");
+static_assert(sizeof(ScanFindings) == 288, "a field of ScanFindings is new: join it in JoinFindings");
 #endif
 
 /// What a stretch's own judgement found, taken into the run's findings as though one pass had
@@ -297,9 +298,9 @@ void JoinFindings(ScanFindings& findings, ScanFindings&& stretch, std::uint64_t 
 
 /// Adds a stretch to the run in the order of the log: first its head lines, judged here,
 /// then what its own judgement found. Raises the error that ended its scan.
-void JoinStretch(const Settings& settings, host::InputFile& log, LineEnds ends, const EndMarkPlace& tail,
-                 LineJudge& judge, StretchResult& result, ScanFindings& findings, KeptLines* update) {
-  if (result.readByJoiner) return JoinStretchReadHere(settings, log, ends, tail, judge, result);
+void JoinStretch(host::InputFile& log, LineEnds ends, const EndMarkPlace& tail, LineJudge& judge,
+                 StretchResult& result, ScanFindings& findings, KeptLines* update) {
+  if (result.readByJoiner) return JoinStretchReadHere(update != nullptr, log, ends, tail, judge, result);
   const std::size_t headLines = result.started ? result.startLine : result.head.size();
   for (std::size_t i = 0; i < headLines; ++i) judge.Judge(result.head[i]);
   // The stretch's own judgement counts its lines from the stretch's first line.
@@ -359,8 +360,9 @@ class PoolThreads {
 class StretchPool {
  public:
   StretchPool(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
-              const ScanOptions& options)
-      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), size_(log.Size()),
+              const ScanOptions& options, bool updates)
+      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), updates_(updates),
+        size_(log.Size()),
         tail_(FindEndMark(log, size_)),
         count_(static_cast<std::size_t>((size_ + options.stretchBytes - 1) / options.stretchBytes)),
         window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
@@ -400,7 +402,7 @@ class StretchPool {
         index = next_++;
       }
       Slot& slot = SlotOf(index);
-      ScanStretch(settings_, prefixes_, log_, ends_, tail_, size_, options_, index, count_, slot.result);
+      ScanStretch(settings_, prefixes_, log_, ends_, tail_, size_, options_, updates_, index, count_, slot.result);
       {
         std::lock_guard lock(mutex_);
         slot.done = true;
@@ -414,6 +416,7 @@ class StretchPool {
   host::InputFile& log_;
   const LineEnds ends_;
   const ScanOptions options_;
+  const bool updates_;
   const std::uint64_t size_;
   const EndMarkPlace tail_;  // of the log's first size_ bytes
   const std::size_t count_;
@@ -539,36 +542,39 @@ ScanOptions DefaultScanOptions() {
   return options;
 }
 
-ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
-                      UpdateFile* update) {
+JudgedLog JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
+                   UpdateFile* update) {
   const PrefixIndex prefixes(settings.Prefixes, settings.PrefixNodes);  // one for the whole run, shared by its threads
-  if (options.threads <= 1 || options.stretchBytes == 0 || log->Size() / 2 < options.stretchBytes) {
-    return JudgeInOnePass(settings, prefixes, std::move(log), update);
-  }
-  const LineEnds ends = DetectLineEnds(*log);
-  StretchPool pool(settings, prefixes, *log, ends, options);
-  if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), update);
+  const bool inStretches = options.threads > 1 && options.stretchBytes != 0 && log->Size() / 2 >= options.stretchBytes;
+  // The new log's lines end as the log's do: in an update run the rule is found from the log's
+  // bytes before a line is read, and the log is read by it. A report run in one pass leaves it
+  // to its reader, which can read a pipe.
+  const LineEnds ends = inStretches || update != nullptr ? DetectLineEnds(*log) : LineEnds::kFirstDecides;
   if (update != nullptr) update->UseLineEnds(ends);
-  ScanFindings findings(RecordsKept::For(settings));
+  if (!inStretches) return JudgeInOnePass(settings, prefixes, std::move(log), ends, update);
+  StretchPool pool(settings, prefixes, *log, ends, options, update != nullptr);
+  if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), ends, update);
+  JudgedLog judged{ScanFindings(RecordsKept::For(settings)), {}};
   UpdateLines updateLines(update);
   KeptLines* const kept = update != nullptr ? &updateLines : nullptr;
-  LineJudge judge(settings, prefixes, findings, kept);
+  LineJudge judge(settings, prefixes, judged.findings, kept);
   bool heldLastLine = false;
+  JudgedEnd& end = judged.end;
   for (std::size_t index = 0; index < pool.Count(); ++index) {
     StretchResult& result = pool.Take(index);
-    JoinStretch(settings, *log, ends, pool.Tail(), judge, result, findings, kept);
+    JoinStretch(*log, ends, pool.Tail(), judge, result, judged.findings, kept);
     // The stretch read furthest is the one that read on to the end.
-    if (result.endOffset >= findings.Log.judgedEnd) findings.Log.lineFeedMayFollow = result.lineFeedMayFollow;
-    findings.Log.judgedEnd = std::max(findings.Log.judgedEnd, result.endOffset);
+    if (result.endOffset >= end.offset) end.lineFeedMayFollow = result.lineFeedMayFollow;
+    end.offset = std::max(end.offset, result.endOffset);
     heldLastLine = heldLastLine || result.heldLastLine;
     if (result.stoppedAtCtrlZ) {
-      findings.Log.judgedEnd = result.endOffset;
+      end.offset = result.endOffset;
       break;
     }
     pool.Release(index);
   }
   if (heldLastLine) judge.KeepDateLine();
-  return findings;
+  return judged;
 }
 
 }  // namespace calltab

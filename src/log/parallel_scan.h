@@ -14,7 +14,7 @@
 
 #include "config/settings.h"
 #include "host/host.h"
-#include "log/findings.h"
+#include "log/judged_log.h"
 #include "log/update.h"
 
 namespace calltab {
@@ -33,11 +33,11 @@ struct ScanOptions {
 /// stretches are joined on one thread).
 ScanOptions DefaultScanOptions();
 
-/// Judges every line of the log (and writes the kept lines into `update`, when it is given)
-/// and gives exactly what JudgeInOnePass gives. Logs below two stretches are judged in one
-/// pass.
-ScanFindings JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
-                      UpdateFile* update);
+/// Judges every line of the log (and writes the kept lines into `update`, when it is given:
+/// the run updates exactly then) and gives exactly what JudgeInOnePass gives. Logs below two
+/// stretches are judged in one pass. The new log's line ends are decided here, once.
+JudgedLog JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
+                   UpdateFile* update);
 
 /// How a printer makes its text: in parts of `blocksPerPart` record blocks each, on `threads`
 /// threads.

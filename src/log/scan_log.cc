@@ -29,10 +29,19 @@ std::string Lines(std::uint64_t count, std::string_view what) {
 
 }  // namespace
 
-ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFile* update,
-                     Warnings& warnings, const ScanOptions& options) {
+ScannedLog LogAsScanned(const std::optional<host::FileIdentity>& identity, const JudgedEnd& end,
+                        std::shared_ptr<host::InputFile> held) {
+  std::string judgedTail;
+  if (held) {
+    const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(end.offset, host::kJudgedTailBytes));
+    judgedTail = host::ReadBytesAt(*held, end.offset - tail, tail);
+  }
+  return {identity, end.offset, std::move(held), std::move(judgedTail), end.lineFeedMayFollow};
+}
+
+Scan ScanLog(const Settings& settings, host::FileSystem& files, UpdateFile* update, Warnings& warnings,
+             const ScanOptions& options) {
   if (settings.LogFileName.empty()) throw ProgramError(kEmptyFileName, "CALLTAB.CFG has no LOGFILE line");
-  ScanFindings findings;
   try {
     std::unique_ptr<host::InputFile> log = files.OpenForReading(settings.LogFileName);
     const std::optional<host::FileIdentity> identity = log->Identity();
@@ -40,14 +49,10 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
     // under its name meanwhile.
     std::shared_ptr<host::InputFile> held;
     if (update != nullptr) held = log->Duplicate();
-    findings = JudgeLog(settings, std::move(log), options, update);
-    findings.Log.identity = identity;
-    if (held) {
-      const std::uint64_t end = findings.Log.judgedEnd;
-      const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(end, host::kJudgedTailBytes));
-      findings.Log.judgedTail = host::ReadBytesAt(*held, end - tail, tail);
-      findings.Log.file = std::move(held);
-    }
+    JudgedLog judged = JudgeLog(settings, std::move(log), options, update);
+    ScannedLog scanned = LogAsScanned(identity, judged.end, std::move(held));
+    WarnOfFindings(settings, judged, warnings);
+    return {std::move(judged.findings), std::move(scanned)};
   } catch (ProgramError& error) {
     // The file system names the log as it was opened, upper-cased.
     const std::string opened = settings.LogFileName + ":";
@@ -63,11 +68,10 @@ ScanFindings ScanLog(const Settings& settings, host::FileSystem& files, UpdateFi
     }
     throw;
   }
-  WarnOfFindings(settings, findings, warnings);
-  return findings;
 }
 
-void WarnOfFindings(const Settings& settings, const ScanFindings& findings, Warnings& warnings) {
+void WarnOfFindings(const Settings& settings, const JudgedLog& judged, Warnings& warnings) {
+  const ScanFindings& findings = judged.findings;
   if (findings.UnmatchedCalls > 0) {
     warnings.Add(std::to_string(findings.UnmatchedCalls) + (findings.UnmatchedCalls == 1 ? " call" : " calls") +
                  " of the selected days matched no zone and " + (findings.UnmatchedCalls == 1 ? "was" : "were") +
@@ -75,7 +79,7 @@ void WarnOfFindings(const Settings& settings, const ScanFindings& findings, Warn
                  findings.FirstUnmatched.number);
   }
   const std::string log = LogName(settings);
-  if (findings.Log.judgedEnd > 0 && !findings.SawDateLine) {
+  if (judged.end.offset > 0 && !findings.SawDateLine) {
     warnings.Add(log + " holds no date line (\"----------\" in columns 1 to 10)");
   }
   auto first = [&log](const LineTally& tally) { return "; the first is " + log + " line " + std::to_string(tally.firstLine); };

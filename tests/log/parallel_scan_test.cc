@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "log/update.h"
 #include "text/text_file.h"
+#include "support/memory_file_system.h"
 #include "support/scan_outcome.h"
 #include "support/random_picks.h"
 #include "support/test_host.h"
@@ -209,6 +211,27 @@ TEST(StretchScan, NoStretchBeginsAfterTheEndOfFileMark) {
   }
 }
 
+// The update file given to the scan alone makes it an update run: one pass and the stretches
+// alike keep its lines in FDLOG.TMP (a file line that is not listed too) and hold the unended
+// last line back, whatever the settings say of an update.
+TEST(StretchScan, TheUpdateFileAloneMakesAnUpdateRun) {
+  const std::string kept = [] {
+    std::string lines = "----------  Tue 07 Apr 92, FD\r\n~ 14:02:33  Phone +99-555-0100\r\n";
+    while (lines.size() < 4096) lines += "$ 14:05:12  To 99-555-0100, 2:37, done\r\n* 14:05:20  Sent A.ZIP\r\n";
+    return lines;
+  }();
+  const std::string log = kept + "$ 23:59:00  To 99-555-0100, 0:10, do";
+  for (const ScanOptions& options : {ScanOptions{1, 0}, ScanOptions{4, 256}}) {
+    testing::MemoryFileSystem files;
+    files.files["FD.LOG"] = log;
+    UpdateFile update(nullptr, files.CreateWorkFile("FDLOG.TMP"));
+    const JudgedLog judged = JudgeLog(Settings(), files.OpenForReading("FD.LOG"), options, &update);
+    update.Close();
+    EXPECT_EQ(files.files["FDLOG.TMP"], kept) << options.threads << " threads";
+    EXPECT_EQ(judged.end.offset, kept.size()) << options.threads << " threads";
+  }
+}
+
 /// A log whose reads are counted.
 class CountedReads : public testing::StringInput {
  public:
@@ -237,8 +260,8 @@ TEST(StretchScan, LinesOfCtrlZReadTheLogAFewTimesAtMost) {
     std::atomic<std::uint64_t> bytesRead = 0;
     auto file = std::make_unique<CountedReads>(log, 1 << 16);
     file->bytesRead = &bytesRead;
-    const ScanFindings findings = JudgeLog(Settings(), std::move(file), ScanOptions{4, 4096}, nullptr);
-    EXPECT_EQ(findings.Log.judgedEnd, last.empty() ? log.find('\x1a') : log.size());
+    const JudgedLog judged = JudgeLog(Settings(), std::move(file), ScanOptions{4, 4096}, nullptr);
+    EXPECT_EQ(judged.end.offset, last.empty() ? log.find('\x1a') : log.size());
     EXPECT_LT(bytesRead.load(), 8 * log.size()) << ::testing::PrintToString(last);
   }
 }

@@ -53,7 +53,8 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   ScriptedKeyboard keys({"Y"});
   host::Host host{console, diagnostics, clock, keys, files, args};
   std::unique_ptr<StartedRun> run;
-  ScanFindings findings;
+  JudgedLog judged;
+  const ScanFindings& findings = judged.findings;
   ScanOutcome outcome;
   try {
     Warnings warnings;
@@ -62,8 +63,11 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     run = std::make_unique<StartedRun>(std::move(*started));
     // ScanLog's steps without its warnings; a failed scan leaves its error and what it wrote
     // to FDLOG.TMP.
-    findings = JudgeLog(run->settings, files.OpenForReading(run->settings.LogFileName), options, run->update.get());
-    if (run->update) FinishUpdate(*run->update, run->settings.LogFileName, files, findings.Log, host::Appenders::kMayWrite);
+    judged = JudgeLog(run->settings, files.OpenForReading(run->settings.LogFileName), options, run->update.get());
+    if (run->update) {
+      FinishUpdate(*run->update, run->settings.LogFileName, files, LogAsScanned(std::nullopt, judged.end, nullptr),
+                   host::Appenders::kMayWrite);
+    }
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();
@@ -101,11 +105,11 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     outcome.mistakes.push_back(tally->firstLine);
   }
   outcome.sawDateLine = findings.SawDateLine;
-  outcome.judgedEnd = findings.Log.judgedEnd;
-  outcome.lineFeedMayFollow = findings.Log.lineFeedMayFollow;
+  outcome.judgedEnd = judged.end.offset;
+  outcome.lineFeedMayFollow = judged.end.lineFeedMayFollow;
   if (outcome.error == 0) {
     Warnings warnings;
-    WarnOfFindings(run->settings, findings, warnings);
+    WarnOfFindings(run->settings, judged, warnings);
     outcome.warnings = warnings.lines();
   }
   outcome.unmatchedCalls = findings.UnmatchedCalls;
