@@ -160,7 +160,8 @@ void ReadWords(const TokenList& words, host::Clock& clock, CommandLine& line, Wa
     try {
       day = ReadDate(words, j);
     } catch (ProgramError& error) {
-      error.AddPlace("the command line", "a number of \"" + Phrase(words, j, 4) + "\" is too large");
+      error.SetFile("the command line");
+      error.SetDiagnosticIfNone("a number of \"" + Phrase(words, j, 4) + "\" is too large");
       throw;
     }
     if (day) return day;
@@ -185,7 +186,8 @@ void ReadWords(const TokenList& words, host::Clock& clock, CommandLine& line, Wa
         options.ToDay = kNoUpperBound;
       }
     } catch (ProgramError& error) {
-      error.AddPlace("the command line", "the day count " + w + " is too large");
+      error.SetFile("the command line");
+      error.SetDiagnosticIfNone("the day count " + w + " is too large");
       throw;
     }
     if (SetSingleWordOption(w, options, line.request)) use(j, j);

@@ -17,11 +17,9 @@ std::string LogProblem(const Settings& settings, host::FileSystem& files) {
     char byte;
     log->Read(&byte, 1);  // a folder opens, but cannot be read
   } catch (const ProgramError& error) {
-    // The host names the file first; the log's name is given as written instead.
-    const std::string named = settings.LogFileName + ": ";
-    const std::string& text = error.diagnostic();
-    if (text.empty()) return "error " + std::to_string(error.number());
-    return text.starts_with(named) ? text.substr(named.size()) : text;
+    // The warning names the log as written: of an error of the log itself only the reason is told.
+    if (error.diagnostic().empty()) return "error " + std::to_string(error.number());
+    return error.file() == settings.LogFileName ? error.diagnostic() : error.Message();
   }
   return {};
 }

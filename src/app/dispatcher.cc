@@ -58,7 +58,7 @@ std::string DiagnosticLine(const ProgramError& error) {
   if (number == kUserAbort || number == kCheckPassed || number == kCheckFailed) {
     return {};
   }
-  if (!error.diagnostic().empty()) return "calltab: " + error.diagnostic();
+  if (const std::string message = error.Message(); !message.empty()) return "calltab: " + message;
   // Every raise of a failure says more; this is what is left should one not: never a bare number.
   return "calltab: error " + std::to_string(number) + ": " + std::string(ReasonOf(number));
 }

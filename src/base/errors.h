@@ -38,41 +38,46 @@ enum ErrorNumber : int {
 inline constexpr int kExitRefused = 75;
 
 /// A numbered failure or stop. The number chooses the console lines of the original tool;
-/// `diagnostic` says in our own words what failed and where ("FD.LOG: No such file or
-/// directory"), for the line on standard error. Layers that know more of the place add it on
-/// the way up.
+/// `diagnostic` says in our own words what failed ("No such file or directory"), and the file
+/// and line say where: Message() puts them together for the line on standard error. Layers
+/// that know more of the place set it on the way up; none rewrites the text.
 class ProgramError {
  public:
   explicit ProgramError(int number, std::string diagnostic = {})
       : number_(number), diagnostic_(std::move(diagnostic)) {}
+  /// An error of the file `file`, as the program names it.
+  ProgramError(int number, std::string file, std::string diagnostic)
+      : number_(number), diagnostic_(std::move(diagnostic)), file_(std::move(file)) {}
   /// An update that refuses to replace the log: number 75, and the run ends with kExitRefused.
-  static ProgramError Refusal(std::string diagnostic) {
-    ProgramError error(kAccessDenied, std::move(diagnostic));
+  static ProgramError Refusal(std::string diagnostic) { return Refusal({}, std::move(diagnostic)); }
+  static ProgramError Refusal(std::string file, std::string diagnostic) {
+    ProgramError error(kAccessDenied, std::move(file), std::move(diagnostic));
     error.refusal_ = true;
     return error;
   }
   bool refusal() const { return refusal_; }
   int number() const { return number_; }
+  /// What failed, without the place.
   const std::string& diagnostic() const { return diagnostic_; }
-  /// The line (from 1) of the file being read that raised the error; 0 for none.
-  std::uint64_t line() const { return line_; }
-  void SetLine(std::uint64_t line) { line_ = line; }
-  /// The line (from 1) of the date line under which the failing line stands, when that date
-  /// line is the cause (it has no "," after its date); 0 for none.
-  std::uint64_t dateLine() const { return dateLine_; }
-  void SetDateLine(std::uint64_t line) { dateLine_ = line; }
   void SetDiagnostic(std::string text) { diagnostic_ = std::move(text); }
-  /// The file the error concerns, as the program names it ("CALLTAB.CFG"); empty when it
-  /// concerns none or the one being read need not be told.
+  /// Says what failed when the raise did not.
+  void SetDiagnosticIfNone(std::string_view text) {
+    if (diagnostic_.empty()) diagnostic_ = text;
+  }
+  /// Where the error arose: the file, as the program names it ("CALLTAB.CFG", "fd.log"), or
+  /// "the command line"; empty for none.
   const std::string& file() const { return file_; }
   void SetFile(std::string name) { file_ = std::move(name); }
-  /// Puts `place` ("CALLTAB.CFG line 7") before the diagnostic, or makes it the diagnostic
-  /// with `otherwise` when there is none yet.
-  void AddPlace(std::string_view place, std::string_view otherwise) {
-    std::string text(place);
-    text += ": ";
-    text += diagnostic_.empty() ? otherwise : std::string_view(diagnostic_);
-    diagnostic_ = std::move(text);
+  /// The line (from 1) of that file that raised the error; 0 for none.
+  std::uint64_t line() const { return line_; }
+  void SetLine(std::uint64_t line) { line_ = line; }
+  /// The diagnostic after its place: "CALLTAB.CFG line 7: ...", "FD.LOG: ...", or the
+  /// diagnostic alone for an error of no file; empty when there is no diagnostic.
+  std::string Message() const {
+    if (diagnostic_.empty() || file_.empty()) return diagnostic_;
+    std::string text = file_;
+    if (line_ != 0) text += " line " + std::to_string(line_);
+    return text + ": " + diagnostic_;
   }
 
  private:
@@ -81,7 +86,6 @@ class ProgramError {
   std::string file_;
   std::uint64_t line_ = 0;
   bool refusal_ = false;
-  std::uint64_t dateLine_ = 0;
 };
 
 /// Thrown when the keyboard input ends while the program waits for a key: the run ends at

@@ -116,8 +116,9 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
         OutsideBlock(config, block, checks, read);
       }
     } catch (ProgramError& error) {
-      error.AddPlace(std::string(kConfigFileName) + " line " + std::to_string(number),
-                     "a number is too large for its field: " + std::string(TrimSpaces(line)));
+      error.SetFile(std::string(kConfigFileName));
+      error.SetLine(static_cast<std::uint64_t>(number));
+      error.SetDiagnosticIfNone("a number is too large for its field: " + std::string(TrimSpaces(line)));
       throw;
     }
     checks.CheckLine(number, words, wasOpen ? &before : nullptr);

@@ -64,7 +64,7 @@ void CheckDosName(std::string_view name) {
     if (c < 32 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos ||
         (c == ':' && i != 1)) {
       const std::string shown = c < 32 ? "byte " + std::to_string(c) : std::string(1, static_cast<char>(c));
-      throw ProgramError(kBadFileName, std::string(name) + ": a DOS name may not hold " + shown);
+      throw ProgramError(kBadFileName, std::string(name), "a DOS name may not hold " + shown);
     }
   }
 }
@@ -74,7 +74,7 @@ DosName SplitDosName(std::string_view name) {
   CheckDosName(name);
   if (name.size() >= 2 && name[1] == ':') {
     throw ProgramError(name.size() > 2 && IsSeparator(name[2]) ? kPathNotFound : kNoSuchDrive,
-                       std::string(name) + ": this host has no drive " + std::string(name.substr(0, 2)));
+                       std::string(name), "this host has no drive " + std::string(name.substr(0, 2)));
   }
   DosName split;
   split.fromRoot = IsSeparator(name.front());
@@ -98,7 +98,7 @@ HostPath ResolveDosPath(std::string_view name) {
     std::string found = FindEntry(path, parts[i]);
     if (found.empty() || !IsDirectory(found)) {
       std::string folder(name.substr(0, static_cast<std::size_t>(parts[i].data() + parts[i].size() - name.data())));
-      throw ProgramError(kPathNotFound, std::string(name) + ": the folder " + folder + " does not exist");
+      throw ProgramError(kPathNotFound, std::string(name), "the folder " + folder + " does not exist");
     }
     path = std::move(found);
   }

@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
 [[noreturn]] void RefuseToKeep(std::string_view logName, const std::string& what) {
-  throw ProgramError::Refusal(std::string(logName) + ": the new file cannot be given the log's " + what + " (" +
+  throw ProgramError::Refusal(std::string(logName), "the new file cannot be given the log's " + what + " (" +
                               std::strerror(errno) + "), so the log is left as it is");
 }
 

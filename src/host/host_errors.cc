@@ -37,7 +37,7 @@ int HostErrorNumber(int error, FileStep step) {
 
 void RaiseHostError(FileStep step, std::string_view name) {
   const int error = errno;
-  throw ProgramError(HostErrorNumber(error, step), std::string(name) + ": " + std::strerror(error));
+  throw ProgramError(HostErrorNumber(error, step), std::string(name), std::strerror(error));
 }
 
 }  // namespace calltab::host

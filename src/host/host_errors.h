@@ -11,7 +11,8 @@ enum class FileStep { kOpen, kCreate, kDelete, kRead, kWrite, kFinish };
 /// The program's error number for a failed host call.
 int HostErrorNumber(int error, FileStep step);
 
-/// Throws the ProgramError for the current errno, saying "`name`: the system's reason".
+/// Throws the ProgramError for the current errno: an error of the file `name`, for the
+/// system's reason.
 [[noreturn]] void RaiseHostError(FileStep step, std::string_view name);
 
 }  // namespace calltab::host

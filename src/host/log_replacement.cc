@@ -124,8 +124,8 @@ void LogReplacement::RefuseForWriters() {
 }
 
 void LogReplacement::RefuseWithoutLeases() {
-  throw ProgramError::Refusal(name() + ": its file system gives no leases, so a line the mailer writes while the log " +
-                              "is replaced could be lost; stop the mailer and run -U --mailer-stopped");
+  throw ProgramError::Refusal(name(), "its file system gives no leases, so a line the mailer writes while the log "
+                                      "is replaced could be lost; stop the mailer and run -U --mailer-stopped");
 }
 
 /// Whether nobody has the log open for writing now: with leases, the read lease is then held
@@ -147,7 +147,7 @@ bool LogReplacement::TakeWriteLease(Appenders appenders) {
       return false;
     }
     if (Clock::now() >= deadline) {
-      throw ProgramError::Refusal(name() + ": another program keeps the new file " + path_ +
+      throw ProgramError::Refusal(name(), "another program keeps the new file " + path_ +
                                   " open, so nothing would keep the mailer waiting while the name changes hands; run -U again later");
     }
     std::this_thread::sleep_for(kPoll);
@@ -229,7 +229,7 @@ std::uint64_t LogReplacement::TakeStragglers(int log, std::uint64_t at, bool lea
 /// so, and what was not done.
 void LogReplacement::FinishAfterRename(int log, std::uint64_t at, bool leased, const Descriptor& folder) {
   const auto replacedBut = [this](const ProgramError& error, std::string_view notDone) {
-    return ProgramError(error.number(), name() + " was replaced, but " + std::string(notDone) + ": " + error.diagnostic());
+    return ProgramError(error.number(), name() + " was replaced, but " + std::string(notDone) + ": " + error.Message());
   };
   try {
     // A lease that an opener waits on is being broken: that opener found the old file.
@@ -331,7 +331,7 @@ std::unique_ptr<ReplacementFile> CreateLogReplacement(const std::string& target,
     }
     // A log the mailer's user could no longer append to would cost every line after it.
     if (::fchown(file->descriptor(), info.st_uid, info.st_gid) != 0) {
-      throw ProgramError::Refusal(std::string(logName) + ": the new file cannot be given the log's owner " +
+      throw ProgramError::Refusal(std::string(logName), "the new file cannot be given the log's owner " +
                                   std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) +
                                   ", so the log is left as it is");
     }

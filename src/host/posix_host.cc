@@ -171,9 +171,9 @@ std::optional<std::string> TerminalKeyboard::ReadKey() {
 
 namespace {
 
-/// ProgramError `number` with "`name`: the system's text for `error`".
+/// ProgramError `number` of the file `name`, for the system's reason `error`.
 [[noreturn]] void RaiseFor(int number, std::string_view name, int error) {
-  throw ProgramError(number, std::string(name) + ": " + std::strerror(error));
+  throw ProgramError(number, std::string(name), std::strerror(error));
 }
 
 /// A file read through a descriptor of its own, from a position of its own: the descriptor
@@ -348,10 +348,10 @@ void PosixFileSystem::CheckReplaceable(std::string_view name) {
   struct stat info;
   if (!path || ::stat(path->c_str(), &info) != 0) return;  // opening it says why
   if (!S_ISREG(info.st_mode)) {
-    throw ProgramError(kAccessDenied, std::string(name) + ": not a regular file; only a regular file is rewritten");
+    throw ProgramError(kAccessDenied, std::string(name), "not a regular file; only a regular file is rewritten");
   }
   if (::access(path->c_str(), W_OK) != 0) {
-    throw ProgramError(kAccessDenied, std::string(name) + ": this user may not write it, so it is not rewritten");
+    throw ProgramError(kAccessDenied, std::string(name), "this user may not write it, so it is not rewritten");
   }
   RefuseIfHardLinked(info.st_nlink, name, ", so it is not rewritten");
   RefuseIfMounted(*path, IdentityOf(info), name);

@@ -72,9 +72,10 @@ void LineJudge::NoteDate(std::string_view line) {
 void LineJudge::NoteDateLineAtFault(ProgramError& error) {
   if (error.number() != kIllegalArgument) return;
   if (!haveDateLine_) {
-    if (error.diagnostic().empty()) error.SetDiagnostic("the line stands before the first date line, so it has no date");
+    error.SetDiagnosticIfNone("the line stands before the first date line, so it has no date");
   } else if (!dateLine_.FindDateText()) {
-    error.SetDateLine(dateLineNumber_);
+    error.SetDiagnostic("the date line it stands under, line " + std::to_string(dateLineNumber_) +
+                        ", has no \",\" after its date");
   }
 }
 

@@ -56,7 +56,8 @@ class LineJudge {
   LineJudge(const Settings& settings, const PrefixIndex& prefixes, ScanFindings& findings, KeptLines* kept)
       : settings_(settings), findings_(findings), kept_(kept), dialLine_(prefixes) {}
 
-  /// Judges the next line of the log. An error it raises carries the line's number.
+  /// Judges the next line of the log. An error it raises carries the line's number, counted as
+  /// lineNumber() counts.
   void Judge(std::string_view line) {
     ++lineNumber_;
     try {
@@ -91,7 +92,8 @@ class LineJudge {
   /// line) when `kept`.
   void FileLineTests(std::string_view line, bool dated, bool kept);
   void NoteDate(std::string_view line);
-  /// A missing field that the line's date line is to blame for names that date line.
+  /// A missing field that the line's date line is to blame for names that date line, by its
+  /// number as lineNumber() counts.
   void NoteDateLineAtFault(ProgramError& error);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);

@@ -95,8 +95,9 @@ struct StretchResult {
   LineStore kept;
 
   std::uint64_t lines = 0;  // every line the stretch read
-  // Set when the stretch met no date line to start from within ScanOptions::headBytes, or a
-  // line longer than that: the joining thread then reads the bytes [begin, end) itself.
+  // Set when the stretch met no date line to start from within ScanOptions::headBytes, a line
+  // longer than that, or a line that raised an error: the joining thread then reads the bytes
+  // [begin, end) itself.
   bool readByJoiner = false;
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
@@ -104,7 +105,9 @@ struct StretchResult {
   bool heldLastLine = false;    // the last stretch held an unended last line back
   bool lineFeedMayFollow = false;  // the last stretch read ended just past a CR that ended a line
   std::uint64_t endOffset = 0;  // where reading ended, for the last stretch read
-  std::exception_ptr error;  // a ProgramError's line counts from the stretch's first line
+  // What ended its scan, but for a line's error: the joining thread reads such a stretch
+  // itself, and raises the error with the line counted from the log's first.
+  std::exception_ptr error;
 
   /// Empty again, for the next stretch, with the buffers of usual size kept: a thread then
   /// allocates nothing for a stretch, and memory stays where it was.
@@ -121,6 +124,14 @@ struct StretchResult {
     lineFeedMayFollow = false;
     endOffset = 0;
     error = nullptr;
+  }
+  /// Leaves the bytes [begin, end) to the joining thread, which reads them itself.
+  void LeaveToJoiner() {
+    const std::uint64_t from = begin, to = end;
+    Clear();
+    readByJoiner = true;
+    begin = from;
+    end = to;
   }
   /// Where and how the stretch's reader, which read from `begin`, ended.
   void NoteEndOf(LineReader& reader) {
@@ -241,16 +252,16 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
     StretchJudge judge(settings, prefixes, result, index == 0, updates, options.headBytes);
     try {
       reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });
+      judge.Finish();
     } catch (const LeftToJoiner&) {
       // Holding its lines would take memory without bound: the joining thread reads them.
-      const std::uint64_t from = result.begin, to = result.end;
-      result.Clear();
-      result.readByJoiner = true;
-      result.begin = from;
-      result.end = to;
-      return;
+      return result.LeaveToJoiner();
+    } catch (const ProgramError& error) {
+      // A line's error, which counts the lines from the stretch's first: judged again on the
+      // joining thread, it names the line as one pass does.
+      if (error.line() == 0) throw;
+      return result.LeaveToJoiner();
     }
-    judge.Finish();
     result.NoteEndOf(reader);
   } catch (...) {
     result.error = std::current_exception();
@@ -309,15 +320,7 @@ void JoinStretch(host::InputFile& log, LineEnds ends, const EndMarkPlace& tail, 
   if (update != nullptr) {
     for (std::size_t i = 0; i < result.kept.size(); ++i) update->Keep(result.kept[i]);
   }
-  if (result.error) {
-    try {
-      std::rethrow_exception(result.error);
-    } catch (ProgramError& error) {
-      if (error.line() != 0) error.SetLine(linesBefore + error.line());
-      if (error.dateLine() != 0) error.SetDateLine(linesBefore + error.dateLine());
-      throw;
-    }
-  }
+  if (result.error) std::rethrow_exception(result.error);
   judge.CountLines(result.lines - headLines);
   if (result.started) {
     result.position.dateLineNumber += linesBefore;

@@ -54,17 +54,16 @@ Scan ScanLog(const Settings& settings, host::FileSystem& files, UpdateFile* upda
     WarnOfFindings(settings, judged, warnings);
     return {std::move(judged.findings), std::move(scanned)};
   } catch (ProgramError& error) {
-    // The file system names the log as it was opened, upper-cased.
-    const std::string opened = settings.LogFileName + ":";
-    if (error.diagnostic().starts_with(opened)) {
-      error.SetDiagnostic(LogName(settings) + error.diagnostic().substr(settings.LogFileName.size()));
-    }
-    if (error.dateLine() != 0) {
-      error.SetDiagnostic("the date line it stands under, line " + std::to_string(error.dateLine()) +
-                          ", has no \",\" after its date");
-    }
+    // An error raised by a line of the log, or of the log as the file system opened it
+    // (upper-cased), names the log as CALLTAB.CFG writes it.
     if (error.line() != 0) {
-      error.AddPlace(LogName(settings) + " line " + std::to_string(error.line()), LineErrorText(error.number()));
+      // Another file's failure met while the line was judged (FDLOG.TMP full) tells that file
+      // in what failed.
+      if (!error.file().empty()) error.SetDiagnostic(error.file() + ": " + error.diagnostic());
+      error.SetDiagnosticIfNone(LineErrorText(error.number()));
+      error.SetFile(LogName(settings));
+    } else if (error.file() == settings.LogFileName) {
+      error.SetFile(LogName(settings));
     }
     throw;
   }

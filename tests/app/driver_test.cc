@@ -81,7 +81,9 @@ class DriverTest : public ::testing::Test {
   testing::ScopedTempDir dir_;
 };
 
-TEST_F(DriverTest, AnErrorOfOpeningTheConfigurationConcernsItAndNoOtherDoes) {
+// An error of CALLTAB.CFG names it through file(), the line of a line's error through line():
+// the dispatcher tells "Configuration file not found." by the file and the number together.
+TEST_F(DriverTest, AnErrorOfTheConfigurationNamesItAndTheLine) {
   testing::RecordingConsole console;
   testing::RecordingConsole diagnostics;
   testing::FixedClock clock;
@@ -93,16 +95,16 @@ TEST_F(DriverTest, AnErrorOfOpeningTheConfigurationConcernsItAndNoOtherDoes) {
     try {
       StartUp(host, options, warnings);
     } catch (const ProgramError& error) {
-      return std::to_string(error.number()) + " " + error.file();
+      return std::to_string(error.number()) + " " + error.file() + " " + std::to_string(error.line());
     }
     return std::string("none");
   };
-  EXPECT_EQ(fileOfError({}), "53 CALLTAB.CFG");
+  EXPECT_EQ(fileOfError({}), "53 CALLTAB.CFG 0");
   CommandLineSettings help;
   help.HelpWanted = true;
   EXPECT_FALSE(StartUp(host, help, warnings));  // the help needs no CALLTAB.CFG
   WriteFile("CALLTAB.CFG", "DELAY 40000\r\n");
-  EXPECT_EQ(fileOfError({}), "6 ");
+  EXPECT_EQ(fileOfError({}), "6 CALLTAB.CFG 1");
 }
 
 TEST_F(DriverTest, LogFileFailuresByKind) {

@@ -4,6 +4,8 @@
 
 #include "log/line_classes.h"
 #include "log/report.h"
+#include "log/update.h"
+#include "support/memory_file_system.h"
 #include "support/scan_outcome.h"
 #include "support/test_host.h"
 
@@ -278,6 +280,78 @@ TEST(FileLines, AnUnlistedUnkeptLineEndsTheRunAsAListedOneWould) {
       EXPECT_EQ(unlisted.error, listed.error) << file << " " << dated;
       EXPECT_EQ(unlisted.errorLine, listed.errorLine) << file << " " << dated;
     }
+  }
+}
+
+// An error of a line of the log names the log as CALLTAB.CFG writes it through file() and the
+// line through line(), counted from the log's first line in stretches too; what failed is told
+// apart from the place, and a date line at fault by its number.
+TEST(ScanErrors, AnErrorOfALineNamesTheLogAndTheLineApartFromWhatFailed) {
+  const std::string day = "----------  Tue 07 Apr 92, FD\r\n~ 14:02:33  Phone +99-555-0100\r\n";
+  std::string before = day;
+  // The failing lines stand in the middle of the last of three stretches of 1 KiB.
+  while (before.size() < 2500) before += "- 14:02:40  CPS: 200\r\n";
+  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  // The first line after `before` and a day: a stretch's own judgement starts at that day.
+  const std::uint64_t at = static_cast<std::uint64_t>(lines(before + day)) + 1;
+  struct Case {
+    std::string failing;  // after `before` and a day
+    std::uint64_t line;
+    std::string diagnostic;
+  } cases[] = {
+      {"----------  Wed 08 Apr 92 no comma\r\n$ 14:05:12  To 99-555-0100, 2:37, done\r\n", at + 1,
+       "the date line it stands under, line " + std::to_string(at) + ", has no \",\" after its date"},
+      {"$ 14:05:12  To 99-555-0100, 99999999999:00, done\r\n", at, "a number of the line is too large"},
+  };
+  for (const Case& c : cases) {
+    for (const ScanOptions& options : {ScanOptions{1, 0}, ScanOptions{4, 1024}}) {
+      testing::MemoryFileSystem files;
+      files.files["FD.LOG"] = before + day + c.failing + day;
+      Settings settings;
+      settings.LogFileName = "FD.LOG";
+      settings.LogFileWritten = "fd.log";
+      Warnings warnings;
+      try {
+        ScanLog(settings, files, nullptr, warnings, options);
+        ADD_FAILURE() << "no error: " << c.failing;
+      } catch (const ProgramError& error) {
+        EXPECT_EQ(error.file(), "fd.log") << c.failing;
+        EXPECT_EQ(error.line(), c.line) << c.failing << options.threads << " threads";
+        EXPECT_EQ(error.diagnostic(), c.diagnostic) << c.failing << options.threads << " threads";
+        EXPECT_EQ(error.Message(), "fd.log line " + std::to_string(c.line) + ": " + c.diagnostic);
+      }
+    }
+  }
+}
+
+/// FDLOG.TMP on a full disk.
+class FullDisk : public host::OutputFile {
+ public:
+  void Write(std::string_view) override { throw ProgramError(kDiskFull, "FDLOG.TMP", "No space left on device"); }
+  void Sync() override {}
+  void Close() override {}
+};
+
+// FDLOG.TMP's failure, met while a line of the log was judged (the line filled its block), is
+// placed at that line and still names FDLOG.TMP.
+TEST(ScanErrors, AFailureOfFdlogTmpAtALineNamesTheLineAndTheFile) {
+  std::string log = "----------  Tue 07 Apr 92, FD\r\n~ 14:02:33  Phone +99-555-0100\r\n";
+  while (log.size() < (1 << 17)) log += "$ 14:05:12  To 99-555-0100, 2:37, done\r\n";
+  testing::MemoryFileSystem files;
+  files.files["FD.LOG"] = log;
+  Settings settings;
+  settings.LogFileName = "FD.LOG";
+  settings.LogFileWritten = "fd.log";
+  Warnings warnings;
+  UpdateFile update(nullptr, std::make_unique<FullDisk>());
+  try {
+    ScanLog(settings, files, &update, warnings, ScanOptions{1, 0});
+    ADD_FAILURE() << "no error";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), kDiskFull);
+    EXPECT_EQ(error.file(), "fd.log");
+    EXPECT_GT(error.line(), 2u);
+    EXPECT_EQ(error.Message(), "fd.log line " + std::to_string(error.line()) + ": FDLOG.TMP: No space left on device");
   }
 }
 

@@ -71,7 +71,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   } catch (const ProgramError& error) {
     outcome.error = error.number();
     outcome.errorLine = error.line();
-    outcome.errorDateLine = error.dateLine();
+    outcome.errorDiagnostic = error.diagnostic();
   } catch (const std::exception&) {
     outcome.error = -1;
   } catch (const InputEnded&) {

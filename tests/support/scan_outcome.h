@@ -15,7 +15,7 @@ namespace calltab::testing {
 struct ScanOutcome {
   int error = 0;  // the ProgramError's number; -1 for another exception
   std::uint64_t errorLine = 0;  // the log line that raised it
-  std::uint64_t errorDateLine = 0;  // the date line it names
+  std::string errorDiagnostic;  // what it says failed: a date line at fault by its number
   /// The count and first line of each kind of mistake of the log that is warned of.
   std::vector<std::uint64_t> mistakes;
   std::vector<std::string> report, sent, received;
