@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails on an include that runs upward. The layers of src/, from the top:
-#   app > log > config > text > host > base
+#   app > print > log > config > text > host > base
 # A file may include headers of its own folder and of the folders below it, never above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(base host text config log app)
+layers=(base host text config log print app)
 rank() {
   local i
   for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done

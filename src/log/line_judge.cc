@@ -201,11 +201,11 @@ void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool kept
 }
 
 ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
-                            UpdateFile* update) {
+                            UpdateFile* update, RecordsKept records) {
   LineReader reader(std::move(log));
   // The mailer may be writing the last line: an update run leaves it whole for the new log.
   if (update != nullptr) reader.HoldUnendedLastLine();
-  ScanFindings findings(RecordsKept::For(settings));
+  ScanFindings findings(records);
   UpdateLines kept(update);
   LineJudge judge(settings, prefixes, findings, update != nullptr ? &kept : nullptr);
   // When the first line is handed out, the reader has met the log's first line end, or the

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log/line_classes.h"
-#include "log/report.h"
+#include "print/report.h"
 #include "support/scan_outcome.h"
 #include "support/test_host.h"
 

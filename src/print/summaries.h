@@ -13,7 +13,7 @@
 
 #include "config/settings.h"
 #include "log/findings.h"
-#include "log/parallel_scan.h"
+#include "print/in_order.h"
 #include "log/records.h"
 
 namespace calltab {

@@ -1,4 +1,4 @@
-#include "log/text_parts.h"
+#include "print/text_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "host/posix_host.h"
-#include "log/csv.h"
-#include "log/report.h"
+#include "print/csv.h"
+#include "print/printers.h"
+#include "print/report.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -83,10 +84,20 @@ class TextPartsTest : public ::testing::Test {
 
   /// What the report and then the CSV table write to a console on a terminal or elsewhere.
   std::string Printed(const PartOptions& parts, bool terminal) {
-    return Written(terminal, [&](host::Console& console) {
-      PrintReport(settings_, findings_, Summaries(findings_, parts), console, parts);
-      PrintCsv(settings_, findings_, Summaries(findings_, parts), console, parts);
-    });
+    Settings settings = settings_;
+    settings.Csv = true;
+    return Written(terminal, [&](host::Console& console) { PrintOutputs(settings, findings_, console, console, parts); });
+  }
+
+  /// The line that `add` makes of a record by itself, as a console takes it.
+  template <class Record, class Add>
+  static std::string LineOf(const Record& record, const Add& add) {
+    testing::RecordingConsole console;
+    LineText text(console);
+    add(record, text);
+    text.WriteTo(console);
+    EXPECT_EQ(console.lines.size(), 1u);
+    return console.lines.empty() ? std::string() : console.lines.front();
   }
 
   static constexpr std::string_view kOddName = "a\nb\x1b[2J\rc";
@@ -135,10 +146,10 @@ TEST_F(TextPartsTest, ALongLineIsPrintedAsTheLineMadeByItself) {
   ASSERT_GT(longDateText_.size(), kPartBytes);
   ASSERT_EQ(longCall_.date, &longDate_);
   std::string buffer;
-  std::vector<std::string> lines = {std::string(FormatCallLine(longCall_, buffer))};
+  std::vector<std::string> lines = {LineOf(longCall_, AddCallLine)};
   for (const std::string& name : longNames_) {
     ASSERT_GT(name.size(), kPartBytes);
-    lines.emplace_back(FormatListLine({&date_, name}, buffer));
+    lines.push_back(LineOf(FileEntry{&date_, name}, AddListLine));
     CsvRow fields{};
     fields.kind = "received";
     fields.date = date_.IsoDate();
@@ -158,7 +169,7 @@ TEST_F(TextPartsTest, ALongLineIsPrintedAsTheLineMadeByItself) {
 }
 
 void Add(std::string_view line, LineText& text) {
-  text.Add(line.size(), [line](auto at) { return std::copy(line.begin(), line.end(), at); });
+  text.Add(line.size(), [line](auto& out) { out.Append(line); });
 }
 
 /// A list of files whose lines are as long as `sizes` say, one after another.
