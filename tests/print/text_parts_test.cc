@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,39 @@ TEST(LineText, HandsOnEachLineWhole) {
   testing::RecordingConsole again;
   text.WriteTo(again);
   EXPECT_EQ(again.lines, (std::vector<std::string>{"six"}));
+}
+
+// A line is made in the room its bound gives it, and each piece is checked against that room:
+// a line longer than its bound is an error, and nothing is written past the room, whatever
+// piece would pass it. The lines made before it stand as they were.
+TEST(LineRoom, ALineLongerThanItsBoundIsAnErrorNeverAWritePastIt) {
+  struct Case {
+    std::string name;
+    std::function<void(LineRoom&)> put;
+    bool fits;
+  } cases[] = {
+      {"a piece that fills the room", [](LineRoom& out) { out.Append("abcd"); }, true},
+      {"characters that fill it", [](LineRoom& out) { out.Append("ab"); out.Put('c'); out.Fill(1, 'd'); }, true},
+      {"a piece past it", [](LineRoom& out) { out.Append("ab"); out.Append("cde"); }, false},
+      {"a character past it", [](LineRoom& out) { out.Fill(4, 'x'); out.Put('y'); }, false},
+      {"blanks past it", [](LineRoom& out) { out.Put('a'); out.Fill(9, ' '); }, false},
+  };
+  for (const Case& c : cases) {
+    std::string buffer(16, '.');
+    if (c.fits) {
+      EXPECT_EQ(MadeIn(buffer, 4, c.put), "abcd") << c.name;
+    } else {
+      EXPECT_THROW(MadeIn(buffer, 4, c.put), std::length_error) << c.name;
+    }
+    EXPECT_EQ(buffer.substr(4), std::string(12, '.')) << c.name;  // nothing past the room
+  }
+  LineText text;
+  Add("before", text);
+  EXPECT_THROW(text.Add(4, [](auto& out) { out.Append("abcde"); }), std::length_error);
+  Add("after", text);
+  testing::RecordingConsole console;
+  text.WriteTo(console);
+  EXPECT_EQ(console.lines, (std::vector<std::string>{"before", "after"}));
 }
 
 }  // namespace
