@@ -1,5 +1,6 @@
 #include "print/printers.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "print/csv.h"
@@ -38,6 +39,15 @@ constexpr Printer kPrinters[] = {
      .flag = &CommandLineSettings::Csv,
      .print = PrintCsv},
 };
+
+// A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
+// is chosen from them before anything else of the command line counts.
+static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
+                          [](const Printer& p) {
+                            return p.wanted != nullptr && p.needs != nullptr && p.print != nullptr &&
+                                   p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
+                          }),
+              "a printer's row is incomplete");
 
 }  // namespace
 

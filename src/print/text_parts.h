@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "print/in_order.h"
 #include "log/records.h"
+#include "print/in_order.h"
 
 namespace calltab {
 
