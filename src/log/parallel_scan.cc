@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -330,10 +329,9 @@ class StretchPool {
         tail_(FindEndMark(log, size_)),
         count_(static_cast<std::size_t>((size_ + options.stretchBytes - 1) / options.stretchBytes)),
         results_(2 * std::size_t{options.threads} + 1),
-        scan_([this, &settings, &prefixes, &log, ends, options](std::size_t index) {
+        pool_(count_, options.threads, results_.size(), [this, &settings, &prefixes, &log, ends, options](std::size_t index) {
           ScanStretch(settings, prefixes, log, ends, tail_, size_, options, index, count_, ResultOf(index));
-        }),
-        pool_(count_, options.threads, results_.size(), scan_) {}
+        }) {}
 
   bool Running() const { return pool_.Running(); }
   std::size_t Count() const { return count_; }
@@ -358,7 +356,6 @@ class StretchPool {
   const EndMarkPlace tail_;  // of the log's first size_ bytes
   const std::size_t count_;
   std::vector<StretchResult> results_;
-  const std::function<void(std::size_t)> scan_;
   host::OrderedPool pool_;  // last: its threads stop before the rest goes
 };
 
