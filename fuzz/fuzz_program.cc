@@ -13,7 +13,7 @@
 #include "input_parts.h"
 #include "app/command_line.h"
 #include "base/version.h"
-#include "log/csv.h"
+#include "print/csv.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
 

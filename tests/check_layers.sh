@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Fails on an include that runs upward. The layers of src/, from the top:
-#   app > log > config > text > host > base
-# A file may include headers of its own folder and of the folders below it, never above.
+# Fails on an include that runs upward, and on a layer's library linked to a library above
+# it. The layers of src/, from the top:
+#   app > print > log > config > text > host > base
+# A file may include headers of its own folder and of the folders below it, never above; the
+# library calltab_<layer> of CMakeLists.txt links only the libraries of the layers below it.
+# An upward include of an inline function would link: only this check catches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(base host text config log app)
+layers=(base host text config log print app)
 rank() {
   local i
   for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
@@ -30,5 +33,19 @@ while IFS= read -r file; do
     fi
   done < <(grep -n -o -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$file" | sed -E 's/^([0-9]+):.*"([^"]+)"/\1:\2/')
 done < <(find src -type f \( -name '*.h' -o -name '*.cc' \) | sort)
+# Each target_link_libraries(...) of CMakeLists.txt as "target library...", comments left out.
+while read -r target libraries; do
+  own=$(rank "${target#calltab_}")
+  [ "${target#calltab_}" != "$target" ] && [ "$own" -ge 0 ] || continue
+  for library in $libraries; do
+    [ "${library#calltab_}" != "$library" ] || continue  # not one of ours (Threads::Threads)
+    r=$(rank "${library#calltab_}")
+    if [ "$r" -lt 0 ] || [ "$r" -ge "$own" ]; then
+      echo "check_layers: CMakeLists.txt: $target links $library, which is not a layer below it"
+      bad=1
+    fi
+  done
+done < <(sed 's/#.*//' CMakeLists.txt | tr '\n' ' ' | grep -o -E 'target_link_libraries\([^)]*\)' |
+         sed -E 's/^target_link_libraries\(//; s/\)$//; s/(^| )(PUBLIC|PRIVATE|INTERFACE)( |$)/ /g')
 if [ "$bad" -ne 0 ]; then exit 1; fi
-echo "check_layers: every include runs downward"
+echo "check_layers: every include runs downward, and every layer links only the layers below it"

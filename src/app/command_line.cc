@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "print/printers.h"
 #include "text/calendar.h"
 
 namespace calltab {
@@ -94,8 +95,8 @@ bool SetSingleWordOption(std::string_view w, CommandLineSettings& options, Reque
     options.UpdateLog = true;
   } else if (w == "SUM") {
     options.Summaries = true;
-  } else if (w == "CSV") {
-    options.Csv = true;
+  } else if (const Printer* printer = PrinterOfWord(w)) {
+    options.*printer->flag = true;
   } else if (w == "CHECK") {
     options.Check = true;
   } else {
@@ -105,10 +106,11 @@ bool SetSingleWordOption(std::string_view w, CommandLineSettings& options, Reque
 }
 
 constexpr std::string_view kOptionWords[] = {"R", "S", "X0", "X1", "H", "HELP", "?", "I", "VERSION", "U", "UPDATE",
-                                             "SUM", "CSV", "CHECK", "Z", "ZONE", "T", "TO", "F", "FROM"};
+                                             "SUM", "CHECK", "Z", "ZONE", "T", "TO", "F", "FROM"};
 
 bool IsOptionWord(std::string_view w) {
-  return std::find(std::begin(kOptionWords), std::end(kOptionWords), w) != std::end(kOptionWords);
+  return std::find(std::begin(kOptionWords), std::end(kOptionWords), w) != std::end(kOptionWords) ||
+         PrinterOfWord(w) != nullptr;
 }
 
 /// Whether a word is a date option with the date joined to it ("F1" of -F1/1/26).
@@ -238,9 +240,11 @@ CommandLine ReadCommandLine(std::string_view commandLine, host::Clock& clock, Wa
   } catch (const ProgramError& error) {
     line.error = error;
   }
-  // Known before the banner, which then goes to stderr, however the reading ended.
+  // A printer that owns stdout is known before the banner, which then goes to stderr, however
+  // the reading ended.
   for (std::int64_t j = 1; j <= words.count(); ++j) {
-    if (words[j] == "CSV") line.settings.Csv = true;
+    const Printer* printer = PrinterOfWord(words[j]);
+    if (printer != nullptr && printer->ownsStdout) line.settings.*printer->flag = true;
   }
   return line;
 }

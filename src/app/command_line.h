@@ -26,7 +26,8 @@ struct CommandLine {
   /// The first of "I" and "VERSION"; the words after it are not read.
   Request request = Request::kRun;
   /// FromDay, ToDay, ZoneFilter, CostMode, the list, update, -SUM, -CSV and -CHECK flags and
-  /// HelpWanted. Csv tells of the word CSV anywhere: with it the console goes to stderr.
+  /// HelpWanted. The flag of a printer that owns stdout (Csv) tells of its word anywhere: with
+  /// it the console goes to stderr.
   CommandLineSettings settings;
   /// Error 6 of a value too large for its integer, with the place: the words after it are
   /// not read, and the run ends with it.

@@ -13,11 +13,9 @@
 #include "app/messages.h"
 #include "config/configuration.h"
 #include "log/costing.h"
-#include "log/csv.h"
-#include "log/report.h"
 #include "log/scan_log.h"
-#include "log/summaries.h"
 #include "log/update.h"
+#include "print/printers.h"
 
 namespace calltab {
 
@@ -57,22 +55,6 @@ std::optional<StartedRun> StartUp(host::Host& host, const CommandLineSettings& o
 
 namespace {
 
-/// Everything the run prints, once the scan is done. Every amount must fit before anything is
-/// printed: a run that fails prints no part of the report.
-void PrintEverything(const Settings& settings, const ScanFindings& findings, host::Host& host,
-                     host::Console& table) {
-  const Summaries summaries = settings.Summaries ? Summaries(findings) : Summaries();
-  CheckAmountsFit(findings, summaries);
-  PrintReport(settings, findings, summaries, host.console);
-  if (settings.Csv) PrintCsv(settings, findings, summaries, table);
-  host.console.Flush();
-  table.Flush();
-}
-
-}  // namespace
-
-namespace {
-
 void PrintAll(std::span<const std::string_view> lines, host::Console& console) {
   for (std::string_view line : lines) console.WriteLine(line);
 }
@@ -82,8 +64,9 @@ void PrintAll(std::span<const std::string_view> lines, host::Console& console) {
 int RunProgram(host::Host& stdHost) {
   Warnings warnings;
   const CommandLine line = ReadCommandLine(stdHost.commandLine, stdHost.clock, warnings);
-  // With -CSV stdout carries the CSV table alone, and every console line goes to stderr.
-  host::Host host{line.settings.Csv ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
+  // When a printer owns stdout (the CSV table of -CSV), it carries that alone, and every
+  // console line goes to stderr.
+  host::Host host{StdoutOwned(line.settings) ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
                   stdHost.keyboard, stdHost.files, stdHost.commandLine};
   bool reportOut = false;  // from here on the console holds the whole report
   bool heldBack = false;   // an update that a lost report kept from replacing the log
@@ -104,8 +87,10 @@ int RunProgram(host::Host& stdHost) {
         } else {
           const Settings& settings = run->settings;
           if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
-          const auto [findings, scanned] = ScanLog(settings, host.files, run->update.get(), warnings);
-          PrintEverything(settings, findings, host, stdHost.console);
+          ScanOptions scan = DefaultScanOptions();
+          scan.kept = RecordsPrinted(settings);
+          const auto [findings, scanned] = ScanLog(settings, host.files, run->update.get(), warnings, scan);
+          PrintOutputs(settings, findings, host.console, stdHost.console);
           reportOut = true;
           // The update commits last, and only when standard output took the whole report: a
           // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.

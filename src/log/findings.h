@@ -21,15 +21,18 @@ struct LineTally {
   }
 };
 
-/// Which records the findings keep: only those that something prints, since their memory
-/// grows with the log.
+/// Which records the findings keep: only those that a printer of the run prints, since
+/// their memory grows with the log.
 struct RecordsKept {
-  bool calls = false;     // priced calls: the full table, the CSV table or the summaries
-  bool unpriced = false;  // calls that matched no zone: the CSV table
+  bool calls = false;     // priced calls
+  bool unpriced = false;  // calls that matched no zone
   bool received = false;
   bool sent = false;
-  /// Those that the run's settings print.
-  static RecordsKept For(const Settings& settings);
+  /// What either asks for.
+  RecordsKept operator|(const RecordsKept& other) const {
+    return {calls || other.calls, unpriced || other.unpriced, received || other.received, sent || other.sent};
+  }
+  bool operator==(const RecordsKept&) const = default;
 };
 
 struct ScanFindings {

@@ -202,11 +202,11 @@ void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool kept
 }
 
 JudgedLog JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
-                         LineEnds ends, UpdateFile* update) {
+                         LineEnds ends, UpdateFile* update, RecordsKept records) {
   LineReader reader(std::move(log), LineReader::kBlockSize, ends);
   // The mailer may be writing the last line: an update run leaves it whole for the new log.
   if (update != nullptr) reader.HoldUnendedLastLine();
-  JudgedLog judged{ScanFindings(RecordsKept::For(settings)), {}};
+  JudgedLog judged{ScanFindings(records), {}};
   UpdateLines kept(update);
   LineJudge judge(settings, prefixes, judged.findings, update != nullptr ? &kept : nullptr);
   reader.ForEachLine([&judge](std::string_view line) { judge.Judge(line); });

@@ -130,9 +130,10 @@ class LineJudge {
 
 /// Judges every line of the log, from the first to the last, by the line ends `ends`, and
 /// gives what it found, with the offset up to which the log was judged (that of its
-/// end-of-file mark). With `update` the kept lines are written there.
+/// end-of-file mark). With `update` the kept lines are written there. The findings keep
+/// `records`.
 JudgedLog JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
-                         LineEnds ends, UpdateFile* update);
+                         LineEnds ends, UpdateFile* update, RecordsKept records);
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.

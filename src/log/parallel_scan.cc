@@ -1,18 +1,12 @@
 #include "log/parallel_scan.h"
 
 #include <algorithm>
-#include <array>
-#include <condition_variable>
 #include <exception>
-#include <functional>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "host/interrupts.h"
+#include "host/ordered_pool.h"
 #include "host/processors.h"
 #include "log/line_classes.h"
 #include "log/line_judge.h"
@@ -225,7 +219,7 @@ void ScanStretch(const Settings& settings, const PrefixIndex& prefixes, host::In
                  const EndMarkPlace& tail, std::uint64_t size, const ScanOptions& options, bool updates,
                  std::size_t index, std::size_t count, StretchResult& result) {
   const std::uint64_t stretchBytes = options.stretchBytes;
-  result.findings = ScanFindings(RecordsKept::For(settings), true);
+  result.findings = ScanFindings(options.kept, true);
   try {
     const std::uint64_t nominal = index * stretchBytes;
     // No line begins after the end-of-file mark: the stretch that holds the mark is the last,
@@ -328,216 +322,47 @@ void JoinStretch(host::InputFile& log, LineEnds ends, const EndMarkPlace& tail, 
   }
 }
 
-/// Threads that run a pool's work. They take interrupts held: only the main thread handles
-/// them. As many start as can; the pool tells them to stop before it joins them.
-class PoolThreads {
- public:
-  void Start(unsigned count, const std::function<void()>& work) {
-    host::InterruptsHeld held;
-    try {
-      threads_.reserve(count);
-      for (unsigned i = 0; i < count; ++i) threads_.emplace_back(work);
-    } catch (...) {
-      // The threads started so far do the work; with none, the caller works alone.
-    }
-  }
-  /// Sets the pool's `stopping` under its mutex, wakes the threads that wait for room, and
-  /// joins them.
-  void Stop(std::mutex& mutex, bool& stopping, std::condition_variable& room) {
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    room.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-    threads_.clear();
-  }
-  bool Running() const { return !threads_.empty(); }
-
- private:
-  std::vector<std::thread> threads_;
-};
-
-/// The threads that scan stretches, each taking the next one not yet taken, never more than a
-/// few ahead of the joining thread, so that results wait in memory only briefly.
+/// The stretches scanned on the pool's threads, each into a slot of its own, never more than
+/// a few ahead of the joining thread, so that results wait in memory only briefly.
 class StretchPool {
  public:
   StretchPool(const Settings& settings, const PrefixIndex& prefixes, host::InputFile& log, LineEnds ends,
               const ScanOptions& options, bool updates)
-      : settings_(settings), prefixes_(prefixes), log_(log), ends_(ends), options_(options), updates_(updates),
-        size_(log.Size()),
+      : size_(log.Size()),
         tail_(FindEndMark(log, size_)),
         count_(static_cast<std::size_t>((size_ + options.stretchBytes - 1) / options.stretchBytes)),
-        window_(2 * std::size_t{options.threads}), slots_(window_ + 1) {
-    threads_.Start(options.threads, [this] { Work(); });
-  }
-  ~StretchPool() { threads_.Stop(mutex_, stopping_, room_); }
+        results_(2 * std::size_t{options.threads} + 1),
+        pool_(count_, options.threads, results_.size(), [this, &settings, &prefixes, &log, ends, options, updates](std::size_t index) {
+          ScanStretch(settings, prefixes, log, ends, tail_, size_, options, updates, index, count_, ResultOf(index));
+        }) {}
 
-  bool Running() const { return threads_.Running(); }
+  bool Running() const { return pool_.Running(); }
   std::size_t Count() const { return count_; }
   const EndMarkPlace& Tail() const { return tail_; }
 
   /// Waits for stretch `index`, which is then the joining thread's alone.
   StretchResult& Take(std::size_t index) {
-    Slot& slot = SlotOf(index);
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return slot.done; });
-    joined_ = index;
-    room_.notify_all();
-    return slot.result;
+    pool_.Wait(index);
+    return ResultOf(index);
   }
-  /// Empties the slot of a joined stretch for the stretch that comes to use it next.
+  /// Empties the slot of a joined stretch for the stretch that comes to use it next: the
+  /// stretches use the slots in turn, and their buffers again.
   void Release(std::size_t index) {
-    Slot& slot = SlotOf(index);
-    slot.result.Clear();
-    std::lock_guard lock(mutex_);
-    slot.done = false;
+    ResultOf(index).Clear();
+    pool_.Release(index);
   }
 
  private:
-  void Work() {
-    for (;;) {
-      std::size_t index;
-      {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ <= joined_ + window_; });
-        if (stopping_ || next_ >= count_) return;
-        index = next_++;
-      }
-      Slot& slot = SlotOf(index);
-      ScanStretch(settings_, prefixes_, log_, ends_, tail_, size_, options_, updates_, index, count_, slot.result);
-      {
-        std::lock_guard lock(mutex_);
-        slot.done = true;
-      }
-      ready_.notify_all();
-    }
-  }
+  StretchResult& ResultOf(std::size_t index) { return results_[index % results_.size()]; }
 
-  const Settings& settings_;
-  const PrefixIndex& prefixes_;
-  host::InputFile& log_;
-  const LineEnds ends_;
-  const ScanOptions options_;
-  const bool updates_;
   const std::uint64_t size_;
   const EndMarkPlace tail_;  // of the log's first size_ bytes
   const std::size_t count_;
-  const std::size_t window_;
-  PoolThreads threads_;
-
-  std::mutex mutex_;
-  std::condition_variable ready_;  // a result has come
-  std::condition_variable room_;   // a result was taken, or the pool stops
-  /// A stretch's result, written by the thread that scans it until it is done, then by the
-  /// joining thread only. A thread takes stretch n only when n - slots_.size() has been
-  /// joined and released, so that stretches use the slots in turn, and their buffers again.
-  struct Slot {
-    StretchResult result;
-    bool done = false;
-  };
-  Slot& SlotOf(std::size_t index) { return slots_[index % slots_.size()]; }
-  std::vector<Slot> slots_;
-  std::size_t next_ = 0;
-  std::size_t joined_ = 0;
-  bool stopping_ = false;
-};
-
-/// The threads that make the parts of MakeInOrder, each taking the next part not yet made,
-/// never more than `window` ahead of the part taken last.
-class PartPool {
- public:
-  PartPool(std::size_t count, unsigned threads, std::size_t window, const std::function<void(std::size_t)>& make)
-      : count_(count), window_(window), make_(make), slots_(window) {
-    threads_.Start(threads, [this] { Work(); });
-  }
-  ~PartPool() { threads_.Stop(mutex_, stopping_, room_); }
-
-  bool Running() const { return threads_.Running(); }
-
-  /// Waits for part `index` and hands it to `take`; raises what its making raised.
-  void Take(std::size_t index, const std::function<void(std::size_t)>& take) {
-    Slot& slot = slots_[index % window_];
-    {
-      std::unique_lock lock(mutex_);
-      ready_.wait(lock, [&] { return slot.done; });
-    }
-    if (slot.error) std::rethrow_exception(slot.error);
-    take(index);
-    {
-      std::lock_guard lock(mutex_);
-      slot.done = false;
-      taken_ = index + 1;
-    }
-    room_.notify_one();  // one more part may be made
-  }
-
- private:
-  void Work() {
-    for (;;) {
-      std::size_t index;
-      {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < taken_ + window_; });
-        if (stopping_ || next_ >= count_) return;
-        index = next_++;
-      }
-      Slot& slot = slots_[index % window_];
-      try {
-        make_(index);
-      } catch (...) {
-        slot.error = std::current_exception();
-      }
-      {
-        std::lock_guard lock(mutex_);
-        slot.done = true;
-      }
-      ready_.notify_one();  // only the calling thread waits for it
-    }
-  }
-
-  const std::size_t count_;
-  const std::size_t window_;
-  const std::function<void(std::size_t)>& make_;
-  PoolThreads threads_;
-
-  std::mutex mutex_;
-  std::condition_variable ready_;  // a part was made
-  std::condition_variable room_;   // a part was taken, or the pool stops
-  /// A part's state, written by the thread that makes it until it is done, then by the
-  /// calling thread only.
-  struct Slot {
-    bool done = false;
-    std::exception_ptr error;
-  };
-  std::vector<Slot> slots_;
-  std::size_t next_ = 0;   // the next part to make
-  std::size_t taken_ = 0;  // the parts taken so far
-  bool stopping_ = false;
+  std::vector<StretchResult> results_;
+  host::OrderedPool pool_;  // last: its threads stop before the rest goes
 };
 
 }  // namespace
-
-PartOptions DefaultPartOptions() {
-  PartOptions options;
-  options.threads = DefaultScanOptions().threads;
-  return options;
-}
-
-void MakeInOrder(std::size_t count, unsigned threads, std::size_t window,
-                 const std::function<void(std::size_t)>& make, const std::function<void(std::size_t)>& take) {
-  if (threads > 1 && count > 1 && window > 0) {
-    PartPool pool(count, static_cast<unsigned>(std::min<std::size_t>(threads, count)), window, make);
-    if (pool.Running()) {
-      for (std::size_t index = 0; index < count; ++index) pool.Take(index, take);
-      return;
-    }
-  }
-  for (std::size_t index = 0; index < count; ++index) {
-    make(index);
-    take(index);
-  }
-}
 
 ScanOptions DefaultScanOptions() {
   ScanOptions options;
@@ -554,10 +379,10 @@ JudgedLog JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> lo
   // to its reader, which can read a pipe.
   const LineEnds ends = inStretches || update != nullptr ? DetectLineEnds(*log) : LineEnds::kFirstDecides;
   if (update != nullptr) update->UseLineEnds(ends);
-  if (!inStretches) return JudgeInOnePass(settings, prefixes, std::move(log), ends, update);
+  if (!inStretches) return JudgeInOnePass(settings, prefixes, std::move(log), ends, update, options.kept);
   StretchPool pool(settings, prefixes, *log, ends, options, update != nullptr);
-  if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), ends, update);
-  JudgedLog judged{ScanFindings(RecordsKept::For(settings)), {}};
+  if (!pool.Running()) return JudgeInOnePass(settings, prefixes, std::move(log), ends, update, options.kept);
+  JudgedLog judged{ScanFindings(options.kept), {}};
   UpdateLines updateLines(update);
   KeptLines* const kept = update != nullptr ? &updateLines : nullptr;
   LineJudge judge(settings, prefixes, judged.findings, kept);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "log/report.h"
+#include "print/report.h"
 #include "text/calendar.h"
 #include "support/test_host.h"
 
@@ -52,8 +52,11 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
   ++run.CallCount;
   run.TotalCost = run.TotalCost + call.cost;
   if (run.CostMode != kFullTable) return;
-  std::string line;
-  run.CallLines.emplace_back(FormatCallLine(call, line));
+  testing::RecordingConsole console;
+  LineText text(console);
+  AddCallLine(call, text);
+  text.WriteTo(console);
+  run.CallLines.insert(run.CallLines.end(), console.lines.begin(), console.lines.end());
 }
 
 /// The settings and tables of the worked example: REGION, 60-second units from 08:00 to

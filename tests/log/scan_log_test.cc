@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log/line_classes.h"
-#include "log/report.h"
+#include "print/report.h"
 #include "log/update.h"
 #include "support/memory_file_system.h"
 #include "support/scan_outcome.h"

@@ -10,35 +10,34 @@
 #include "app/command_line.h"
 #include "app/driver.h"
 #include "base/errors.h"
-#include "log/csv.h"
-#include "log/report.h"
-#include "log/summaries.h"
-#include "log/scan_log.h"
 #include "log/parallel_scan.h"
+#include "log/scan_log.h"
 #include "log/update.h"
+#include "print/csv.h"
+#include "print/printers.h"
+#include "print/report.h"
+#include "print/summaries.h"
+#include "print/text_parts.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
 
 namespace calltab::testing {
 
 namespace {
-std::vector<std::string> AsLines(const RecordList<FileEntry>& list) {
-  std::vector<std::string> lines;
-  std::string line;
-  list.ForEach([&](const FileEntry& entry) {
-    lines.emplace_back(FormatListLine(entry, line));
-  });
-  return lines;
+/// The lines that `add` makes of each record, as the printers make them.
+template <class Record, class Add>
+std::vector<std::string> AsLines(const RecordList<Record>& list, const Add& add) {
+  RecordingConsole console;
+  LineText text(console);
+  list.ForEach([&](const Record& record) { add(record, text); });
+  text.WriteTo(console);
+  return console.lines;
 }
 
 std::vector<std::string> CallTable(const RecordList<CallRecord>& calls) {
-  std::vector<std::string> lines;
-  std::string line;
-  calls.ForEach([&](const CallRecord& call) {
-    if (!call.Priced()) return;
-    lines.emplace_back(FormatCallLine(call, line));
+  return AsLines(calls, [](const CallRecord& call, LineText& text) {
+    if (call.Priced()) AddCallLine(call, text);
   });
-  return lines;
 }
 }  // namespace
 
@@ -63,7 +62,9 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
     run = std::make_unique<StartedRun>(std::move(*started));
     // ScanLog's steps without its warnings; a failed scan leaves its error and what it wrote
     // to FDLOG.TMP.
-    judged = JudgeLog(run->settings, files.OpenForReading(run->settings.LogFileName), options, run->update.get());
+    ScanOptions kept = options;
+    kept.kept = RecordsPrinted(run->settings);
+    judged = JudgeLog(run->settings, files.OpenForReading(run->settings.LogFileName), kept, run->update.get());
     if (run->update) {
       FinishUpdate(*run->update, run->settings.LogFileName, files, LogAsScanned(std::nullopt, judged.end, nullptr),
                    host::Appenders::kMayWrite);
@@ -79,14 +80,14 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   }
   if (run) run->update.reset();  // what FDLOG.TMP held at a failure is written out
   outcome.report = CallTable(findings.Calls);
-  outcome.sent = AsLines(findings.Sent);
-  outcome.received = AsLines(findings.Received);
+  outcome.sent = AsLines(findings.Sent, AddListLine);
+  outcome.received = AsLines(findings.Received, AddListLine);
   const Summaries summaries(findings);
   outcome.calls = findings.CallCount;
   if (run && run->settings.Csv) {
     RecordingConsole table;
     try {
-      PrintCsv(run->settings, findings, summaries, table);
+      PrintCsv(PrinterInput{run->settings, findings, summaries, DefaultPartOptions()}, table);
     } catch (const ProgramError& error) {
       table.lines.push_back("error " + std::to_string(error.number()));  // a sum too large to show
     }

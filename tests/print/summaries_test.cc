@@ -1,11 +1,11 @@
-#include "log/summaries.h"
+#include "print/summaries.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 
-#include "log/csv.h"
+#include "print/csv.h"
 #include "support/memory_file_system.h"
 #include "support/random_picks.h"
 #include "support/test_host.h"

@@ -13,8 +13,8 @@
 
 #include "config/settings.h"
 #include "log/findings.h"
-#include "log/parallel_scan.h"
 #include "log/records.h"
+#include "print/in_order.h"
 
 namespace calltab {
 

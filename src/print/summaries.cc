@@ -1,4 +1,4 @@
-#include "log/summaries.h"
+#include "print/summaries.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,16 +1,17 @@
 #pragma once
-// The call table (header, call lines, separator, totals line) and the two file lists,
-// printed once after the scan from what it found, so that a run that fails prints none of it.
+// The console's printers: the call table (header, call lines, separator, totals line) and the
+// two file lists, printed once after the scan from what it found, so that a run that fails
+// prints none of it; and the amounts and lines they print.
 
 #include <cstdint>
 #include <string>
 
-#include "config/settings.h"
 #include "host/host.h"
 #include "log/findings.h"
-#include "log/parallel_scan.h"
 #include "log/records.h"
-#include "log/summaries.h"
+#include "print/printer.h"
+#include "print/summaries.h"
+#include "print/text_parts.h"
 
 namespace calltab {
 
@@ -33,18 +34,18 @@ std::string TotalsLine(std::uint64_t calls, std::int64_t hundredths);
 /// Raises 6, as printing them would, when the total or a summary's cost is too large to show.
 void CheckAmountsFit(const ScanFindings& findings, const Summaries& summaries);
 
-/// The call table's line of a priced call, made in `buffer` (which keeps its memory for the
-/// next).
-std::string_view FormatCallLine(const CallRecord& call, std::string& buffer);
-/// A file list's line of an entry, made in `buffer`.
-std::string_view FormatListLine(const FileEntry& entry, std::string& buffer);
+/// The call table's line of a priced call, at the end of `text`.
+void AddCallLine(const CallRecord& call, LineText& text);
+/// A file list's line of an entry, at the end of `text`.
+void AddListLine(const FileEntry& entry, LineText& text);
 
 /// "h:mm:ss" for a number of seconds, hours without bound; "-h:mm:ss" below 0.
 std::string ClockText(std::int64_t seconds);
 
-/// Prints what CostMode, ShowReceived, ShowSent and Summaries ask for; `summaries` are those
-/// of the findings' calls. The lines of the call table and of the lists are made in `parts`.
-void PrintReport(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
-                 host::Console& console, const PartOptions& parts = DefaultPartOptions());
+/// The call table with its totals line, or (-X1) the totals line alone.
+void PrintCallTable(const PrinterInput& run, host::Console& console);
+/// The block of a file list (-R, -S): its heading and a line for each kept entry.
+void PrintReceivedList(const PrinterInput& run, host::Console& console);
+void PrintSentList(const PrinterInput& run, host::Console& console);
 
 }  // namespace calltab

@@ -1,16 +1,19 @@
-#include "log/text_parts.h"
+#include "print/text_parts.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/posix_host.h"
-#include "log/csv.h"
-#include "log/report.h"
+#include "print/csv.h"
+#include "print/printers.h"
+#include "print/report.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -83,10 +86,20 @@ class TextPartsTest : public ::testing::Test {
 
   /// What the report and then the CSV table write to a console on a terminal or elsewhere.
   std::string Printed(const PartOptions& parts, bool terminal) {
-    return Written(terminal, [&](host::Console& console) {
-      PrintReport(settings_, findings_, Summaries(findings_, parts), console, parts);
-      PrintCsv(settings_, findings_, Summaries(findings_, parts), console, parts);
-    });
+    Settings settings = settings_;
+    settings.Csv = true;
+    return Written(terminal, [&](host::Console& console) { PrintOutputs(settings, findings_, console, console, parts); });
+  }
+
+  /// The line that `add` makes of a record by itself, as a console takes it.
+  template <class Record, class Add>
+  static std::string LineOf(const Record& record, const Add& add) {
+    testing::RecordingConsole console;
+    LineText text(console);
+    add(record, text);
+    text.WriteTo(console);
+    EXPECT_EQ(console.lines.size(), 1u);
+    return console.lines.empty() ? std::string() : console.lines.front();
   }
 
   static constexpr std::string_view kOddName = "a\nb\x1b[2J\rc";
@@ -135,10 +148,10 @@ TEST_F(TextPartsTest, ALongLineIsPrintedAsTheLineMadeByItself) {
   ASSERT_GT(longDateText_.size(), kPartBytes);
   ASSERT_EQ(longCall_.date, &longDate_);
   std::string buffer;
-  std::vector<std::string> lines = {std::string(FormatCallLine(longCall_, buffer))};
+  std::vector<std::string> lines = {LineOf(longCall_, AddCallLine)};
   for (const std::string& name : longNames_) {
     ASSERT_GT(name.size(), kPartBytes);
-    lines.emplace_back(FormatListLine({&date_, name}, buffer));
+    lines.push_back(LineOf(FileEntry{&date_, name}, AddListLine));
     CsvRow fields{};
     fields.kind = "received";
     fields.date = date_.IsoDate();
@@ -158,7 +171,7 @@ TEST_F(TextPartsTest, ALongLineIsPrintedAsTheLineMadeByItself) {
 }
 
 void Add(std::string_view line, LineText& text) {
-  text.Add(line.size(), [line](auto at) { return std::copy(line.begin(), line.end(), at); });
+  text.Add(line.size(), [line](auto& out) { out.Append(line); });
 }
 
 /// A list of files whose lines are as long as `sizes` say, one after another.
@@ -205,6 +218,39 @@ TEST(LineText, HandsOnEachLineWhole) {
   testing::RecordingConsole again;
   text.WriteTo(again);
   EXPECT_EQ(again.lines, (std::vector<std::string>{"six"}));
+}
+
+// A line is made in the room its bound gives it, and each piece is checked against that room:
+// a line longer than its bound is an error, and nothing is written past the room, whatever
+// piece would pass it. The lines made before it stand as they were.
+TEST(LineRoom, ALineLongerThanItsBoundIsAnErrorNeverAWritePastIt) {
+  struct Case {
+    std::string name;
+    std::function<void(LineRoom&)> put;
+    bool fits;
+  } cases[] = {
+      {"a piece that fills the room", [](LineRoom& out) { out.Append("abcd"); }, true},
+      {"characters that fill it", [](LineRoom& out) { out.Append("ab"); out.Put('c'); out.Fill(1, 'd'); }, true},
+      {"a piece past it", [](LineRoom& out) { out.Append("ab"); out.Append("cde"); }, false},
+      {"a character past it", [](LineRoom& out) { out.Fill(4, 'x'); out.Put('y'); }, false},
+      {"blanks past it", [](LineRoom& out) { out.Put('a'); out.Fill(9, ' '); }, false},
+  };
+  for (const Case& c : cases) {
+    std::string buffer(16, '.');
+    if (c.fits) {
+      EXPECT_EQ(MadeIn(buffer, 4, c.put), "abcd") << c.name;
+    } else {
+      EXPECT_THROW(MadeIn(buffer, 4, c.put), std::length_error) << c.name;
+    }
+    EXPECT_EQ(buffer.substr(4), std::string(12, '.')) << c.name;  // nothing past the room
+  }
+  LineText text;
+  Add("before", text);
+  EXPECT_THROW(text.Add(4, [](auto& out) { out.Append("abcde"); }), std::length_error);
+  Add("after", text);
+  testing::RecordingConsole console;
+  text.WriteTo(console);
+  EXPECT_EQ(console.lines, (std::vector<std::string>{"before", "after"}));
 }
 
 }  // namespace

@@ -6,12 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
 #include "host/host.h"
-#include "log/findings.h"
-#include "log/parallel_scan.h"
-#include "log/records.h"
-#include "log/summaries.h"
+#include "print/printer.h"
 
 namespace calltab {
 
@@ -28,9 +24,8 @@ struct CsvRow {
 /// quote, CR or LF.
 std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer);
 
-/// Prints the header and every row; with -SUM the month, zone and number rows, from
-/// `summaries`, after the calls and files. The rows of the calls and files are made in `parts`.
-void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& summaries,
-              host::Console& out, const PartOptions& parts = DefaultPartOptions());
+/// The printer of -CSV, which owns stdout: the header and every row; with -SUM the month, zone
+/// and number rows, from the run's summaries, after the calls and files.
+void PrintCsv(const PrinterInput& run, host::Console& out);
 
 }  // namespace calltab

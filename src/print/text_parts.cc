@@ -1,7 +1,8 @@
-#include "log/text_parts.h"
+#include "print/text_parts.h"
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "host/terminal_text.h"
 
@@ -11,6 +12,8 @@ namespace {
 /// The bytes a piece keeps back for the next: the start of a character whose rest is to come.
 constexpr std::size_t kHeldBack = 3;
 }  // namespace
+
+void LineRoom::Overflow() { throw std::length_error("a line of the output is longer than its room"); }
 
 void LinePieces::Send() {
   const std::string_view bytes(bytes_.get(), used_);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "log/parallel_scan.h"
 #include "log/records.h"
+#include "print/in_order.h"
 
 namespace calltab {
 
@@ -25,42 +25,60 @@ namespace calltab {
 /// long date text, a long file name) is written in pieces as it is made.
 inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
-/// A line of any length written to the console in pieces of a fixed size, as it is made.
+/// Where a line is made in place: a room of a fixed size, each piece checked against it, so that
+/// a line longer than the bound it was given room for ends the run as an internal error and is
+/// never written past its room. A piece is one check and one copy.
+class LineRoom {
+ public:
+  LineRoom(char* begin, std::size_t size) : at_(begin), end_(begin + size) {}
+  void Put(char c) {
+    Check(1);
+    *at_++ = c;
+  }
+  void Append(std::string_view bytes) {
+    Check(bytes.size());
+    if (!bytes.empty()) std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+  void Fill(std::size_t count, char c) {
+    Check(count);
+    std::memset(at_, c, count);
+    at_ += count;
+  }
+  /// Past the last byte made.
+  char* end() const { return at_; }
+
+ private:
+  void Check(std::size_t count) const {
+    if (count > static_cast<std::size_t>(end_ - at_)) Overflow();
+  }
+  [[noreturn]] static void Overflow();
+  char* at_;
+  char* const end_;
+};
+
+/// A line of any length written to the console in pieces of a fixed size, as it is made. It
+/// takes the pieces that a LineRoom takes.
 class LinePieces {
  public:
   explicit LinePieces(host::Console& console)
       : console_(console), bytes_(std::make_unique_for_overwrite<char[]>(kPieceBytes)) {}
 
-  /// Where the line is written, as by a char*.
-  class Out {
-   public:
-    using iterator_category = std::output_iterator_tag;
-    using value_type = void;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = void;
-    explicit Out(LinePieces& pieces) : pieces_(&pieces) {}
-    Out& operator*() { return *this; }
-    Out& operator=(char c) {
-      pieces_->Put(c);
-      return *this;
-    }
-    Out& operator++() { return *this; }
-    Out operator++(int) { return *this; }
-
-   private:
-    LinePieces* pieces_;
-  };
-  Out Start() { return Out(*this); }
+  void Put(char c) {
+    if (used_ == kPieceBytes) Send();
+    bytes_[used_++] = c;
+  }
+  void Append(std::string_view bytes) {
+    for (char c : bytes) Put(c);
+  }
+  void Fill(std::size_t count, char c) {
+    for (std::size_t i = 0; i < count; ++i) Put(c);
+  }
   /// Writes what is left of the line, and its end.
   void End();
 
  private:
   static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-  void Put(char c) {
-    if (used_ == kPieceBytes) Send();
-    bytes_[used_++] = c;
-  }
   /// Writes the bytes up to the last few, cut between characters; keeps the rest.
   void Send();
   host::Console& console_;
@@ -80,18 +98,20 @@ class LineText {
   LineText() = default;
   explicit LineText(host::Console& console) : console_(&console) {}
 
-  /// The line that `put(at)` writes from `at` on (a char*, or LinePieces::Out), of at most
-  /// `most` bytes, at the end: made there in place.
+  /// The line that `put(out)` writes into `out` (a LineRoom, or LinePieces), of at most `most`
+  /// bytes, at the end: made there in place, in a room of `most` bytes.
   template <class Put>
   void Add(std::size_t most, const Put& put) {
     if (used_ + most >= room_ && !MadeRoom(most)) {
       if (console_ == nullptr) return;
       LinePieces pieces(*console_);
-      put(pieces.Start());
+      put(pieces);
       pieces.End();
       return;
     }
-    Added(put(text_.data() + used_));
+    LineRoom out(text_.data() + used_, most);
+    put(out);
+    Added(out.end());
   }
   /// Whether a line was left out: the lines from it on are to be made on the printing thread.
   bool full() const { return full_; }
@@ -106,8 +126,8 @@ class LineText {
   void clear();
 
  private:
-  /// Makes room for a line of at most `most` bytes at the end of the text, and says whether it
-  /// did: not when the line may take the text to kPartBytes. A part's text is then full; a
+  /// Makes room for a line of at most `most` bytes and its LF at the end of the text, and says
+  /// whether it did: not when the line may take the text to kPartBytes. A part's text is then full; a
   /// console's is written and emptied first, and has no room only for a line that long.
   bool MadeRoom(std::size_t most);
   /// Keeps the bytes made from the end of the text up to `end` as a line.
@@ -124,12 +144,14 @@ class LineText {
   host::Console* console_ = nullptr;
 };
 
-/// The line that `put(at)` writes from `at` on, of at most `most` bytes, made in `buffer`, which
+/// The line that `put(out)` writes into a LineRoom of `most` bytes, made in `buffer`, which
 /// only grows: its bytes are written, never filled first.
 template <class Put>
 std::string_view MadeIn(std::string& buffer, std::size_t most, const Put& put) {
   if (buffer.size() < most) buffer.resize(std::max(most, 2 * buffer.size()));
-  return std::string_view(buffer.data(), static_cast<std::size_t>(put(buffer.data()) - buffer.data()));
+  LineRoom out(buffer.data(), most);
+  put(out);
+  return std::string_view(buffer.data(), static_cast<std::size_t>(out.end() - buffer.data()));
 }
 
 /// Prints, in the order of `list`, the lines that `format(record, text)` adds to a LineText for

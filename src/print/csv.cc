@@ -1,11 +1,11 @@
-#include "log/csv.h"
+#include "print/csv.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "log/report.h"
-#include "log/text_parts.h"
+#include "print/report.h"
+#include "print/text_parts.h"
 #include "text/calendar.h"
 
 namespace calltab {
@@ -22,25 +22,24 @@ constexpr std::array<bool, 256> kNeedQuotes = [] {
   return table;
 }();
 
-/// Writes the field at `at`, quoted when it holds a comma, a double quote, CR or LF, and
-/// returns the end of it: at most 2 * size + 3 bytes. A text taken from the log or CALLTAB.CFG
-/// (`outside`) that a spreadsheet would run as a formula gets a leading "'".
+/// Writes the field into `out`, quoted when it holds a comma, a double quote, CR or LF: at most
+/// 2 * size + 3 bytes. A text taken from the log or CALLTAB.CFG (`outside`) that a spreadsheet
+/// would run as a formula gets a leading "'".
 template <class Out>
-Out PutCsvField(Out at, std::string_view field, bool outside = false) {
+void PutCsvField(Out& out, std::string_view field, bool outside = false) {
   const bool guarded = outside && !field.empty() && StartsFormula(field.front());
   const bool quoted = std::any_of(field.begin(), field.end(),
                                   [](char c) { return kNeedQuotes[static_cast<unsigned char>(c)]; });
-  if (quoted) *at++ = '"';
-  if (guarded) *at++ = '\'';
+  if (quoted) out.Put('"');
+  if (guarded) out.Put('\'');
   // Quotes are doubled; the text between them is copied as it stands.
   for (std::size_t quote; quoted && (quote = field.find('"')) != std::string_view::npos;
        field.remove_prefix(quote + 1)) {
-    at = std::copy_n(field.data(), quote + 1, at);
-    *at++ = '"';
+    out.Append(field.substr(0, quote + 1));
+    out.Put('"');
   }
-  at = std::copy(field.begin(), field.end(), at);
-  if (quoted) *at++ = '"';
-  return at;
+  out.Append(field);
+  if (quoted) out.Put('"');
 }
 
 /// The columns whose text comes from the log or CALLTAB.CFG: the weekday and the time as the
@@ -60,25 +59,24 @@ std::size_t MostBytes(const std::array<std::string_view, 12>& fields) {
 }
 
 template <class Out>
-Out PutCsvRow(Out at, const std::array<std::string_view, 12>& fields) {
+void PutCsvRow(Out& out, const std::array<std::string_view, 12>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) *at++ = ',';
-    at = PutCsvField(at, fields[i], kOutsideText[i]);
+    if (i > 0) out.Put(',');
+    PutCsvField(out, fields[i], kOutsideText[i]);
   }
-  return at;
 }
 
 /// The row at the end of `text`.
 void AddCsvRow(const CsvRow& row, LineText& text) {
   const std::array<std::string_view, 12> fields = Fields(row);
-  text.Add(MostBytes(fields), [&fields](auto at) { return PutCsvRow(at, fields); });
+  text.Add(MostBytes(fields), [&fields](auto& out) { PutCsvRow(out, fields); });
 }
 
 }  // namespace
 
 std::string_view FormatCsvRow(const CsvRow& row, std::string& buffer) {
   const std::array<std::string_view, 12> fields = Fields(row);
-  return MadeIn(buffer, MostBytes(fields), [&fields](char* at) { return PutCsvRow(at, fields); });
+  return MadeIn(buffer, MostBytes(fields), [&fields](LineRoom& out) { PutCsvRow(out, fields); });
 }
 
 namespace {
@@ -142,8 +140,11 @@ void PrintFileRows(std::string_view kind, const RecordList<FileEntry>& list, con
 
 }  // namespace
 
-void PrintCsv(const Settings& settings, const ScanFindings& findings, const Summaries& sums, host::Console& out,
-              const PartOptions& parts) {
+void PrintCsv(const PrinterInput& run, host::Console& out) {
+  const Settings& settings = run.settings;
+  const ScanFindings& findings = run.findings;
+  const Summaries& sums = run.summaries;
+  const PartOptions& parts = run.parts;
   out.WriteLine(kCsvHeader);
   PrintCallRows(findings, parts, out);
   PrintFileRows("received", findings.Received, parts, out);

@@ -1,9 +1,10 @@
-#include "log/report.h"
+#include "print/report.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "print/printers.h"
 #include "support/real_text.h"
 #include "support/test_host.h"
 
@@ -98,7 +99,9 @@ class PrintReportTest : public ::testing::Test {
   }
   Lines Print() {
     testing::RecordingConsole console;
-    PrintReport(settings_, findings_, Summaries(findings_), console);
+    testing::RecordingConsole table;
+    PrintOutputs(settings_, findings_, console, table);
+    EXPECT_TRUE(table.lines.empty());
     return console.lines;
   }
   Settings settings_;

@@ -1,0 +1,90 @@
+#include "print/printers.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "print/csv.h"
+#include "print/report.h"
+#include "print/summaries.h"
+#include "print/summary_tables.h"
+
+namespace calltab {
+
+namespace {
+
+using Options = const CommandLineSettings&;
+
+/// One row a printer. A call table is printed when costs are; its lines need the priced calls.
+constexpr Printer kPrinters[] = {
+    {.wanted = [](Options o) { return o.CostMode != kNoCosts; },
+     .needs = [](Options o) { return RecordsKept{.calls = o.CostMode == kFullTable}; },
+     .print = PrintCallTable},
+    {.wanted = [](Options o) { return o.Summaries; },
+     .needs = [](Options) { return RecordsKept{.calls = true}; },
+     .print = PrintSummaryTables},
+    {.wanted = [](Options o) { return o.ShowReceived; },
+     .needs = [](Options) { return RecordsKept{.received = true}; },
+     .print = PrintReceivedList},
+    {.wanted = [](Options o) { return o.ShowSent; },
+     .needs = [](Options) { return RecordsKept{.sent = true}; },
+     .print = PrintSentList},
+    // With -Z the CSV table is that of one zone, which a call of no zone is not of. It lists
+    // the files of the lists that are asked for.
+    {.wanted = [](Options o) { return o.Csv; },
+     .needs = [](Options o) {
+       return RecordsKept{.calls = true, .unpriced = o.ZoneFilter.empty(), .received = o.ShowReceived, .sent = o.ShowSent};
+     },
+     .ownsStdout = true,
+     .word = "CSV",
+     .flag = &CommandLineSettings::Csv,
+     .print = PrintCsv},
+};
+
+// A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
+// is chosen from them before anything else of the command line counts.
+static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
+                          [](const Printer& p) {
+                            return p.wanted != nullptr && p.needs != nullptr && p.print != nullptr &&
+                                   p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
+                          }),
+              "a printer's row is incomplete");
+
+}  // namespace
+
+std::span<const Printer> Printers() { return kPrinters; }
+
+const Printer* PrinterOfWord(std::string_view word) {
+  for (const Printer& printer : kPrinters) {
+    if (!printer.word.empty() && printer.word == word) return &printer;
+  }
+  return nullptr;
+}
+
+RecordsKept RecordsPrinted(const CommandLineSettings& options) {
+  RecordsKept kept;
+  for (const Printer& printer : kPrinters) {
+    if (printer.wanted(options)) kept = kept | printer.needs(options);
+  }
+  return kept;
+}
+
+bool StdoutOwned(const CommandLineSettings& options) {
+  for (const Printer& printer : kPrinters) {
+    if (printer.ownsStdout && printer.wanted(options)) return true;
+  }
+  return false;
+}
+
+void PrintOutputs(const Settings& settings, const ScanFindings& findings, host::Console& console, host::Console& out,
+                  const PartOptions& parts) {
+  const Summaries summaries = settings.Summaries ? Summaries(findings, parts) : Summaries();
+  CheckAmountsFit(findings, summaries);
+  const PrinterInput run{settings, findings, summaries, parts};
+  for (const Printer& printer : kPrinters) {
+    if (printer.wanted(settings)) printer.print(run, printer.ownsStdout ? out : console);
+  }
+  console.Flush();
+  out.Flush();
+}
+
+}  // namespace calltab
