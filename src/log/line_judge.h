@@ -1,8 +1,8 @@
 #pragma once
-// The judgement of the log's lines one after another: every line is sorted into its classes,
-// calls are priced, file lines are filtered into their lists and the lines that the analysis
-// uses are kept for the update. What it carries from line to line is the current date line
-// and dial line.
+// The judgement of the Frontdoor log's lines one after another: every line is sorted into its
+// classes (log/frontdoor_log.h), calls are read and priced, file lines are filtered into their
+// lists and the lines that the analysis uses are kept for the update. What it carries from
+// line to line is the current date line and dial line.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,8 @@
 #include "host/host.h"
 #include "log/costing.h"
 #include "log/findings.h"
+#include "log/frontdoor_log.h"
+#include "log/prefix_index.h"
 #include "log/update.h"
 
 namespace calltab {
@@ -52,7 +54,7 @@ class LineJudge {
   /// `settings` and `prefixes`, the index of its prefix table, must outlive the judge; `kept`
   /// takes the lines that an update keeps (null when none are kept).
   LineJudge(const Settings& settings, const PrefixIndex& prefixes, ScanFindings& findings, KeptLines* kept)
-      : settings_(settings), findings_(findings), kept_(kept), dialLine_(prefixes) {}
+      : settings_(settings), prefixes_(prefixes), findings_(findings), kept_(kept) {}
 
   /// Judges the next line of the log. An error it raises carries the line's number.
   void Judge(std::string_view line) {
@@ -110,12 +112,14 @@ class LineJudge {
   void FileLine(std::string_view line, bool dated, bool sent, bool keptAlready);
 
   const Settings& settings_;
+  const PrefixIndex& prefixes_;
   ScanFindings& findings_;
   KeptLines* kept_;
   CurrentDateLine dateLine_;
   const LogDate* keptDate_ = nullptr;  // the date line's record in the findings' texts
   CurrentDialLine dialLine_;
-  CallRecord call_;  // the call being priced
+  LoggedCall logged_;  // the call being read
+  CallRecord call_;    // and its record
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
@@ -129,9 +133,5 @@ class LineJudge {
 /// the kept lines are written there.
 ScanFindings JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
                             UpdateFile* update);
-
-/// Whether judging the line takes the dial line before it: a charge line is priced by it, a
-/// file line is filtered by its zone when a zone is selected.
-bool NeedsDialLine(const Settings& settings, std::string_view line);
 
 }  // namespace calltab
