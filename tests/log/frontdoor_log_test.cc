@@ -43,7 +43,7 @@ TEST(LineClasses, EachLineGetsTheClassesOfItsColumns) {
       {"  02:03:33  SentX", false, false, false, true, false},
       {"* 02:03:33 Sent REPORT.TXT", false, false, false, false, false},   // column 12
       {"* 02:03:33   Sent REPORT.TXT", false, false, false, false, false}, // column 14
-      {"* Sent:33  Sent REPORT.TXT", false, false, false, false, false},   // first at column 3
+      {"* Sent:033  Sent REPORT.TXT", false, false, false, false, false},  // first at column 3
       {"* 02:03:33  sent REPORT.TXT", false, false, false, false, false},
       {"* 02:03:33  Sen", false, false, false, false, false},
       {"* 02:03:33  Rcvd Sent.TXT", false, false, false, false, true},
