@@ -13,11 +13,10 @@ namespace {
 
 /// The zone record of the name; when several zones have the name, the later one serves.
 const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const FixedField<13>& zoneName) {
-  const ZoneTariff* found = nullptr;
-  for (const ZoneTariff& zone : zones) {
-    if (FetchField(zone.ZoneName) == FetchField(zoneName)) found = &zone;
+  for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone) {
+    if (FetchField(zone->ZoneName) == FetchField(zoneName)) return &*zone;
   }
-  return found;
+  return nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "log/prefix_index.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 #include "config/prefix_trie.h"
@@ -37,39 +36,22 @@ PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixT
 }
 
 const PrefixEntry* PrefixIndex::Find(std::string_view text) const {
-  // Every prefix that stands at a start lies on the path that the text's characters from that
-  // start spell, no longer than a prefix field. Such a prefix may still occur earlier in the
-  // text, so they are confirmed by the rule itself, the latest entry first: the first
-  // confirmed wins, and the earlier ones need no look.
-  struct Candidate {  // left uninitialized: a call must not pay for clearing them all
-    std::int32_t entry;
-    std::uint32_t at;
-    std::uint32_t length;
-  };
-  std::array<Candidate, kMostStarts * kLongestPrefix> candidates;
-  std::size_t count = 0;
+  // Every prefix that stands at a start lies on the path that the text's bytes from that start
+  // spell. Such a prefix may still occur earlier in the text, so it is confirmed by the rule
+  // itself, unless a later entry was confirmed already; below a node whose entries are all
+  // earlier than that one, nothing can win.
   const std::span<const std::size_t> starts(starts_.data(), startCount_);
+  std::int32_t latest = -1;
   for (const std::size_t at : starts) {
     std::uint32_t node = 0;
     for (std::size_t i = at; i < text.size(); ++i) {
       node = trie_.Child(node, static_cast<unsigned char>(text[i]));
-      if (node == PrefixTrie::kNone) break;
-      if (trie_[node].entry >= 0) {
-        candidates[count++] = {trie_[node].entry, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i + 1 - at)};
-      }
+      if (node == PrefixTrie::kNone || trie_[node].latestBelow <= latest) break;
+      const std::int32_t entry = trie_[node].entry;
+      if (entry > latest && PrefixFirstAt(text, text.substr(at, i + 1 - at), starts)) latest = entry;
     }
   }
-  while (count > 0) {
-    std::size_t latest = 0;
-    for (std::size_t i = 1; i < count; ++i) {
-      if (candidates[i].entry > candidates[latest].entry) latest = i;
-    }
-    if (PrefixFirstAt(text, text.substr(candidates[latest].at, candidates[latest].length), starts)) {
-      return &prefixes_[static_cast<std::size_t>(candidates[latest].entry)];
-    }
-    candidates[latest] = candidates[--count];
-  }
-  return nullptr;
+  return latest < 0 ? nullptr : &prefixes_[static_cast<std::size_t>(latest)];
 }
 
 }  // namespace calltab

@@ -36,9 +36,6 @@ class PrefixIndex {
   const PrefixEntry* Find(std::string_view text) const;
 
  private:
-  /// The most characters of a prefix, and so the deepest node.
-  static constexpr std::size_t kLongestPrefix = sizeof(PrefixEntry::Prefix.bytes);
-
   const std::vector<PrefixEntry>& prefixes_;
   const PrefixTrie& trie_;
   std::array<std::size_t, kMostStarts> starts_{};
