@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "log/prefix_index.h"
 #include "text/calendar.h"
 
 namespace calltab {
-
-bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix) {
-  return PrefixFirstAt(dialLine, prefix, kZoneStarts);
-}
 
 std::optional<std::string_view> FileLineName(std::string_view line) {
   const std::int64_t nameLength = static_cast<std::int64_t>(line.size()) - (column::kFileName - 1);

@@ -35,7 +35,9 @@ inline constexpr int kFileWord = 13;     // "Sent" or "Rcvd"
 inline constexpr int kFileName = 18;     // the rest of the line
 }  // namespace column
 
-/// The zone columns as offsets from 0, for the prefix index (log/prefix_index.h).
+/// The zone columns as offsets from 0, for the prefix index (log/prefix_index.h): a dial line's
+/// number belongs to the zone of a prefix whose first occurrence in the line begins at column
+/// 20 or 21.
 inline constexpr std::array<std::size_t, 2> kZoneStarts = {column::kZonePrefix[0] - 1, column::kZonePrefix[1] - 1};
 
 /// "----------" in columns 1 to 10: the mailer's header line of a day.
@@ -70,10 +72,6 @@ inline bool IsFileLine(std::string_view line, std::string_view word) {
   }
   return true;
 }
-
-/// Whether the first occurrence of `prefix` in the dial line begins at column 20 or 21: the
-/// rule by which a dial line's number belongs to a zone. An empty prefix never does.
-bool PrefixAtZoneColumns(std::string_view dialLine, std::string_view prefix);
 
 /// The file name of a file line: the line from column 18 on; nullopt for a line too short.
 std::optional<std::string_view> FileLineName(std::string_view line);

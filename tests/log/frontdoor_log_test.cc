@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "support/prefix_tables.h"
 #include "support/test_host.h"
 #include "text/calendar.h"
 
@@ -96,7 +97,12 @@ TEST(LineClasses, AZonePrefixStandsFirstAtColumnTwentyOrTwentyOne) {
       {"~ 14:02:33  Phone +99-555-0100", "", false},
       {"~ 14:02:33  Phone +99", "99-555", false},            // the line ends inside it
   };
-  for (const Case& c : cases) EXPECT_EQ(PrefixAtZoneColumns(c.line, c.prefix), c.zoned) << c.line << " / " << c.prefix;
+  for (const Case& c : cases) {
+    PrefixEntry entry;
+    StoreField(c.prefix, entry.Prefix);
+    const std::vector<PrefixEntry> table = {entry};
+    EXPECT_EQ(testing::DialIndex(table).Find(c.line) != nullptr, c.zoned) << c.line << " / " << c.prefix;
+  }
 }
 
 TEST(ReadCall, TheWorkedExampleGivesEveryField) {
