@@ -143,9 +143,9 @@ void TakeCall(const LoggedCall& call, CallRecord& record) {
 
 }  // namespace
 
-bool CostCall(const Settings& settings, const PrefixIndex& prefixes, const LoggedCall& call, CallRecord& record) {
+bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record) {
   TakeCall(call, record);
-  const PrefixEntry* candidate = prefixes.Find(call.zoneText);
+  const PrefixEntry* candidate = call.prefix;
   if (candidate == nullptr) [[unlikely]] return true;  // unpriced
   if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
     return false;  // not a call of the analysed zone

@@ -135,7 +135,7 @@ std::string_view PhoneNumber(std::string_view dialLine, std::int64_t phone) {
 
 }  // namespace
 
-void ReadCall(CurrentDateLine& dateLine, const CurrentDialLine& dialLine, std::string_view chargeLine,
+void ReadCall(CurrentDateLine& dateLine, CurrentDialLine& dialLine, std::string_view chargeLine,
               std::int16_t delaySecs, LoggedCall& call) {
   // In this order, which decides the error of a call that lacks more than one field.
   const std::string_view dial = dialLine.text();
@@ -145,7 +145,7 @@ void ReadCall(CurrentDateLine& dateLine, const CurrentDialLine& dialLine, std::s
   call.date = &dateLine.Record();
   call.clock = MidText(dial, column::kTableTime, 9);
   call.number = PhoneNumber(dial, dialLine.phone());
-  call.zoneText = dial;
+  call.prefix = dialLine.Zone();
 }
 
 bool StretchStart::Take(std::string_view line, std::size_t index) {

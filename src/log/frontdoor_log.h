@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "log/prefix_index.h"
 #include "log/records.h"
 #include "text/text_rules.h"
 
@@ -35,7 +36,7 @@ inline constexpr int kFileWord = 13;     // "Sent" or "Rcvd"
 inline constexpr int kFileName = 18;     // the rest of the line
 }  // namespace column
 
-/// The zone columns as offsets from 0, for the prefix index (log/prefix_index.h): a dial line's
+/// The zone columns as offsets from 0, for the prefix index: a dial line's
 /// number belongs to the zone of a prefix whose first occurrence in the line begins at column
 /// 20 or 21.
 inline constexpr std::array<std::size_t, 2> kZoneStarts = {column::kZonePrefix[0] - 1, column::kZonePrefix[1] - 1};
@@ -126,29 +127,44 @@ class CurrentDateLine {
   LogDate record_;
 };
 
-/// The current dial line of a scan.
+/// The current dial line of a scan, and the prefix entry that its number matches: found once,
+/// when first needed, however many lines ask for the zone of the call. The index of the prefix
+/// table must outlive this object.
 class CurrentDialLine {
  public:
+  explicit CurrentDialLine(const PrefixIndex& prefixes) : prefixes_(prefixes) {}
   void Assign(std::string_view line) { Assign(line, FindText(line, "Phone")); }
   /// The same, for a line whose first "Phone" the caller has found at column `phone`.
   void Assign(std::string_view line, std::int64_t phone) {
     text_.assign(line);
     phone_ = phone;
+    haveZone_ = false;
   }
   std::string_view text() const { return text_; }
   /// The column of the first "Phone" of the line; 0 for none.
   std::int64_t phone() const { return phone_; }
+  /// The last entry whose prefix stands first at the zone columns; null when none does.
+  const PrefixEntry* Zone() {
+    if (!haveZone_) {
+      zone_ = prefixes_.Find(text_);
+      haveZone_ = true;
+    }
+    return zone_;
+  }
 
  private:
+  const PrefixIndex& prefixes_;
   std::string text_;
   std::int64_t phone_ = 0;
+  bool haveZone_ = false;
+  const PrefixEntry* zone_ = nullptr;
 };
 
 /// Reads the call of a charge line, under its date line and after its dial line, into `call`,
 /// every field of which it sets; the texts point into the three lines. The start is moved
 /// `delaySecs` earlier and the duration lengthened by as much, each in the precision of its
 /// clock sum. Raises 5 for a line that lacks a field, 6 for a value too large.
-void ReadCall(CurrentDateLine& dateLine, const CurrentDialLine& dialLine, std::string_view chargeLine,
+void ReadCall(CurrentDateLine& dateLine, CurrentDialLine& dialLine, std::string_view chargeLine,
               std::int16_t delaySecs, LoggedCall& call);
 
 /// The rule by which a stretch of the log is judged apart from the lines before it: its own

@@ -54,7 +54,7 @@ void LineJudge::DollarLine(std::string_view line) {
     KeepDated(line, false);
     if (InAnalysedDays(settings_, dateLine_.DayNumber())) {
       ReadCall(dateLine_, dialLine_, line, settings_.DelaySecs, logged_);
-      if (CostCall(settings_, prefixes_, logged_, call_)) AddCall(call_);
+      if (CostCall(settings_, logged_, call_)) AddCall(call_);
     }
   }
   FileLineTests(line, false, charge);
@@ -156,7 +156,7 @@ void LineJudge::AddCall(CallRecord& call) {
 bool LineJudge::InSelectedZoneAndDays() {
   bool zoneSelected = true;
   if (!settings_.ZoneFilter.empty()) {
-    const PrefixEntry* zone = prefixes_.Find(dialLine_.text());
+    const PrefixEntry* zone = dialLine_.Zone();
     zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), settings_.ZoneFilter);
   }
   return zoneSelected && InAnalysedDays(settings_, dateLine_.DayNumber());

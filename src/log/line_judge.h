@@ -16,7 +16,6 @@
 #include "log/costing.h"
 #include "log/findings.h"
 #include "log/frontdoor_log.h"
-#include "log/prefix_index.h"
 #include "log/update.h"
 
 namespace calltab {
@@ -54,7 +53,7 @@ class LineJudge {
   /// `settings` and `prefixes`, the index of its prefix table, must outlive the judge; `kept`
   /// takes the lines that an update keeps (null when none are kept).
   LineJudge(const Settings& settings, const PrefixIndex& prefixes, ScanFindings& findings, KeptLines* kept)
-      : settings_(settings), prefixes_(prefixes), findings_(findings), kept_(kept) {}
+      : settings_(settings), findings_(findings), kept_(kept), dialLine_(prefixes) {}
 
   /// Judges the next line of the log. An error it raises carries the line's number.
   void Judge(std::string_view line) {
@@ -112,7 +111,6 @@ class LineJudge {
   void FileLine(std::string_view line, bool dated, bool sent, bool keptAlready);
 
   const Settings& settings_;
-  const PrefixIndex& prefixes_;
   ScanFindings& findings_;
   KeptLines* kept_;
   CurrentDateLine dateLine_;

@@ -87,8 +87,9 @@ struct LoggedCall {
   std::int32_t seconds = 0;        // charged: the duration with DELAY added
   std::string_view clock;          // the time the call table shows: " 14:02:33"
   std::string_view number;         // the dialled number, without a leading "+"
-  /// The text that the prefix index finds the call's zone in (log/prefix_index.h).
-  std::string_view zoneText;
+  /// The entry of the prefix table that its number matched, by the log's zone rule; null for
+  /// a number of no zone.
+  const PrefixEntry* prefix = nullptr;
 };
 
 /// A call: priced when `zone` is set; one that matched no zone is unpriced and shows only the

@@ -43,13 +43,15 @@ struct PricedRun : Settings {
 
 /// The call of a charge line as the judge prices it: read from its lines when its day is
 /// analysed, then priced; false where the judge adds no record.
-bool PriceCall(const Settings& run, CurrentDateLine& date, const CurrentDialLine& dial, std::string_view chargeLine,
+bool PriceCall(const Settings& run, CurrentDateLine& date, std::string_view dialLine, std::string_view chargeLine,
                CallRecord& call) {
   if (!InAnalysedDays(run, date.DayNumber())) return false;
+  const testing::DialIndex prefixes(run.Prefixes);
+  CurrentDialLine dial(prefixes.index);
+  dial.Assign(dialLine);
   LoggedCall logged;
   ReadCall(date, dial, chargeLine, run.DelaySecs, logged);
-  const testing::DialIndex prefixes(run.Prefixes);
-  return CostCall(run, prefixes.index, logged, call);
+  return CostCall(run, logged, call);
 }
 
 /// One call on its own, priced as a scan prices it: its cost is added to the total.
@@ -57,10 +59,8 @@ void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dia
                  std::string_view chargeLine) {
   CurrentDateLine date;
   date.Assign(dateLine);
-  CurrentDialLine dial;
-  dial.Assign(dialLine);
   CallRecord call;
-  if (!PriceCall(run, date, dial, chargeLine, call) || !call.Priced()) return;
+  if (!PriceCall(run, date, dialLine, chargeLine, call) || !call.Priced()) return;
   ++run.CallCount;
   run.TotalCost = run.TotalCost + call.cost;
   if (run.CostMode != kFullTable) return;
@@ -268,11 +268,9 @@ TEST(CostCall, SetsEveryFieldOfARecordUsedBefore) {
   CallRecord used;
   for (std::string_view dialLine : dials) {
     for (std::string_view chargeLine : charges) {
-      CurrentDialLine dial;
-      dial.Assign(dialLine);
       CallRecord fresh;
-      ASSERT_TRUE(PriceCall(state, date, dial, chargeLine, fresh));
-      ASSERT_TRUE(PriceCall(state, date, dial, chargeLine, used));
+      ASSERT_TRUE(PriceCall(state, date, dialLine, chargeLine, fresh));
+      ASSERT_TRUE(PriceCall(state, date, dialLine, chargeLine, used));
       EXPECT_EQ(used.date, fresh.date);
       EXPECT_EQ(used.zone, fresh.zone);
       EXPECT_EQ(used.cost, fresh.cost);

@@ -108,7 +108,11 @@ TEST(LineClasses, AZonePrefixStandsFirstAtColumnTwentyOrTwentyOne) {
 TEST(ReadCall, TheWorkedExampleGivesEveryField) {
   CurrentDateLine date;
   date.Assign("----------  Tue 07 Apr 92, mailer started");
-  CurrentDialLine dial;
+  PrefixEntry region;
+  StoreField("99-555", region.Prefix);
+  const std::vector<PrefixEntry> table = {PrefixEntry{}, region};
+  const testing::DialIndex prefixes(table);
+  CurrentDialLine dial(prefixes.index);
   dial.Assign("~ 14:02:33  Phone +99-555-0100");
   LoggedCall call;
   ReadCall(date, dial, "$ 14:05:12  To 99-555-0100,  2:37 , done", 10, call);
@@ -123,7 +127,10 @@ TEST(ReadCall, TheWorkedExampleGivesEveryField) {
   EXPECT_EQ(call.seconds, 157 + 10);
   EXPECT_EQ(call.clock, " 14:02:33");
   EXPECT_EQ(call.number, "99-555-0100");
-  EXPECT_EQ(call.zoneText, "~ 14:02:33  Phone +99-555-0100");
+  EXPECT_EQ(call.prefix, &table[1]);
+  dial.Assign("~ 14:02:33  Phone +98-555-0100");  // another number, another zone
+  ReadCall(date, dial, "$ 14:05:12  To 98-555-0100,  2:37 , done", 10, call);
+  EXPECT_EQ(call.prefix, nullptr);
 }
 
 // A clock's fields are read as NumericValue reads them and summed in extended precision: a
@@ -132,6 +139,8 @@ TEST(ReadCall, EveryTwoByteClockFieldGivesTheSecondsOfItsNumericValue) {
   CurrentDateLine date;
   date.Assign("----------  Tue 07 Apr 92, x");
   constexpr std::int16_t kDelay = 7;
+  const std::vector<PrefixEntry> table;
+  const testing::DialIndex prefixes(table);
   const auto plain = [](long double h, long double m, long double s) {
     return static_cast<std::int32_t>(std::llrint(h * 3600.0 + m * 60.0 + s));
   };
@@ -149,7 +158,7 @@ TEST(ReadCall, EveryTwoByteClockFieldGivesTheSecondsOfItsNumericValue) {
     };
     for (const Case& c : cases) {
       if (c.duration.find(',') != std::string::npos) continue;  // a comma would end the field
-      CurrentDialLine dial;
+      CurrentDialLine dial(prefixes.index);
       dial.Assign("~ " + c.clock + "  Phone +99");
       LoggedCall call;
       ReadCall(date, dial, "$ To," + c.duration + ",", kDelay, call);
