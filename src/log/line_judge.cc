@@ -4,6 +4,26 @@
 
 namespace calltab {
 
+// Inline where the lines are judged, as the tests below: a dial or charge line keeps itself.
+inline void LineJudge::Keep(std::string_view line) {
+  if (kept_ != nullptr) kept_->Keep(line);
+}
+
+void LineJudge::KeepDateLine() {
+  if (haveDateLine_ && !dateLineKept_) {
+    Keep(dateLine_.text());
+    dateLineKept_ = true;
+  }
+}
+
+/// Keeps a charge or file line, with the date line it stands under when that has not been
+/// kept yet: the rewritten log then dates every kept line as the log did.
+inline void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
+  if (lineIsTheDateLine) dateLineKept_ = true;
+  KeepDateLine();
+  Keep(line);
+}
+
 // Inline where the lines are judged: every line of the log passes these tests.
 inline void LineJudge::FileLineTests(std::string_view line, bool dated, bool kept) {
   // The file word's column holds one word, so a line is a file line of one kind at most.
@@ -96,25 +116,6 @@ void LineJudge::MoveTo(const JudgePosition& position) {
     haveDialLine_ = true;
     dialSinceCharge_ = position.dialSinceCharge;
   }
-}
-
-void LineJudge::Keep(std::string_view line) {
-  if (kept_ != nullptr) kept_->Keep(line);
-}
-
-void LineJudge::KeepDateLine() {
-  if (haveDateLine_ && !dateLineKept_) {
-    Keep(dateLine_.text());
-    dateLineKept_ = true;
-  }
-}
-
-/// Keeps a charge or file line, with the date line it stands under when that has not been
-/// kept yet: the rewritten log then dates every kept line as the log did.
-void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
-  if (lineIsTheDateLine) dateLineKept_ = true;
-  KeepDateLine();
-  Keep(line);
 }
 
 const LogDate* LineJudge::KeptDate() {
