@@ -26,7 +26,7 @@ inline void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) 
 
 // Inline where the lines are judged: every line of the log passes these tests.
 inline void LineJudge::FileLineTests(std::string_view line, bool dated, bool kept) {
-  // The file word's column holds one word, so a line is a file line of one kind at most.
+  // Where the file word stands a line holds one word, so it is a file line of one kind at most.
   if (IsFileLine(line, "Sent")) return FileLine(line, dated, true, kept);
   if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false, kept);
 }
