@@ -25,14 +25,13 @@ PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixT
 const PrefixEntry* PrefixIndex::Find(std::string_view text) const {
   // Every prefix that stands at a start lies on the path that the text's bytes from that start
   // spell. Such a prefix may still occur earlier in the text, so it is confirmed by the rule
-  // itself, unless a later entry was confirmed already; below a node whose entries are all
-  // earlier than that one, nothing can win.
+  // itself, unless a later entry was confirmed already.
   std::int32_t latest = -1;
   for (const std::size_t at : starts_) {
     std::uint32_t node = 0;
     for (std::size_t i = at; i < text.size(); ++i) {
       node = trie_.Child(node, static_cast<unsigned char>(text[i]));
-      if (node == PrefixTrie::kNone || trie_[node].latestBelow <= latest) break;
+      if (node == PrefixTrie::kNone) break;
       const std::int32_t entry = trie_[node].entry;
       if (entry > latest && FirstAtAStart(text, at, i + 1 - at, starts_)) latest = entry;
     }
