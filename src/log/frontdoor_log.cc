@@ -77,26 +77,14 @@ std::int32_t ClockSum(long double a, long double b, long double c) {
   return RoundToInteger<std::int32_t>(a * 3600.0 + b * 60.0 + c);
 }
 
-/// The value of a clock field of one or two digits, the mailer's own; -1 for any other field,
-/// which NumericValue reads.
-int DigitsValue(std::string_view field) {
-  if (field.empty() || field.size() > 2) return -1;
-  const auto first = static_cast<unsigned>(field.front() - '0'), last = static_cast<unsigned>(field.back() - '0');
-  if (first > 9 || last > 9) return -1;
-  return static_cast<int>(field.size() == 1 ? last : first * 10 + last);
-}
-
 /// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
 std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
   std::string_view clock = MidText(dialLine, column::kStartClock, 8);
-  const std::string_view hours = LeftText(clock, 2), minutes = MidText(clock, 4, 2), seconds = RightText(clock, 2);
-  // Whole numbers of two digits at most and the delay sum exactly in extended precision, as
-  // they do in integers.
-  if (const int h = DigitsValue(hours), m = DigitsValue(minutes), s = DigitsValue(seconds); h >= 0 && m >= 0 && s >= 0) {
-    return h * 3600 + m * 60 + s - delaySecs;
-  }
+  double hours = NumericValue(LeftText(clock, 2));
+  double minutes = NumericValue(MidText(clock, 4, 2));
+  double seconds = NumericValue(RightText(clock, 2));
   // (seconds - DelaySecs) is formed first, in extended precision.
-  return ClockSum(NumericValue(hours), NumericValue(minutes), static_cast<long double>(NumericValue(seconds)) - delaySecs);
+  return ClockSum(hours, minutes, static_cast<long double>(seconds) - delaySecs);
 }
 
 /// The duration field of a charge line: between its first and second ",", trimmed.
@@ -109,18 +97,13 @@ std::string_view DurationField(std::string_view chargeLine) {
 /// "m:ss", "mm:ss" or "h:mm:ss" as seconds, lengthened by DelaySecs.
 std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
   const auto length = static_cast<std::int64_t>(d.size());
-  const std::string_view seconds = RightText(d, 2);
-  const std::string_view before = LeftText(d, FindText(d, ":") - 1);
-  const std::string_view minutes = length > 5 ? MidText(d, length - 4, 2) : std::string_view();
+  double seconds = NumericValue(RightText(d, 2));
+  double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
   std::int32_t total;
-  // Whole numbers of two digits at most sum exactly, as in StartSeconds.
-  const int s = DigitsValue(seconds), b = DigitsValue(before), m = length > 5 ? DigitsValue(minutes) : 0;
-  if (s >= 0 && b >= 0 && m >= 0) {
-    total = length > 5 ? b * 3600 + m * 60 + s : b * 60 + s;
-  } else if (length > 5) {
-    total = ClockSum(NumericValue(before), NumericValue(minutes), NumericValue(seconds));
+  if (length > 5) {
+    total = ClockSum(before, NumericValue(MidText(d, length - 4, 2)), seconds);
   } else {
-    total = ClockSum(0.0, NumericValue(before), NumericValue(seconds));
+    total = ClockSum(0.0, before, seconds);
   }
   return AddChecked(total, delaySecs);
 }

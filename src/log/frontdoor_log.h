@@ -69,7 +69,7 @@ inline bool IsFileLine(std::string_view line, std::string_view word) {
   constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
   if (line.size() < kAt + word.size() || line.compare(kAt, word.size(), word) != 0) return false;
   for (std::size_t at = 0; at < kAt; ++at) {
-    if (line[at] == word.front() && line.compare(at, word.size(), word) == 0) return false;
+    if (line.compare(at, word.size(), word) == 0) return false;
   }
   return true;
 }

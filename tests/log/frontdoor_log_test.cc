@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "support/prefix_tables.h"
@@ -131,42 +130,6 @@ TEST(ReadCall, TheWorkedExampleGivesEveryField) {
   dial.Assign("~ 14:02:33  Phone +98-555-0100");  // another number, another zone
   ReadCall(date, dial, "$ 14:05:12  To 98-555-0100,  2:37 , done", 10, call);
   EXPECT_EQ(call.prefix, nullptr);
-}
-
-// A clock's fields are read as NumericValue reads them and summed in extended precision: a
-// field of one or two digits, read as an integer, must give the same seconds as any other.
-TEST(ReadCall, EveryTwoByteClockFieldGivesTheSecondsOfItsNumericValue) {
-  CurrentDateLine date;
-  date.Assign("----------  Tue 07 Apr 92, x");
-  constexpr std::int16_t kDelay = 7;
-  const std::vector<PrefixEntry> table;
-  const testing::DialIndex prefixes(table);
-  const auto plain = [](long double h, long double m, long double s) {
-    return static_cast<std::int32_t>(std::llrint(h * 3600.0 + m * 60.0 + s));
-  };
-  for (int code = 0; code < 256 * 256; ++code) {
-    const std::string field{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    const long double value = NumericValue(field);
-    struct Case {
-      std::string clock, duration;
-      std::int32_t start, seconds;
-    } cases[] = {
-        {field + ":34:56", "12:56", plain(value, 34, 56.0L - kDelay), plain(0, 12, 56) + kDelay},
-        {"12:" + field + ":56", field + ":56", plain(12, value, 56.0L - kDelay), plain(0, value, 56) + kDelay},
-        {"12:34:" + field, "1:" + field + ":56", plain(12, 34, value - kDelay), plain(1, value, 56) + kDelay},
-        {"12:34:56", "34:" + field, plain(12, 34, 56.0L - kDelay), plain(0, 34, value) + kDelay},
-    };
-    for (const Case& c : cases) {
-      if (c.duration.find(',') != std::string::npos) continue;  // a comma would end the field
-      CurrentDialLine dial(prefixes.index);
-      dial.Assign("~ " + c.clock + "  Phone +99");
-      LoggedCall call;
-      ReadCall(date, dial, "$ To," + c.duration + ",", kDelay, call);
-      if (TrimSpaces(c.duration) != c.duration) continue;  // the field is trimmed: another duration
-      ASSERT_EQ(call.startSecs, c.start) << c.clock;
-      ASSERT_EQ(call.seconds, c.seconds) << c.duration;
-    }
-  }
 }
 
 TEST(StretchStart, BeginsAtADateLineFromWhichNoLineNeedsTheDialLineBefore) {
