@@ -29,7 +29,7 @@ inline constexpr int kYear = 23;         // 3 characters
 inline constexpr int kDateText = 13;     // up to the first ","
 // Dial line "~ 14:02:33  Phone +99-555-0100".
 inline constexpr int kStartClock = 3;    // "14:02:33"
-inline constexpr int kTableTime = 2;     // 9 characters: the time the call table shows
+inline constexpr int kTableTime = 2;     // 9 characters, " 14:02:33": the call table shows 6
 inline constexpr std::array<int, 2> kZonePrefix = {20, 21};  // where a zone's prefix may begin
 // File lines "14:02:40  Sent C:\OUT\X.PKT".
 inline constexpr int kFileWord = 13;     // "Sent" or "Rcvd"
