@@ -79,6 +79,7 @@ TEST(LineClasses, AFourDigitYearFillsColumnsTwentyFourToTwentySeven) {
       {"----------  Tue 07 Apr 1992, x", true}, {"----------  Tue 07 Apr 92, x", false},
       {"----------  Tue 07 Apr 199", false},     {"----------  Tue 07 Apr 1992", true},
       {"----------  Tue 07 Apr  1992", false},   {"----------  Tue 07 Apr 19x2", false},
+      {"----------  Tue 07 Apr 199x, x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(HasFourDigitYear(c.line), c.fourDigits) << c.line;
 }
