@@ -1,11 +1,9 @@
 #include "log/costing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
-#include "log/line_classes.h"
 #include "text/calendar.h"
 #include "text/text_rules.h"
 
@@ -13,80 +11,15 @@ namespace calltab {
 
 namespace {
 
-std::int32_t AddChecked(std::int32_t a, std::int32_t b) {
-  std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  if (sum < INT32_MIN || sum > INT32_MAX) Raise(kOverflow);
-  return static_cast<std::int32_t>(sum);
-}
-
-/// a * 3600 + b * 60 + c, formed in extended precision and rounded to int32.
-std::int32_t ClockSum(long double a, long double b, long double c) {
-  return RoundToInteger<std::int32_t>(a * 3600.0 + b * 60.0 + c);
-}
-
-/// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
-std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
-  std::string_view clock = MidText(dialLine, column::kStartClock, 8);
-  double hours = NumericValue(LeftText(clock, 2));
-  double minutes = NumericValue(MidText(clock, 4, 2));
-  double seconds = NumericValue(RightText(clock, 2));
-  // (seconds - DelaySecs) is formed first, in extended precision.
-  return ClockSum(hours, minutes, static_cast<long double>(seconds) - delaySecs);
-}
-
-/// The duration field of a charge line: between its first and second ",", trimmed.
-std::string_view DurationField(std::string_view chargeLine) {
-  std::string_view afterComma =
-      MidText(chargeLine, FindText(chargeLine, ",") + 1, static_cast<std::int64_t>(chargeLine.size()));
-  return TrimSpaces(LeftText(afterComma, FindText(afterComma, ",") - 1));
-}
-
-/// "m:ss", "mm:ss" or "h:mm:ss" as seconds, lengthened by DelaySecs.
-std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
-  const auto length = static_cast<std::int64_t>(d.size());
-  double seconds = NumericValue(RightText(d, 2));
-  double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
-  std::int32_t total;
-  if (length > 5) {
-    total = ClockSum(before, NumericValue(MidText(d, length - 4, 2)), seconds);
-  } else {
-    total = ClockSum(0.0, before, seconds);
-  }
-  return AddChecked(total, delaySecs);
-}
-
-/// The number after the first "Phone" of the dial line, at column `phone`, without leading "+".
-std::string_view PhoneNumber(std::string_view dialLine, std::int64_t phone) {
-  const auto length = static_cast<std::int64_t>(dialLine.size());
-  std::string_view number = TrimSpaces(RightText(dialLine, length - phone - 5));
-  while (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  return number;
-}
-
 /// The zone record of the name; when several zones have the name, the later one serves.
 const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const FixedField<13>& zoneName) {
-  const ZoneTariff* found = nullptr;
-  for (const ZoneTariff& zone : zones) {
-    if (FetchField(zone.ZoneName) == FetchField(zoneName)) found = &zone;
+  for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone) {
+    if (FetchField(zone->ZoneName) == FetchField(zoneName)) return &*zone;
   }
-  return found;
+  return nullptr;
 }
 
 }  // namespace
-
-std::int32_t DateLineDayNumber(std::string_view dateLine) {
-  if (dateLine.empty()) return 0;  // before the first date line
-  const std::int32_t day = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, column::kDayOfMonth, 4)));
-  const std::int32_t month = MonthNumber(TrimSpaces(MidText(dateLine, column::kMonth, 4)));
-  const std::int32_t year = RoundToInteger<std::int16_t>(NumericValue(MidText(dateLine, column::kYear, 3)));
-  return DayNumber(DateLineYear(year), month, day);
-}
-
-std::optional<std::string_view> FindDateText(std::string_view dateLine) {
-  const std::int64_t length = FindText(dateLine, ",") - column::kDateText;
-  if (length < 0) return std::nullopt;
-  return MidText(dateLine, column::kDateText, length);
-}
 
 double AddRepeatedly(double sum, double addend, std::int64_t count) {
   // Short runs, the usual ones, are quicker added one by one.
@@ -172,47 +105,6 @@ bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
   return SameIgnoringCase(TrimSpaces(zoneName), TrimSpaces(zoneFilter));
 }
 
-void CurrentDateLine::Assign(std::string_view line) {
-  text_.assign(line);
-  haveDayNumber_ = false;
-  haveDateText_ = false;
-  haveWeekday_ = false;
-  haveRecord_ = false;
-}
-
-void CurrentDateLine::ReadWeekday() {
-  weekday_ = WeekdayIndex(MidText(text_, column::kWeekday, 3));
-  haveWeekday_ = true;
-}
-
-void CurrentDateLine::ReadDayNumber() {
-  dayNumber_ = DateLineDayNumber(text_);
-  haveDayNumber_ = true;
-}
-
-void CurrentDateLine::ReadDateText() {
-  dateText_ = calltab::FindDateText(text_);
-  haveDateText_ = true;
-}
-
-void CurrentDateLine::MakeRecord() {
-  const std::optional<std::string_view> text = FindDateText();
-  if (!text) Raise(kIllegalArgument);
-  record_.text = *text;
-  const std::string_view weekday = MidText(text_, column::kWeekday, 3);
-  std::copy(weekday.begin(), weekday.end(), record_.weekday.begin());
-  record_.weekdayLength = static_cast<std::uint8_t>(weekday.size());
-  record_.day = DayNumber();
-  const std::string iso = calltab::IsoDate(record_.day);
-  record_.isoLength = static_cast<std::uint8_t>(std::min(iso.size(), record_.iso.size()));
-  std::copy_n(iso.begin(), record_.isoLength, record_.iso.begin());
-  haveRecord_ = true;
-}
-
-void CurrentDialLine::Assign(std::string_view line) { Assign(line, FindText(line, "Phone")); }
-
-const PrefixEntry* CurrentDialLine::Prefix() const { return prefixes_.Find(text_); }
-
 namespace {
 
 /// Where CALLTAB.CFG gives, or lacks, the tariff that a call could not use.
@@ -229,29 +121,31 @@ std::string TariffPlace(const ZoneTariff& zone, int day) {
 
 }  // namespace
 
-bool CostCall(const Settings& settings, CurrentDateLine& dateLine, CurrentDialLine& dialLine,
-              std::string_view chargeLine, CallRecord& call) {
-  const std::int32_t day = dateLine.DayNumber();
-  if (day < settings.FromDay || day > settings.ToDay) return false;
+namespace {
 
-  const std::string_view dial = dialLine.text();
-  const std::int32_t startSecs = StartSeconds(dial, settings.DelaySecs);
-  call.duration = DurationField(chargeLine);
-  call.seconds = DurationSeconds(call.duration, settings.DelaySecs);
-  call.date = &dateLine.Record();
-  const std::string_view clock = MidText(dial, column::kTableTime, 9);
-  std::copy(clock.begin(), clock.end(), call.clock.begin());
-  call.clockLength = static_cast<std::uint8_t>(clock.size());
-  const std::string_view number = PhoneNumber(dial, dialLine.phone()).substr(0, call.number.size());
-  call.number.fill(' ');
-  std::copy(number.begin(), number.end(), call.number.begin());
-  call.numberLength = static_cast<std::uint8_t>(number.size());
-  call.zone = nullptr;
-  call.cost = 0.0;
-  call.hundredths = 0;
-  call.units = 0;
+/// The fields of the record that the call gives: its texts as the table shows them.
+void TakeCall(const LoggedCall& call, CallRecord& record) {
+  record.date = call.date;
+  record.duration = call.duration;
+  record.seconds = call.seconds;
+  const std::string_view clock = call.clock.substr(0, record.clock.size());
+  std::copy(clock.begin(), clock.end(), record.clock.begin());
+  record.clockLength = static_cast<std::uint8_t>(clock.size());
+  const std::string_view number = call.number.substr(0, record.number.size());
+  record.number.fill(' ');
+  std::copy(number.begin(), number.end(), record.number.begin());
+  record.numberLength = static_cast<std::uint8_t>(number.size());
+  record.zone = nullptr;
+  record.cost = 0.0;
+  record.hundredths = 0;
+  record.units = 0;
+}
 
-  const PrefixEntry* candidate = dialLine.Prefix();
+}  // namespace
+
+bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record) {
+  TakeCall(call, record);
+  const PrefixEntry* candidate = call.prefix;
   if (candidate == nullptr) [[unlikely]] return true;  // unpriced
   if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
     return false;  // not a call of the analysed zone
@@ -266,18 +160,19 @@ bool CostCall(const Settings& settings, CurrentDateLine& dateLine, CurrentDialLi
   }
 
   // The weekday comes from the date line's text, never from the date.
+  const int weekday = call.date->weekdayNumber;
   DayTariff tariff{};
-  if (int weekday = dateLine.Weekday(); weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
-  if (!CountUnits(startSecs, call.seconds, tariff, settings.UnitCost, call.cost, call.units)) {
+  if (weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
+  if (!CountUnits(call.startSecs, call.seconds, tariff, settings.UnitCost, record.cost, record.units)) {
     throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(call.date->Weekday()) +
                                                " in zone " + std::string(TrimSpaces(zoneName)) + ": " +
-                                               TariffPlace(*zone, dateLine.Weekday()));
+                                               TariffPlace(*zone, weekday));
   }
-  call.zone = candidate;
+  record.zone = candidate;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.
-  call.hundredths =
-      FloorToInteger<std::int64_t>(static_cast<long double>(call.cost) * 100.0 + static_cast<long double>(0.1));
+  record.hundredths =
+      FloorToInteger<std::int64_t>(static_cast<long double>(record.cost) * 100.0 + static_cast<long double>(0.1));
   return true;
 }
 

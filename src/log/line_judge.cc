@@ -1,20 +1,39 @@
 #include "log/line_judge.h"
 
-#include "log/line_classes.h"
 #include "text/text_file.h"
 
 namespace calltab {
 
+// Inline where the lines are judged, as the tests below: a dial or charge line keeps itself.
+inline void LineJudge::Keep(std::string_view line) {
+  if (kept_ != nullptr) kept_->Keep(line);
+}
+
+void LineJudge::KeepDateLine() {
+  if (haveDateLine_ && !dateLineKept_) {
+    Keep(dateLine_.text());
+    dateLineKept_ = true;
+  }
+}
+
+/// Keeps a charge or file line, with the date line it stands under when that has not been
+/// kept yet: the rewritten log then dates every kept line as the log did.
+inline void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
+  if (lineIsTheDateLine) dateLineKept_ = true;
+  KeepDateLine();
+  Keep(line);
+}
+
 // Inline where the lines are judged: every line of the log passes these tests.
 inline void LineJudge::FileLineTests(std::string_view line, bool dated, bool kept) {
-  // Column 13 holds one word, so a line is a file line of one kind at most.
+  // Where the file word stands a line holds one word, so it is a file line of one kind at most.
   if (IsFileLine(line, "Sent")) return FileLine(line, dated, true, kept);
   if (IsFileLine(line, "Rcvd")) return FileLine(line, dated, false, kept);
 }
 
 void LineJudge::JudgeLine(std::string_view line) {
   if (line.empty()) return;
-  // Column 1 tells which of the date, dial and charge tests a line can pass; that test is made
+  // The first byte tells which of the date, dial and charge tests a line can pass; that test is made
   // in full, and then the file-line tests, which any line can pass.
   switch (line.front()) {
     case '-':
@@ -53,7 +72,10 @@ void LineJudge::DollarLine(std::string_view line) {
     if (haveDialLine_ && !dialSinceCharge_) findings_.ChargesWithoutDial.Note(lineNumber_);
     dialSinceCharge_ = false;
     KeepDated(line, false);
-    if (CostCall(settings_, dateLine_, dialLine_, line, call_)) AddCall(call_);
+    if (InAnalysedDays(settings_, dateLine_.DayNumber())) {
+      ReadCall(dateLine_, dialLine_, line, settings_.DelaySecs, logged_);
+      if (CostCall(settings_, logged_, call_)) AddCall(call_);
+    }
   }
   FileLineTests(line, false, charge);
 }
@@ -97,25 +119,6 @@ void LineJudge::MoveTo(const JudgePosition& position) {
   }
 }
 
-void LineJudge::Keep(std::string_view line) {
-  if (kept_ != nullptr) kept_->Keep(line);
-}
-
-void LineJudge::KeepDateLine() {
-  if (haveDateLine_ && !dateLineKept_) {
-    Keep(dateLine_.text());
-    dateLineKept_ = true;
-  }
-}
-
-/// Keeps a charge or file line, with the date line it stands under when that has not been
-/// kept yet: the rewritten log then dates every kept line as the log did.
-void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) {
-  if (lineIsTheDateLine) dateLineKept_ = true;
-  KeepDateLine();
-  Keep(line);
-}
-
 const LogDate* LineJudge::KeptDate() {
   if (keptDate_ == nullptr) {
     LogDate date = dateLine_.Record();
@@ -155,11 +158,10 @@ void LineJudge::AddCall(CallRecord& call) {
 bool LineJudge::InSelectedZoneAndDays() {
   bool zoneSelected = true;
   if (!settings_.ZoneFilter.empty()) {
-    const PrefixEntry* zone = dialLine_.Prefix();
+    const PrefixEntry* zone = dialLine_.Zone();
     zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), settings_.ZoneFilter);
   }
-  const std::int32_t day = dateLine_.DayNumber();
-  return zoneSelected && day >= settings_.FromDay && day <= settings_.ToDay;
+  return zoneSelected && InAnalysedDays(settings_, dateLine_.DayNumber());
 }
 
 bool LineJudge::Excluded(std::string_view line) const {
@@ -171,9 +173,9 @@ bool LineJudge::Excluded(std::string_view line) const {
 
 std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   const std::optional<std::string_view> date = dateLine_.FindDateText();
-  const std::int64_t nameLength = static_cast<std::int64_t>(line.size()) - (column::kFileName - 1);
-  if (!date || nameLength < 0) return std::nullopt;
-  return Entry{*date, RightText(line, nameLength)};
+  const std::optional<std::string_view> name = FileLineName(line);
+  if (!date || !name) return std::nullopt;
+  return Entry{*date, *name};
 }
 
 void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool keptAlready) {
@@ -213,11 +215,6 @@ JudgedLog JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, 
   if (reader.HeldLastLine()) judge.KeepDateLine();
   judged.end = {reader.EndOffset(), reader.LineFeedMayFollow()};
   return judged;
-}
-
-bool NeedsDialLine(const Settings& settings, std::string_view line) {
-  if (IsChargeLine(line)) return true;
-  return !settings.ZoneFilter.empty() && (IsFileLine(line, "Sent") || IsFileLine(line, "Rcvd"));
 }
 
 }  // namespace calltab

@@ -1,8 +1,8 @@
 #pragma once
-// The judgement of the log's lines one after another: every line is sorted into its classes,
-// calls are priced, file lines are filtered into their lists and the lines that the analysis
-// uses are kept for the update. What it carries from line to line is the current date line
-// and dial line.
+// The judgement of the Frontdoor log's lines one after another: every line is sorted into its
+// classes (log/frontdoor_log.h), calls are read and priced, file lines are filtered into their
+// lists and the lines that the analysis uses are kept for the update. What it carries from
+// line to line is the current date line and dial line.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "log/costing.h"
 #include "log/findings.h"
+#include "log/frontdoor_log.h"
 #include "log/judged_log.h"
 #include "log/update.h"
 #include "text/text_file.h"
@@ -119,7 +120,8 @@ class LineJudge {
   CurrentDateLine dateLine_;
   const LogDate* keptDate_ = nullptr;  // the date line's record in the findings' texts
   CurrentDialLine dialLine_;
-  CallRecord call_;  // the call being priced
+  LoggedCall logged_;  // the call being read
+  CallRecord call_;    // and its record
   bool haveDateLine_ = false;
   bool dateLineKept_ = false;
   bool haveDialLine_ = false;
@@ -134,9 +136,5 @@ class LineJudge {
 /// `records`.
 JudgedLog JudgeInOnePass(const Settings& settings, const PrefixIndex& prefixes, std::unique_ptr<host::InputFile> log,
                          LineEnds ends, UpdateFile* update, RecordsKept records);
-
-/// Whether judging the line takes the dial line before it: a charge line is priced by it, a
-/// file line is filtered by its zone when a zone is selected.
-bool NeedsDialLine(const Settings& settings, std::string_view line);
 
 }  // namespace calltab

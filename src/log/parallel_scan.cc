@@ -8,7 +8,7 @@
 
 #include "host/ordered_pool.h"
 #include "host/processors.h"
-#include "log/line_classes.h"
+#include "log/frontdoor_log.h"
 #include "log/line_judge.h"
 #include "text/text_file.h"
 
@@ -153,9 +153,9 @@ LineReader StretchReader(bool updates, host::InputFile& log, LineEnds ends, cons
 /// holds it only in its reader and as the current dial line.
 struct LeftToJoiner {};
 
-/// Judges the lines of one stretch. Its own judgement begins at a date line from which no
-/// line needs a dial line before the next dial line comes: from there on nothing depends on
-/// the stretches before. The lines before it are left to the joining thread.
+/// Judges the lines of one stretch. Its own judgement begins where the log's format says that
+/// nothing depends on the stretches before (StretchStart); the lines before it are left to the
+/// joining thread.
 class StretchJudge {
  public:
   /// The first stretch starts where the joining thread starts: it judges all its lines itself.
@@ -164,7 +164,7 @@ class StretchJudge {
                bool updates, std::uint64_t headBytes)
       : result_(result),
         judge_(settings, prefixes, result.findings, updates ? &result.kept : nullptr),
-        settings_(settings),
+        start_(settings),
         headBytes_(headBytes) {
     if (first) result_.started = true;
   }
@@ -180,37 +180,30 @@ class StretchJudge {
     heldBytes_ += line.size() + 2 * sizeof(std::size_t);
     if (heldBytes_ > headBytes_) throw LeftToJoiner{};
     result_.head.push_back(line);
-    if (IsDateLine(line)) candidate_ = result_.head.size() - 1;
-    if (!candidate_) return;
-    // A dial line is judged by itself; any other line that needs one spoils the candidate.
-    if (IsDialLine(line)) {
-      Start();
-    } else if (NeedsDialLine(settings_, line)) {
-      candidate_.reset();
-    }
+    if (start_.Take(line, result_.head.size() - 1)) Start();
   }
 
   /// At the end of the stretch a date line with nothing after it that needs the dial line
   /// before it serves as well.
   void Finish() {
-    if (!result_.started && candidate_) Start();
+    if (!result_.started && start_.candidate()) Start();
     result_.position = judge_.Position();
   }
 
  private:
   void Start() {
     result_.started = true;
-    result_.startLine = *candidate_;
-    judge_.CountLines(*candidate_);  // the head lines before it, judged when the stretch is joined
-    for (std::size_t i = *candidate_; i < result_.head.size(); ++i) judge_.Judge(result_.head[i]);
+    const std::size_t candidate = *start_.candidate();
+    result_.startLine = candidate;
+    judge_.CountLines(candidate);  // the head lines before it, judged when the stretch is joined
+    for (std::size_t i = candidate; i < result_.head.size(); ++i) judge_.Judge(result_.head[i]);
   }
 
   StretchResult& result_;
   LineJudge judge_;
-  const Settings& settings_;
+  StretchStart start_;
   const std::uint64_t headBytes_;
   std::uint64_t heldBytes_ = 0;
-  std::optional<std::size_t> candidate_;
 };
 
 /// Reads and judges stretch `index` of `count` of an update run (`updates`) or another into
@@ -372,7 +365,8 @@ ScanOptions DefaultScanOptions() {
 
 JudgedLog JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
                    UpdateFile* update) {
-  const PrefixIndex prefixes(settings.Prefixes, settings.PrefixNodes);  // one for the whole run, shared by its threads
+  // One for the whole run, shared by its threads.
+  const PrefixIndex prefixes(settings.Prefixes, settings.PrefixNodes, kZoneStarts);
   const bool inStretches = options.threads > 1 && options.stretchBytes != 0 && log->Size() / 2 >= options.stretchBytes;
   // The new log's lines end as the log's do: in an update run the rule is found from the log's
   // bytes before a line is read, and the log is read by it. A report run in one pass leaves it

@@ -62,18 +62,34 @@ class TextStore {
   std::size_t room_ = 0;
 };
 
-/// A date line that records stand under: the date text (column 13 up to the first ","), the
-/// weekday as written, its day number and ISO date.
+/// A date line that records stand under: the date text, the weekday as written and as the
+/// tariff's day, its day number and ISO date.
 struct LogDate {
   std::string_view text;
   std::array<char, 3> weekday{};
   std::uint8_t weekdayLength = 0;
+  std::int8_t weekdayNumber = -1;  // 0 for Sunday to 6 for Saturday, as written; -1 for none
   std::int32_t day = 0;
   std::array<char, 16> iso{};  // "1992-04-07"
   std::uint8_t isoLength = 0;
 
   std::string_view Weekday() const { return std::string_view(weekday.data(), weekdayLength); }
   std::string_view IsoDate() const { return std::string_view(iso.data(), isoLength); }
+};
+
+/// A call as the log tells it, before it is priced: read by the judge of the log's format from
+/// its lines, and priced by CostCall (log/costing.h). Its texts point into the lines it was
+/// read from and live as long as they do.
+struct LoggedCall {
+  const LogDate* date = nullptr;   // the day it began
+  std::int32_t startSecs = 0;      // seconds after midnight at which it began, DELAY earlier
+  std::string_view duration;       // as written, trimmed
+  std::int32_t seconds = 0;        // charged: the duration with DELAY added
+  std::string_view clock;          // the time the call table shows: " 14:02:33"
+  std::string_view number;         // the dialled number, without a leading "+"
+  /// The entry of the prefix table that its number matched, by the log's zone rule; null for
+  /// a number of no zone.
+  const PrefixEntry* prefix = nullptr;
 };
 
 /// A call: priced when `zone` is set; one that matched no zone is unpriced and shows only the
@@ -87,7 +103,7 @@ struct CallRecord {
   std::int64_t units = 0;
   std::string_view duration;      // the charge line's duration as written, trimmed
   std::int32_t seconds = 0;       // charged: the duration with DELAY added
-  std::array<char, 9> clock{};    // columns 2 to 10 of the dial line: " 14:02:33"
+  std::array<char, 9> clock{};    // the time the table shows: " 14:02:33"
   std::uint8_t clockLength = 0;
   std::array<char, 18> number{};  // the dialled number, at most 18 characters of it, blanks after
   std::uint8_t numberLength = 0;
@@ -100,7 +116,7 @@ struct CallRecord {
   std::string_view Zone() const { return TrimSpaces(ZoneField()); }
 };
 
-/// A listed file: the date line it stands under, and the line from column 18 on.
+/// A listed file: the date line it stands under, and the file's name as the line gives it.
 struct FileEntry {
   const LogDate* date = nullptr;
   std::string_view name;

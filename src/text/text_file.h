@@ -176,8 +176,6 @@ class LineReader {
   /// Offset just past the bytes of the file that the reader has taken as the file: where
   /// anything that was added to the file later begins.
   std::uint64_t EndOffset();
-  /// The bytes the reader's buffer holds room for.
-  std::size_t BufferBytes() const { return buffer_.size(); }
   /// Whether reading ended at the end-of-file mark rather than at the end of the file.
   bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
   /// The reader reads bytes [offset, ...) of `whole`: whether a Ctrl-Z is the end-of-file

@@ -20,10 +20,6 @@
 
 namespace calltab {
 
-/// Longest text that joining may build: a line of the report or of a list that would be
-/// longer raises 5.
-inline constexpr std::int64_t kMaxTextLength = 32767;
-
 /// The words of the last line split by SplitWords, numbered from 1. A word number past the
 /// last word reads as the empty text, so callers may look at word 5 of a two-word line.
 class TokenList {

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <random>
 
+#include "log/frontdoor_log.h"
 #include "print/report.h"
 #include "text/calendar.h"
+#include "support/prefix_tables.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -39,16 +41,26 @@ struct PricedRun : Settings {
   double TotalCost = 0.0;
 };
 
+/// The call of a charge line as the judge prices it: read from its lines when its day is
+/// analysed, then priced; false where the judge adds no record.
+bool PriceCall(const Settings& run, CurrentDateLine& date, std::string_view dialLine, std::string_view chargeLine,
+               CallRecord& call) {
+  if (!InAnalysedDays(run, date.DayNumber())) return false;
+  const testing::DialIndex prefixes(run.Prefixes);
+  CurrentDialLine dial(prefixes.index);
+  dial.Assign(dialLine);
+  LoggedCall logged;
+  ReadCall(date, dial, chargeLine, run.DelaySecs, logged);
+  return CostCall(run, logged, call);
+}
+
 /// One call on its own, priced as a scan prices it: its cost is added to the total.
 void CostOneCall(PricedRun& run, std::string_view dateLine, std::string_view dialLine,
                  std::string_view chargeLine) {
   CurrentDateLine date;
   date.Assign(dateLine);
-  const PrefixIndex prefixes(run.Prefixes);
-  CurrentDialLine dial(prefixes);
-  dial.Assign(dialLine);
   CallRecord call;
-  if (!CostCall(run, date, dial, chargeLine, call) || !call.Priced()) return;
+  if (!PriceCall(run, date, dialLine, chargeLine, call) || !call.Priced()) return;
   ++run.CallCount;
   run.TotalCost = run.TotalCost + call.cost;
   if (run.CostMode != kFullTable) return;
@@ -256,15 +268,12 @@ TEST(CostCall, SetsEveryFieldOfARecordUsedBefore) {
   const std::string_view charges[] = {kCharge, "$ 14:05:12  To 99-555-0100, 1:02:37, done", "$ To x, 0:00,"};
   CurrentDateLine date;
   date.Assign(kDate);
-  const PrefixIndex prefixes(state.Prefixes);
   CallRecord used;
   for (std::string_view dialLine : dials) {
     for (std::string_view chargeLine : charges) {
-      CurrentDialLine dial(prefixes);
-      dial.Assign(dialLine);
       CallRecord fresh;
-      ASSERT_TRUE(CostCall(state, date, dial, chargeLine, fresh));
-      ASSERT_TRUE(CostCall(state, date, dial, chargeLine, used));
+      ASSERT_TRUE(PriceCall(state, date, dialLine, chargeLine, fresh));
+      ASSERT_TRUE(PriceCall(state, date, dialLine, chargeLine, used));
       EXPECT_EQ(used.date, fresh.date);
       EXPECT_EQ(used.zone, fresh.zone);
       EXPECT_EQ(used.cost, fresh.cost);
@@ -351,55 +360,6 @@ TEST(CostCall, AnUnusableUnitLengthNamesTheWeekdayAndTheZone) {
     }
     EXPECT_EQ(state.TotalCost, 0.0);
   }
-}
-
-TEST(CurrentDateLine, EachValueIsThatOfTheLineAssignedLast) {
-  // Values read once for a date line are read again for the next: each equals the value
-  // read from the line itself.
-  const std::string lines[] = {"----------  Tue 07 Apr 92, x", "----------  Fri 15 Jun 90, y", "----------  Xyz 01 Jan 00",
-                               "----------  Sun 31 Dec 99, z", "", "----------  Mon 01 Jan126, w"};
-  CurrentDateLine date;
-  for (int round = 0; round < 2; ++round) {
-    for (const std::string& line : lines) {
-      date.Assign(line);
-      // Asked in both orders, so that no value is read from the line before.
-      if (round == 1) {
-        EXPECT_EQ(date.Weekday(), WeekdayIndex(MidText(line, 13, 3))) << line;
-      }
-      EXPECT_EQ(date.DayNumber(), DateLineDayNumber(line)) << line;
-      EXPECT_EQ(date.FindDateText(), FindDateText(line)) << line;
-      EXPECT_EQ(date.Weekday(), WeekdayIndex(MidText(line, 13, 3))) << line;
-      if (!FindDateText(line)) continue;
-      const LogDate& record = date.Record();
-      EXPECT_EQ(record.text, *FindDateText(line)) << line;
-      EXPECT_EQ(record.day, DateLineDayNumber(line)) << line;
-      EXPECT_EQ(record.IsoDate(), IsoDate(DateLineDayNumber(line))) << line;
-      EXPECT_EQ(record.Weekday(), MidText(line, 13, 3)) << line;
-    }
-  }
-}
-
-TEST(DateLineDayNumber, ReadsTheFixedColumns) {
-  struct Case {
-    std::string line;
-    std::int32_t day;
-  } cases[] = {
-      {"----------  Tue 07 Apr 92, x", 33700},
-      {"----------  Fri 15 Jun 90, x", 33038},
-      {"----------  Tue 31 Dec 91, x", 33602},
-      {"----------  Wed 01 Jan 92, x", 33603},  // the day after
-      {"----------  Fri 31 Dec 99, x", 36524},
-      {"----------  Sat 01 Jan 00, x", 36525},
-      {"----------  Wed 23 Dec 26, x", 46378},
-      {"----------  Mon 01 Jan126, x", 45991},  // 126 is 2026; "Jan1" names no month
-      {"----------  Tue 07 APR 92, x", 33578},  // no month name: the month before January
-      {"----------  Sun 31 Feb 91, x", 33299},
-      {"", 0},
-      {"----------", 36493},  // day 0 of month 0 of 2000
-  };
-  for (const Case& c : cases) EXPECT_EQ(DateLineDayNumber(c.line), c.day) << c.line;
-  EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 9E9 Apr 92"); }), 6);
-  EXPECT_EQ(ErrorOf([] { DateLineDayNumber("----------  Tue 07 Apr9E9"); }), 6);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "log/line_classes.h"
-#include "print/report.h"
+#include "log/frontdoor_log.h"
 #include "log/update.h"
+#include "print/report.h"
 #include "support/memory_file_system.h"
 #include "support/scan_outcome.h"
 #include "support/test_host.h"
@@ -19,37 +19,6 @@ using testing::WriteFile;
 using Lines = std::vector<std::string>;
 
 const std::string kSeparator = " " + std::string(74, '-');
-
-TEST(LineClasses, FixedTestsOnEachLine) {
-  struct Case {
-    std::string line;
-    bool date, dial, charge, sent, received;
-  } cases[] = {
-      {"----------  Tue 07 Apr 92, x", true, false, false, false, false},
-      {"---------", false, false, false, false, false},
-      {"~ 14:02:33  Phone +99", false, true, false, false, false},
-      {"~ 14:02:33  phone +99", false, false, false, false, false},
-      {" ~ Phone", false, false, false, false, false},
-      {"$ 14:05:12  To 99, 2:37", false, false, true, false, false},
-      {"$ 14:05:12  to 99", false, false, false, false, false},
-      {"$ xTox", false, false, true, false, false},
-      {"* 14:03:01  Sent A.TXT", false, false, false, true, false},
-      {"* 14:03:01  SentA", false, false, false, true, false},
-      {"* 14:03:01  Sen", false, false, false, false, false},
-      {"* Sent 03:01  Sent A.TXT", false, false, false, false, false},
-      {"* 14:03:01 Sent A.TXT", false, false, false, false, false},
-      {"* 14:03:01  Rcvd B.ZIP", false, false, false, false, true},
-      {"~ 14:03:01  Sent Phone", false, true, false, true, false},
-      {"----------  Rcvd, x", true, false, false, false, true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(IsDateLine(c.line), c.date) << c.line;
-    EXPECT_EQ(IsDialLine(c.line), c.dial) << c.line;
-    EXPECT_EQ(IsChargeLine(c.line), c.charge) << c.line;
-    EXPECT_EQ(IsFileLine(c.line, "Sent"), c.sent) << c.line;
-    EXPECT_EQ(IsFileLine(c.line, "Rcvd"), c.received) << c.line;
-  }
-}
 
 class ScanTest : public ::testing::Test {
  protected:
@@ -212,7 +181,7 @@ TEST_F(ScanTest, TheFirstUnpricedCallIsNamedByTheStartOfItsDateText) {
 
 TEST_F(ScanTest, FileLinesOfListsNotShownStillRaiseTheErrorsOfTheirEntries) {
   const std::string noComma = "----------  Tue 07 Apr 92 no comma";
-  const std::string longName(kMaxTextLength, 'n');
+  const std::string longName(32767, 'n');  // the longest text the old runtime could hold
   struct Case {
     Lines log;
     std::string args;

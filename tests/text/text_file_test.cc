@@ -189,16 +189,33 @@ TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
   }
 }
 
+/// A file that notes the bytes of memory its reads were asked to fill: from the lowest
+/// address to just past the highest.
+class ReadsNoted : public StringInput {
+ public:
+  ReadsNoted(std::string bytes, std::size_t chunk, std::pair<const char*, const char*>& span)
+      : StringInput(std::move(bytes), chunk), span_(span) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (span_.first == nullptr || buffer < span_.first) span_.first = buffer;
+    if (buffer + size > span_.second) span_.second = buffer + size;
+    return StringInput::Read(buffer, size);
+  }
+
+ private:
+  std::pair<const char*, const char*>& span_;
+};
+
 // Zero bytes take no room: the buffer of a reader of 16 MiB of them, with a line at the end,
-// stays at its block size.
+// stays at its block size, so that every read fills the one block.
 TEST(LineReader, ZeroBytesTakeNoRoom) {
   std::string bytes(16 << 20, '\0');
   bytes += "A\r\n";
-  LineReader reader(std::make_unique<StringInput>(bytes, 1 << 16), 1 << 16);
+  std::pair<const char*, const char*> span{nullptr, nullptr};
+  LineReader reader(std::make_unique<ReadsNoted>(bytes, 1 << 16, span), 1 << 16);
   std::vector<std::string> lines;
   reader.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
   EXPECT_EQ(lines, std::vector<std::string>{"A"});
-  EXPECT_EQ(reader.BufferBytes(), std::size_t{1} << 16);
+  EXPECT_LE(span.second - span.first, std::ptrdiff_t{1} << 16);
 }
 
 /// A log that a writer changes once the reader's first read has returned.

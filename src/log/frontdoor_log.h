@@ -1,0 +1,188 @@
+#pragma once
+// The Frontdoor mailer's log: the classes of its lines, told apart by fixed tests, the columns
+// its fields stand in, and the reading of a call from its date, dial and charge lines into the
+// plain value that pricing takes (log/records.h). Columns are counted from 1, as the log's own
+// are. A line may belong to several classes; each test looks only at the columns it needs.
+// Nothing else in the scan knows a column: another mailer's log is read by a file like this.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "log/prefix_index.h"
+#include "log/records.h"
+#include "text/text_rules.h"
+
+namespace calltab {
+
+/// Where the fields stand in the log's lines.
+namespace column {
+// Date line "----------  Tue 07 Apr 92, ...": "----------" in columns 1 to 10.
+inline constexpr int kWeekday = 13;      // 3 characters
+inline constexpr int kDayOfMonth = 16;   // 4 characters
+inline constexpr int kMonth = 20;        // 4 characters
+inline constexpr int kYear = 23;         // 3 characters
+inline constexpr int kDateText = 13;     // up to the first ","
+// Dial line "~ 14:02:33  Phone +99-555-0100".
+inline constexpr int kStartClock = 3;    // "14:02:33"
+inline constexpr int kTableTime = 2;     // 9 characters, " 14:02:33": the call table shows 6
+inline constexpr std::array<int, 2> kZonePrefix = {20, 21};  // where a zone's prefix may begin
+// File lines "14:02:40  Sent C:\OUT\X.PKT".
+inline constexpr int kFileWord = 13;     // "Sent" or "Rcvd"
+inline constexpr int kFileName = 18;     // the rest of the line
+}  // namespace column
+
+/// The zone columns as offsets from 0, for the prefix index: a dial line's
+/// number belongs to the zone of a prefix whose first occurrence in the line begins at column
+/// 20 or 21.
+inline constexpr std::array<std::size_t, 2> kZoneStarts = {column::kZonePrefix[0] - 1, column::kZonePrefix[1] - 1};
+
+/// "----------" in columns 1 to 10: the mailer's header line of a day.
+inline bool IsDateLine(std::string_view line) { return line.substr(0, 10) == "----------"; }
+
+/// A date line whose year is written with four digits ("Tue 07 Apr 1992"): the year's fixed
+/// columns hold its first digits only.
+inline bool HasFourDigitYear(std::string_view dateLine) {
+  constexpr auto kAt = static_cast<std::size_t>(column::kYear);  // the year's first digit, from 0
+  if (dateLine.size() < kAt + 4) return false;
+  for (std::size_t i = kAt; i < kAt + 4; ++i) {
+    if (!IsDigit(dateLine[i])) return false;
+  }
+  return true;
+}
+
+/// The column of the first "Phone" of a dial line, "~" in column 1 and "Phone" anywhere: a call
+/// that the mailer dials; 0 for any other line.
+inline std::int64_t DialLinePhone(std::string_view line) { return line.starts_with('~') ? FindText(line, "Phone") : 0; }
+inline bool IsDialLine(std::string_view line) { return DialLinePhone(line) != 0; }
+
+/// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
+inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && FindText(line, "To") != 0; }
+
+/// The first `word` ("Sent" or "Rcvd") of the line begins in column 13: it stands there, and
+/// at none of the columns before.
+inline bool IsFileLine(std::string_view line, std::string_view word) {
+  constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
+  if (line.size() < kAt + word.size() || line.compare(kAt, word.size(), word) != 0) return false;
+  for (std::size_t at = 0; at < kAt; ++at) {
+    if (line.compare(at, word.size(), word) == 0) return false;
+  }
+  return true;
+}
+
+/// The file name of a file line: the line from column 18 on; nullopt for a line too short.
+std::optional<std::string_view> FileLineName(std::string_view line);
+
+/// Whether judging the line takes the dial line before it: a charge line is priced by it, a
+/// file line is filtered by its zone when a zone is selected.
+bool NeedsDialLine(const Settings& settings, std::string_view line);
+
+/// The DayNumber of a log date line, read from its fixed columns ("----------  Tue 07 Apr 92"
+/// gives 33700); an empty line gives 0. Raises 6 for a day or year too large.
+std::int32_t DateLineDayNumber(std::string_view dateLine);
+
+/// The date text of a date line: column 13 up to the first ","; nullopt when that comma
+/// stands before column 13 or is missing.
+std::optional<std::string_view> FindDateText(std::string_view dateLine);
+
+/// The current date line of a scan, with the values read from it: each is read once, when it
+/// is first needed, however many lines the date line dates. A value that cannot be read
+/// raises its error at every use.
+class CurrentDateLine {
+ public:
+  void Assign(std::string_view line);
+  std::string_view text() const { return text_; }
+  std::int32_t DayNumber() {
+    if (!haveDayNumber_) ReadDayNumber();
+    return dayNumber_;
+  }
+  /// nullopt where DateText would raise.
+  std::optional<std::string_view> FindDateText() {
+    if (!haveDateText_) ReadDateText();
+    return dateText_;
+  }
+  /// The record of the date line for the records under it, valid until the next Assign; raises
+  /// 5 where DateText would.
+  const LogDate& Record() {
+    if (!haveRecord_) MakeRecord();
+    return record_;
+  }
+
+ private:
+  // Each reads its value from the line, the first time it is asked for.
+  void ReadDayNumber();
+  void ReadDateText();
+  void MakeRecord();
+
+  std::string text_;
+  bool haveDayNumber_ = false;
+  std::int32_t dayNumber_ = 0;
+  bool haveDateText_ = false;
+  std::optional<std::string_view> dateText_;
+  bool haveRecord_ = false;
+  LogDate record_;
+};
+
+/// The current dial line of a scan, and the prefix entry that its number matches: found once,
+/// when first needed, however many lines ask for the zone of the call. The index of the prefix
+/// table must outlive this object.
+class CurrentDialLine {
+ public:
+  explicit CurrentDialLine(const PrefixIndex& prefixes) : prefixes_(prefixes) {}
+  void Assign(std::string_view line) { Assign(line, FindText(line, "Phone")); }
+  /// The same, for a line whose first "Phone" the caller has found at column `phone`.
+  void Assign(std::string_view line, std::int64_t phone) {
+    text_.assign(line);
+    phone_ = phone;
+    haveZone_ = false;
+  }
+  std::string_view text() const { return text_; }
+  /// The column of the first "Phone" of the line; 0 for none.
+  std::int64_t phone() const { return phone_; }
+  /// The last entry whose prefix stands first at the zone columns; null when none does.
+  const PrefixEntry* Zone() {
+    if (!haveZone_) {
+      zone_ = prefixes_.Find(text_);
+      haveZone_ = true;
+    }
+    return zone_;
+  }
+
+ private:
+  const PrefixIndex& prefixes_;
+  std::string text_;
+  std::int64_t phone_ = 0;
+  bool haveZone_ = false;
+  const PrefixEntry* zone_ = nullptr;
+};
+
+/// Reads the call of a charge line, under its date line and after its dial line, into `call`,
+/// every field of which it sets; the texts point into the three lines. The start is moved
+/// `delaySecs` earlier and the duration lengthened by as much, each in the precision of its
+/// clock sum. Raises 5 for a line that lacks a field, 6 for a value too large.
+void ReadCall(CurrentDateLine& dateLine, CurrentDialLine& dialLine, std::string_view chargeLine,
+              std::int16_t delaySecs, LoggedCall& call);
+
+/// The rule by which a stretch of the log is judged apart from the lines before it: its own
+/// judgement may begin at a date line from which no line needs a dial line before the next
+/// dial line comes, since from there on nothing depends on the lines before.
+class StretchStart {
+ public:
+  explicit StretchStart(const Settings& settings) : settings_(settings) {}
+  /// Takes the stretch's next line, its `index`th from 0; true when the judgement can begin at
+  /// candidate().
+  bool Take(std::string_view line, std::size_t index);
+  /// The date line to begin at when the stretch ends first, with nothing after it that needs
+  /// the dial line before it.
+  std::optional<std::size_t> candidate() const { return candidate_; }
+
+ private:
+  const Settings& settings_;
+  std::optional<std::size_t> candidate_;
+};
+
+}  // namespace calltab
