@@ -278,6 +278,7 @@ void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t nod
   // other zones in the order of their bytes is named, the others of other zones counted.
   const std::vector<PrefixEntry>& table = reading.config.Prefixes;
   const PrefixTrie& prefixes = reading.config.PrefixNodes;
+  if (prefixes[node].childCount == 0) return;  // a prefix longer than all before it, or new
   const PrefixEntry& added = table.back();
   const PrefixEntry* shadowed = nullptr;
   std::int64_t more = 0;
