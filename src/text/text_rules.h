@@ -172,9 +172,8 @@ struct FixedField {
 /// Stores the first W bytes of `text`, padded with spaces.
 template <std::size_t W>
 void StoreField(std::string_view text, FixedField<W>& field) {
-  const std::size_t n = std::min(text.size(), W);
-  std::copy_n(text.begin(), n, field.bytes.begin());
-  std::fill(field.bytes.begin() + n, field.bytes.end(), ' ');
+  std::size_t n = text.size() < W ? text.size() : W;
+  for (std::size_t i = 0; i < W; ++i) field.bytes[i] = i < n ? text[i] : ' ';
 }
 
 /// All W bytes of the field, padding and never-written zero bytes included.
