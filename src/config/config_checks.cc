@@ -124,7 +124,7 @@ void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& readi
   }
   const std::string where = "the zone block " + reading.blockName + " (opened at line " +
                             std::to_string(reading.block.ZoneLine) + ")";
-  if (key == "ZONE") {
+  if (line.key.read == ReadZone) {  // the key that opens a block: END is missing before it
     Warn(line.number, "ZONE " + line.words[2] + " inside " + where +
                           ", whose END is missing: the line is ignored and the zones merge under the name " +
                           reading.blockName);
