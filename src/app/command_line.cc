@@ -23,44 +23,8 @@ namespace {
 /// Today's DayNumber.
 std::int32_t ReadToday(host::Clock& clock) {
   std::string text = clock.TodayText();  // "MM-DD-YYYY"
-  auto field = [](std::string_view piece) { return RoundToInteger<std::int16_t>(NumericValue(piece)); };
+  auto field = [](std::string_view piece) { return IntegerValue<std::int16_t>(piece); };
   return DayNumber(field(RightText(text, 4)), field(LeftText(text, 2)), field(MidText(text, 4, 2)));
-}
-
-bool WrittenWithDigits(std::string_view word) {
-  return !word.empty() && std::all_of(word.begin(), word.end(), IsDigit);
-}
-
-/// The DayNumber of the date in the three value words after word j, when it is a valid date:
-/// day, month, year, or year, month, day when the first is written with four digits (the ISO
-/// order, as in 2026-01-01; a day of four digits was never valid). A year of 0 counts only
-/// when it is written ("0", "00"): a missing word or an option word there reads as 0 too.
-std::optional<std::int32_t> ReadDate(const TokenList& words, std::int64_t j) {
-  auto value = [&](std::int64_t k) { return RoundToInteger<std::int16_t>(NumericValue(words[k])); };
-  const bool iso = words[j + 1].size() == 4 && WrittenWithDigits(words[j + 1]);
-  const std::int64_t dayWord = iso ? j + 3 : j + 1;
-  const std::int64_t yearWord = iso ? j + 1 : j + 3;
-  const std::int32_t day = value(dayWord);
-  const std::int32_t month = value(j + 2);
-  const std::int32_t yearField = value(yearWord);
-  std::optional<std::int32_t> year;
-  if (yearField != 0 || WrittenWithDigits(words[yearWord])) year = CommandLineYear(yearField);
-  if (!year || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  return DayNumber(*year, month, day);
-}
-
-}  // namespace
-
-namespace {
-
-/// Words j to j + count - 1 of the command line, as the tool read them.
-std::string Phrase(const TokenList& words, std::int64_t j, std::int64_t count) {
-  std::string text;
-  for (std::int64_t k = j; k < j + count && k <= words.count(); ++k) {
-    if (!text.empty()) text += ' ';
-    text += words[k];
-  }
-  return text;
 }
 
 /// The words of the command line: upper-cased, with ".", "/", "-" and ":" separating words as
@@ -160,10 +124,10 @@ void ReadWords(const TokenList& words, host::Clock& clock, CommandLine& line, Wa
     use(j, j + 3);
     std::optional<std::int32_t> day;
     try {
-      day = ReadDate(words, j);
+      day = ReadDate(words[j + 1], words[j + 2], words[j + 3]);
     } catch (ProgramError& error) {
       error.SetFile("the command line");
-      error.SetDiagnosticIfNone("a number of \"" + Phrase(words, j, 4) + "\" is too large");
+      error.SetDiagnosticIfNone("a number of \"" + WordsBetween(words, j, j + 3) + "\" is too large");
       throw;
     }
     if (day) return day;
@@ -171,7 +135,7 @@ void ReadWords(const TokenList& words, host::Clock& clock, CommandLine& line, Wa
     if (first.empty() || (NumericValue(first) == 0 && !WrittenWithDigits(first))) {
       warnings.Add("the command line: " + words[j] + " has no date after it; it is ignored");
     } else {
-      warnings.Add("the command line: \"" + Phrase(words, j, 4) +
+      warnings.Add("the command line: \"" + WordsBetween(words, j, j + 3) +
                    "\" is no valid date (day, month, year, or year, month, day); it is ignored");
     }
     return day;

@@ -1,9 +1,7 @@
 #include "config/config_checks.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <span>
 
 #include "config/configuration.h"
 #include "text/calendar.h"
@@ -12,23 +10,7 @@ namespace calltab {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kOuterKeys = {"ZONE", "TIC", "LOGFILE", "DELAY", "EXCLUDE"};
-constexpr std::array<std::string_view, 9> kBlockKeys = {"END", "NUM", "SUN", "MON", "TUE",
-                                                        "WED", "THU", "FRI", "SAT"};
 constexpr std::int32_t kMidnight = 86400;
-
-bool IsOneOf(std::string_view word, std::span<const std::string_view> keys) {
-  for (std::string_view key : keys) {
-    // The first letters compared first: most words are told from most keys by them.
-    if (word.size() == key.size() && word[0] == key[0] && word == key) return true;
-  }
-  return false;
-}
-
-bool IsOuterKey(std::string_view word) { return IsOneOf(word, kOuterKeys); }
-bool IsBlockKey(std::string_view word) { return IsOneOf(word, kBlockKeys); }
-bool IsKey(std::string_view word) { return IsOuterKey(word) || IsBlockKey(word); }
-bool IsWeekdayKey(std::string_view word) { return WeekdayIndex(word, LetterCase::kIgnored) >= 0; }
 
 bool AllLetters(std::string_view word) {
   for (char c : word) {
@@ -51,23 +33,6 @@ std::string Shown(std::string_view word) {
 }
 
 std::string Quoted(std::string_view word) { return "\"" + Shown(word) + "\""; }
-
-
-template <typename Int>
-std::string IntegerRead(std::string_view word) {
-  return std::to_string(RoundToInteger<Int>(NumericValue(word)));
-}
-
-
-/// Words `from` to `to`, joined by spaces.
-std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to) {
-  std::string text;
-  for (std::int64_t k = from; k <= std::min(to, words.count()); ++k) {
-    if (!text.empty()) text += ' ';
-    text += words[k];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -131,110 +96,116 @@ void ConfigChecks::Warn(std::int64_t number, std::string_view text) {
   warnings_.Add(std::string(kConfigFileName) + " line " + std::to_string(number) + ": " + std::string(text));
 }
 
-void ConfigChecks::CheckLine(std::int64_t number, const TokenList& words, const Block* block) {
+void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
   const std::string& key = words[1];
   if (key.empty()) return;  // an empty line
-  const bool outer = IsOuterKey(key);
-  if (!outer && !IsBlockKey(key)) {
-    // A line that is no key is a comment, unless it looks like a key that went wrong.
-    const std::size_t start = key.find_first_not_of('\t');
-    const std::string_view piece =
-        start == std::string::npos ? std::string_view() : std::string_view(key).substr(start, key.find('\t', start) - start);
-    if (key.find('\t') != std::string::npos && IsKey(piece)) {
-      Warn(number, "a tab stands in " + Quoted(key) +
-                       ": words are separated by spaces only, so the line begins with no key and is ignored");
+  // A line that is no key is a comment, unless it looks like a key that went wrong.
+  const std::size_t start = key.find_first_not_of('\t');
+  const std::string_view piece =
+      start == std::string::npos ? std::string_view() : std::string_view(key).substr(start, key.find('\t', start) - start);
+  if (key.find('\t') != std::string::npos && FindKey(piece) != nullptr) {
+    Warn(number, "a tab stands in " + Quoted(key) +
+                     ": words are separated by spaces only, so the line begins with no key and is ignored");
+    return;
+  }
+  for (const KeyRule& near : ConfigKeys()) {
+    if (OneLetterAway(key, near.name)) {
+      Warn(number, key + " is no key, but one letter away from " + std::string(near.name) + ": the line is ignored");
       return;
     }
-    for (std::span<const std::string_view> keys : {std::span<const std::string_view>(kOuterKeys),
-                                                   std::span<const std::string_view>(kBlockKeys)}) {
-      for (std::string_view near : keys) {
-        if (OneLetterAway(key, near)) {
-          Warn(number, key + " is no key, but one letter away from " + std::string(near) + ": the line is ignored");
-          return;
-        }
-      }
-    }
-    return;
   }
-  if (outer == (block != nullptr)) return KeyOutOfPlace(number, key, words, block);
-  if (std::string_view(key) == "END") return WordsNotRead(number, words, 1);
-  if (std::string_view(key) != "NUM" && IsWeekdayKey(key)) return Weekday(number, words);
-  Value(number, words);
 }
 
-void ConfigChecks::KeyOutOfPlace(std::int64_t number, const std::string& key, const TokenList& words,
-                                 const Block* block) {
-  if (block == nullptr) {
-    Warn(number, key + " outside a zone block (ZONE up to END) is ignored");
+void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& reading) {
+  const std::string& key = line.words[1];
+  if (!reading.blockOpen) {
+    Warn(line.number, key + " outside a zone block (ZONE up to END) is ignored");
     return;
   }
-  const std::string where = "the zone block " + std::string(block->name) + " (opened at line " +
-                            std::to_string(block->line) + ")";
-  if (key == "ZONE") {
-    Warn(number, "ZONE " + words[2] + " inside " + where +
-                     ", whose END is missing: the line is ignored and the zones merge under the name " +
-                     std::string(block->name));
+  const std::string where = "the zone block " + reading.blockName + " (opened at line " +
+                            std::to_string(reading.block.ZoneLine) + ")";
+  if (line.key.read == ReadZone) {  // the key that opens a block: END is missing before it
+    Warn(line.number, "ZONE " + line.words[2] + " inside " + where +
+                          ", whose END is missing: the line is ignored and the zones merge under the name " +
+                          reading.blockName);
   } else {
-    Warn(number, key + " inside " + where + " is ignored: it counts only outside a block");
+    Warn(line.number, key + " inside " + where + " is ignored: it counts only outside a block");
   }
 }
 
-void ConfigChecks::WordsNotRead(std::int64_t number, const TokenList& words, std::int64_t read) {
+void ConfigChecks::WordsNotRead(const ConfigLine& line) {
+  const TokenList& words = line.words;
+  const std::int64_t read = 1 + line.key.values;
   if (words.count() <= read) return;
   // Words that begin with ";" are a comment after the value, meant as such.
   if (words[read + 1].front() == ';') return;
-  const std::string& key = words[1];
-  const std::string reads = read == 1 ? key + " reads no word after it"
-                            : read == 2 ? key + " reads one word after it"
-                                        : key + " reads four numbers after it";
-  Warn(number, reads + ": " + Quoted(WordsBetween(words, read + 1, words.count())) +
-                   " is not read; the line is read as " + Quoted(WordsBetween(words, 1, read)));
+  Warn(line.number, words[1] + " reads " + std::string(line.key.valuesText) + " after it: " +
+                        Quoted(WordsBetween(words, read + 1, words.count())) + " is not read; the line is read as " +
+                        Quoted(WordsBetween(words, 1, read)));
 }
 
-void ConfigChecks::Value(std::int64_t number, const TokenList& words) {
-  const std::string_view key = words[1];
-  const std::string& value = words[2];
-  WordsNotRead(number, words, 2);
-  if (key == "TIC" || key == "DELAY") {
-    if (value.empty()) {
-      Warn(number, std::string(key) + " has no value: it is read as 0");
-      return;
-    }
-    const double read = NumericValue(value);
-    Number(number, value, key == "TIC" ? ShortestText(read) : IntegerRead<std::int16_t>(value));
-    if (key == "TIC" && read < 0) {
-      Warn(number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
-    }
-    return;
+const std::string& ConfigChecks::TextValue(const ConfigLine& line) {
+  const std::string& value = line.words[2];
+  WordsNotRead(line);
+  Tab(line.number, value, value);
+  return value;
+}
+
+bool ConfigChecks::NumberGiven(const ConfigLine& line) {
+  WordsNotRead(line);
+  if (!line.words[2].empty()) return true;
+  Warn(line.number, line.words[1] + " has no value: it is read as 0");
+  return false;
+}
+
+void ConfigChecks::Zone(const ConfigLine& line, const ConfigReading&) {
+  const std::string& value = line.words[2];
+  const std::string cut(value.substr(0, 13));
+  if (auto [first, isNew] = zoneLines_.try_emplace(cut, line.number); !isNew) {
+    Warn(line.number, "the zone " + Shown(cut) + " opens a second block (the first at line " +
+                          std::to_string(first->second) + "): the later block's tariff prices the numbers of both");
   }
-  Tab(number, value, value);
-  if (key == "ZONE") {
-    if (value.empty()) Warn(number, "ZONE has no name: the zone is named with blanks");
-    if (value.size() > 13) {
-      Warn(number, "the zone name " + Shown(value) + " is longer than 13 characters: it is cut to " +
-                       Shown(value.substr(0, 13)));
-    }
-  } else if (key == "NUM") {
-    if (value.empty()) Warn(number, "NUM has no prefix: it matches no number");
-    if (value.size() > 17) {
-      Warn(number, "the prefix " + Shown(value) + " is longer than 17 characters: it is cut to " +
-                       Shown(value.substr(0, 17)));
-    }
-  } else if (key == "EXCLUDE" && value.empty()) {
-    Warn(number, "EXCLUDE has no text: every file line is left out of the lists");
-  } else if (key == "LOGFILE" && value.empty()) {
-    Warn(number, "LOGFILE has no name: no log can be read");
+  TextValue(line);
+  if (value.empty()) Warn(line.number, "ZONE has no name: the zone is named with blanks");
+  if (value.size() > 13) {
+    Warn(line.number, "the zone name " + Shown(value) + " is longer than 13 characters: it is cut to " + Shown(cut));
   }
 }
 
-void ConfigChecks::Weekday(std::int64_t number, const TokenList& words) {
+void ConfigChecks::UnitCost(const ConfigLine& line, const ConfigReading& reading) {
+  unitCostGiven_ = true;
+  if (!NumberGiven(line)) return;
+  const std::string& value = line.words[2];
+  const double read = reading.config.UnitCost;
+  Number(line.number, value, ShortestText(read));
+  if (read < 0) Warn(line.number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
+}
+
+void ConfigChecks::Delay(const ConfigLine& line, const ConfigReading& reading) {
+  if (!NumberGiven(line)) return;
+  Number(line.number, line.words[2], std::to_string(reading.config.DelaySecs));
+}
+
+void ConfigChecks::LogFile(const ConfigLine& line, const ConfigReading&) {
+  if (TextValue(line).empty()) Warn(line.number, "LOGFILE has no name: no log can be read");
+}
+
+void ConfigChecks::Exclude(const ConfigLine& line, const ConfigReading&) {
+  if (TextValue(line).empty()) Warn(line.number, "EXCLUDE has no text: every file line is left out of the lists");
+}
+
+void ConfigChecks::End(const ConfigLine& line, const ConfigReading&) { WordsNotRead(line); }
+
+void ConfigChecks::Weekday(const ConfigLine& line, const ConfigReading& reading) {
+  const TokenList& words = line.words;
   const std::string& key = words[1];
-  WordsNotRead(number, words, 5);
-  // The numbers as the reader read them, before these checks: none raises here.
-  const std::int32_t start = RoundToInteger<std::int32_t>(NumericValue(words[2]));
-  const std::int32_t end = RoundToInteger<std::int32_t>(NumericValue(words[3]));
-  const std::int16_t outside = RoundToInteger<std::int16_t>(NumericValue(words[4]));
-  const std::int16_t inside = RoundToInteger<std::int16_t>(NumericValue(words[5]));
+  const std::int64_t number = line.number;
+  WordsNotRead(line);
+  const DayTariff& tariff = reading.block.Days[static_cast<std::size_t>(WeekdayIndex(key, LetterCase::kIgnored))];
+  const std::int32_t start = tariff.WindowStart;
+  const std::int32_t end = tariff.WindowEnd;
+  const std::int16_t outside = tariff.UnitOutside;
+  const std::int16_t inside = tariff.UnitInside;
   const std::int64_t read[] = {start, end, outside, inside};
   std::int64_t given = 0;
   for (std::int64_t k = 2; k <= 5; ++k) {
@@ -272,14 +243,6 @@ void ConfigChecks::Tab(std::int64_t number, std::string_view word, std::string_v
                    Quoted(readAs));
 }
 
-void ConfigChecks::ZoneOpened(std::int64_t number, std::string_view name) {
-  const std::string cut(name.substr(0, 13));
-  auto [first, isNew] = zoneLines_.try_emplace(cut, number);
-  if (isNew) return;
-  Warn(number, "the zone " + Shown(cut) + " opens a second block (the first at line " +
-                   std::to_string(first->second) + "): the later block's tariff prices the numbers of both");
-}
-
 namespace {
 
 std::string_view PrefixOf(const PrefixEntry& entry) { return TrimSpaces(FetchField(entry.Prefix)); }
@@ -287,24 +250,35 @@ std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField
 
 }  // namespace
 
-void ConfigChecks::PrefixAdded(const std::vector<PrefixEntry>& table) {
+void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) {
+  const std::vector<PrefixEntry>& table = reading.config.Prefixes;
   const PrefixEntry& added = table.back();
   const std::string_view prefix = PrefixOf(added);
-  if (prefix.empty()) return;  // it never matches
-  const auto [node, same, latestAbove] = prefixes_.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
-  // The same prefix given before still decides when no shorter one came after it.
-  if (same > latestAbove && ZoneOf(table[static_cast<std::size_t>(same)]) != ZoneOf(added)) {
-    const std::string zone(ZoneOf(added));
-    Warn(added.Line, "the prefix " + std::string(prefix) + " is given in the zones " +
-                         std::string(ZoneOf(table[static_cast<std::size_t>(same)])) + " and " + zone + "; " + zone +
-                         ", the later, wins");
+  if (!prefix.empty()) {  // an empty prefix never matches, and the reader left it out of the trie
+    const auto [node, same, latestAbove] = reading.prefixAdded;
+    // The same prefix given before still decides when no shorter one came after it.
+    if (same > latestAbove && ZoneOf(table[static_cast<std::size_t>(same)]) != ZoneOf(added)) {
+      const std::string zone(ZoneOf(added));
+      Warn(added.Line, "the prefix " + std::string(prefix) + " is given in the zones " +
+                           std::string(ZoneOf(table[static_cast<std::size_t>(same)])) + " and " + zone + "; " + zone +
+                           ", the later, wins");
+    }
+    PrefixesBegun(reading, node, std::max(same, latestAbove));
   }
-  PrefixesBegun(table, node, std::max(same, latestAbove));
+  const std::string& value = TextValue(line);
+  if (value.empty()) Warn(line.number, "NUM has no prefix: it matches no number");
+  if (value.size() > 17) {
+    Warn(line.number, "the prefix " + Shown(value) + " is longer than 17 characters: it is cut to " +
+                          Shown(value.substr(0, 17)));
+  }
 }
 
-void ConfigChecks::PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node, std::int32_t latestOnPath) {
+void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath) {
   // The earlier prefixes below the node of the added one that still decide: the first of
   // other zones in the order of their bytes is named, the others of other zones counted.
+  const std::vector<PrefixEntry>& table = reading.config.Prefixes;
+  const PrefixTrie& prefixes = reading.config.PrefixNodes;
+  if (prefixes[node].childCount == 0) return;  // a prefix longer than all before it, or new
   const PrefixEntry& added = table.back();
   const PrefixEntry* shadowed = nullptr;
   std::int64_t more = 0;
@@ -314,16 +288,16 @@ void ConfigChecks::PrefixesBegun(const std::vector<PrefixEntry>& table, std::uin
   };
   std::vector<Step> below;
   auto children = [&](std::uint32_t parent, std::int32_t latestAbove) {
-    const PrefixTrie::Node& row = prefixes_[parent];
+    const PrefixTrie::Node& row = prefixes[parent];
     for (std::uint32_t c = row.firstChild; c < row.firstChild + row.childCount; ++c) {
-      if (prefixes_[c].latestBelow > latestAbove) below.push_back({c, latestAbove});
+      if (prefixes[c].latestBelow > latestAbove) below.push_back({c, latestAbove});
     }
   };
   children(node, latestOnPath);
   while (!below.empty()) {
     const Step step = below.back();
     below.pop_back();
-    const std::int32_t entry = prefixes_[step.node].entry;
+    const std::int32_t entry = prefixes[step.node].entry;
     children(step.node, std::max(step.latestAbove, entry));
     if (entry <= step.latestAbove) continue;  // none, or taken over
     const PrefixEntry& earlier = table[static_cast<std::size_t>(entry)];
@@ -343,11 +317,11 @@ void ConfigChecks::PrefixesBegun(const std::vector<PrefixEntry>& table, std::uin
                        (more > 0 ? " (and so are the numbers of " + std::to_string(more) + (more == 1 ? " more earlier prefix)" : " more earlier prefixes)") : ""));
 }
 
-void ConfigChecks::Finish(const Block* open, bool haveZones) {
-  if (open != nullptr) {
-    Warn(open->line, "the zone " + std::string(open->name) + " has no END; it is left out");
+void ConfigChecks::Finish(const ConfigReading& reading) {
+  if (reading.blockOpen) {
+    Warn(reading.block.ZoneLine, "the zone " + reading.blockName + " has no END; it is left out");
   }
-  if (haveZones && !unitCostGiven_) {
+  if (!reading.config.Zones.empty() && !unitCostGiven_) {
     warnings_.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
   }
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/warnings.h"
-#include "config/prefix_trie.h"
-#include "config/settings.h"
+#include "config/config_grammar.h"
+#include "config/key_readers.h"
 #include "text/text_rules.h"
 
 namespace calltab {
@@ -34,48 +34,49 @@ std::string WindowClockText(std::int64_t secs);
 /// The shortest text that reads back as the value: how a unit cost is shown.
 std::string ShortestText(double value);
 
+/// The checks of the lines of CALLTAB.CFG, made as the reader goes through them.
 class ConfigChecks {
  public:
-  /// The NUM keys' prefixes are added to `prefixes` as they are checked.
-  ConfigChecks(Warnings& warnings, PrefixTrie& prefixes) : warnings_(warnings), prefixes_(prefixes) {}
+  explicit ConfigChecks(Warnings& warnings) : warnings_(warnings) {}
 
-  /// The zone block a line stands in.
-  struct Block {
-    std::string_view name;
-    std::int64_t line;  // of its ZONE key
-  };
+  /// A line whose first word is no key: a comment, unless it looks like a key that went wrong.
+  void NoKey(std::int64_t number, const TokenList& words);
+  /// A key outside its place, which the reader ignores.
+  void OutOfPlace(const ConfigLine& line, const ConfigReading& reading);
 
-  /// Checks a line that the reader has applied; `block` is the open block it was read in, or
-  /// null. Its words are upper case, as the reader reads them.
-  void CheckLine(std::int64_t number, const TokenList& words, const Block* block);
-  /// A ZONE key that opened a block, with the name as written (before it is cut to its field).
-  void ZoneOpened(std::int64_t number, std::string_view name);
-  /// The entry of a NUM key, just added as the table's last.
-  void PrefixAdded(const std::vector<PrefixEntry>& table);
-  /// A TIC key outside a block.
-  void UnitCostGiven() { unitCostGiven_ = true; }
-  /// At the end of the file: `open` is the block still open, or null.
-  void Finish(const Block* open, bool haveZones);
+  // The checks of the keys' rows (config/config_grammar.cc), each made after the row's reader
+  // has applied the line: they look at what it read rather than read the words again.
+  void Zone(const ConfigLine& line, const ConfigReading& reading);
+  void UnitCost(const ConfigLine& line, const ConfigReading& reading);
+  void LogFile(const ConfigLine& line, const ConfigReading& reading);
+  void Delay(const ConfigLine& line, const ConfigReading& reading);
+  void Exclude(const ConfigLine& line, const ConfigReading& reading);
+  void End(const ConfigLine& line, const ConfigReading& reading);
+  void Prefix(const ConfigLine& line, const ConfigReading& reading);
+  void Weekday(const ConfigLine& line, const ConfigReading& reading);
+
+  /// At the end of the file.
+  void Finish(const ConfigReading& reading);
 
  private:
   void Warn(std::int64_t number, std::string_view text);
-  void KeyOutOfPlace(std::int64_t number, const std::string& key, const TokenList& words, const Block* block);
-  void WordsNotRead(std::int64_t number, const TokenList& words, std::int64_t read);
-  void Value(std::int64_t number, const TokenList& words);
-  void Weekday(std::int64_t number, const TokenList& words);
+  void WordsNotRead(const ConfigLine& line);
+  /// The checks of a key that reads one word as a text, which it returns.
+  const std::string& TextValue(const ConfigLine& line);
+  /// The checks of a key that reads one word as a number: false when it has none.
+  bool NumberGiven(const ConfigLine& line);
   void Number(std::int64_t number, std::string_view word, std::string_view readAs);
   void Tab(std::int64_t number, std::string_view word, std::string_view readAs);
+  /// An earlier prefix still decides the zone of some number until a later one begins it:
+  /// then no entry on its path is later than its own. The walk goes down only to nodes with
+  /// such a prefix below them, and each is taken over once, so the trie costs a step per
+  /// character of a NUM line.
+  void PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath);
 
   Warnings& warnings_;
   bool unitCostGiven_ = false;
   /// The line of each zone name's first block.
   std::unordered_map<std::string, std::int64_t> zoneLines_;
-  /// The prefixes of the table so far. An earlier prefix still decides the zone of some
-  /// number until a later one begins it: then no entry on its path is later than its own.
-  /// The checks walk down only to nodes with such a prefix below them, and each is taken
-  /// over once, so the trie costs a step per character of a NUM line.
-  PrefixTrie& prefixes_;
-  void PrefixesBegun(const std::vector<PrefixEntry>& table, std::uint32_t node, std::int32_t latestOnPath);
 };
 
 }  // namespace calltab

@@ -18,7 +18,8 @@ std::unique_ptr<host::InputFile> OpenConfiguration(host::FileSystem& files);
 
 /// Reads the open CALLTAB.CFG from its first line to its last; LF, CR LF and CR each end a
 /// line. Raises 6 for a value too large for its integer, and the file's error when it cannot
-/// be read. Its mistakes are warned of, each at its line (config/config_checks.h).
+/// be read. Its keys are those of config/config_grammar.h; its mistakes are warned of, each
+/// at its line (config/config_checks.h).
 ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings& warnings);
 
 }  // namespace calltab

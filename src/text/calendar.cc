@@ -40,6 +40,19 @@ std::optional<std::int32_t> CommandLineYear(std::int32_t field) {
   return std::nullopt;
 }
 
+std::optional<std::int32_t> ReadDate(std::string_view first, std::string_view second, std::string_view third) {
+  const bool iso = first.size() == 4 && WrittenWithDigits(first);
+  const std::string_view dayWord = iso ? third : first;
+  const std::string_view yearWord = iso ? first : third;
+  const std::int32_t day = IntegerValue<std::int16_t>(dayWord);
+  const std::int32_t month = IntegerValue<std::int16_t>(second);
+  const std::int32_t yearField = IntegerValue<std::int16_t>(yearWord);
+  std::optional<std::int32_t> year;
+  if (yearField != 0 || WrittenWithDigits(yearWord)) year = CommandLineYear(yearField);
+  if (!year || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  return DayNumber(*year, month, day);
+}
+
 namespace {
 /// The day before day 1 of the DayNumbers.
 constexpr std::chrono::sys_days kDayZero{std::chrono::year{1899} / std::chrono::December / 31};

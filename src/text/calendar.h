@@ -33,6 +33,14 @@ std::int32_t DateLineYear(std::int32_t field);
 /// 1900 to 2099 stand as written; any other year makes the date invalid.
 std::optional<std::int32_t> CommandLineYear(std::int32_t field);
 
+/// The DayNumber of a date written as three numbers: day, month, year, or year, month, day
+/// when the first is written with four digits (the ISO order, as in 2026-01-01; a day of four
+/// digits was never valid); nullopt when it is no valid date (CommandLineYear, a month of 1
+/// to 12, a day of 1 to 31). The words are those between the separators (": . / -" and
+/// blanks); a year of 0 counts only when it is written ("0", "00"), since a missing word
+/// reads as 0 too. Raises 6 for a number too large for a 16-bit integer.
+std::optional<std::int32_t> ReadDate(std::string_view first, std::string_view second, std::string_view third);
+
 /// The number of a day in the Gregorian calendar, 1 January 1900 being day 1. A day of the
 /// month counts on from the first of its month, whatever the month's length (31 February 1991
 /// is 3 March 1991), and month 0 is the month before January.

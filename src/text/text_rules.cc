@@ -1,5 +1,6 @@
 #include "text/text_rules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,19 @@ std::int64_t SplitWords(std::string_view line, TokenList& tokens) {
     rest = TrimSpaces(rest.substr(space + 1));
   }
   return tokens.count();
+}
+
+std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to) {
+  std::string text;
+  for (std::int64_t k = from; k <= std::min(to, words.count()); ++k) {
+    if (!text.empty()) text += ' ';
+    text += words[k];
+  }
+  return text;
+}
+
+bool WrittenWithDigits(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), IsDigit);
 }
 
 

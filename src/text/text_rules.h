@@ -40,6 +40,13 @@ class TokenList {
 /// which it empties first. Returns the number of words.
 std::int64_t SplitWords(std::string_view line, TokenList& tokens);
 
+/// Words `from` to `to` of the list (as far as it goes), joined by single spaces: a phrase of
+/// a line quoted in a message.
+std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to);
+
+/// Whether the word is written with digits only, and has one.
+bool WrittenWithDigits(std::string_view word);
+
 /// The text without spaces (code 32 only) at either end.
 inline std::string_view TrimSpaces(std::string_view text) {
   const char* begin = text.data();
@@ -131,6 +138,13 @@ Int Fitting(long long whole) {
 template <typename Int>
 Int RoundToInteger(long double x) {
   return text_detail::Fitting<Int>(text_detail::NearestWhole(x));
+}
+
+/// The leading number of a word (NumericValue) as the nearest `Int`, halves to even; raises 6
+/// when it does not fit.
+template <typename Int>
+Int IntegerValue(std::string_view word) {
+  return RoundToInteger<Int>(NumericValue(word));
 }
 
 /// The largest whole number not above `x`, as RoundToInteger of its floor gives it; raises 6

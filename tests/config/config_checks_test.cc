@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "config/config_grammar.h"
 #include "config/configuration.h"
 #include "support/random_picks.h"
 #include "support/test_host.h"
@@ -240,6 +241,79 @@ TEST(ConfigChecks, ClockTexts) {
   EXPECT_EQ(WindowClockText(90000), "25:00");
   EXPECT_EQ(WindowClockText(9), "00:00:09");
   EXPECT_EQ(WindowClockText(-60), "-00:01");
+}
+
+/// The warnings of the line of that number.
+Lines WarningsAt(const Lines& lines, int number) {
+  const std::string at = "CALLTAB.CFG line " + std::to_string(number) + ": ";
+  Lines found;
+  for (const std::string& warning : WarningsOf(lines)) {
+    if (warning.starts_with(at)) found.push_back(warning.substr(at.size()));
+  }
+  return found;
+}
+
+/// The keys as the tool has always read them: where each counts, and a line of it with the
+/// words it reads (none of them a mistake), written here apart from the grammar's table.
+struct Key {
+  std::string_view name;
+  bool inBlock;
+  std::string_view line;
+  std::string_view reads;
+};
+constexpr Key kKeysRead[] = {
+    {"ZONE", false, "ZONE B", "one word"},        {"TIC", false, "TIC 0.06", "one word"},
+    {"LOGFILE", false, "LOGFILE FD.LOG", "one word"}, {"DELAY", false, "DELAY 4", "one word"},
+    {"EXCLUDE", false, "EXCLUDE .PKT", "one word"}, {"END", true, "END", "no word"},
+    {"NUM", true, "NUM 49", "one word"},          {"SUN", true, "SUN 1 2 3 4", "four numbers"},
+    {"MON", true, "MON 1 2 3 4", "four numbers"}, {"TUE", true, "TUE 1 2 3 4", "four numbers"},
+    {"WED", true, "WED 1 2 3 4", "four numbers"}, {"THU", true, "THU 1 2 3 4", "four numbers"},
+    {"FRI", true, "FRI 1 2 3 4", "four numbers"}, {"SAT", true, "SAT 1 2 3 4", "four numbers"},
+};
+
+TEST_F(ConfigChecksTest, TheGrammarHasTheKeysOfTheFileAndNoOther) {
+  std::vector<std::string_view> names;
+  for (const KeyRule& key : ConfigKeys()) names.push_back(key.name);
+  std::vector<std::string_view> expected;
+  for (const Key& key : kKeysRead) expected.push_back(key.name);
+  EXPECT_EQ(names, expected);
+  for (const Key& key : kKeysRead) {
+    const KeyRule* found = FindKey(key.name);
+    ASSERT_NE(found, nullptr) << key.name;
+    EXPECT_EQ(found->name, key.name);
+  }
+  for (const char* word : {"", "ZON", "ZONEX", "Zone", "TI", "SUNDAY", ";NUM", "N"}) {
+    EXPECT_EQ(FindKey(word), nullptr) << word;
+  }
+}
+
+// Each key stands in its place: a line of it elsewhere is ignored with a warning, and one word
+// more than it reads is named as not read.
+TEST_F(ConfigChecksTest, EveryKeyCountsInItsPlaceAndReadsItsWords) {
+  for (const Key& key : kKeysRead) {
+    const std::string line(key.line);
+    const std::string name(key.name);
+    const Lines inPlace = key.inBlock ? Lines{"ZONE A", line + " 9", "END"} : Lines{line + " 9", "ZONE A", "END"};
+    EXPECT_EQ(WarningsAt(inPlace, key.inBlock ? 2 : 1),
+              (Lines{name + " reads " + std::string(key.reads) + " after it: \"9\" is not read; the line is read as \"" +
+                     line + "\""}))
+        << name;
+
+    const Lines elsewhere = key.inBlock ? Lines{line} : Lines{"ZONE A", line, "END"};
+    const std::string outOfPlace =
+        key.inBlock      ? name + " outside a zone block (ZONE up to END) is ignored"
+        : name == "ZONE" ? "ZONE B inside the zone block A (opened at line 1), whose END is missing: the line is "
+                           "ignored and the zones merge under the name A"
+                         : name + " inside the zone block A (opened at line 1) is ignored: it counts only outside a block";
+    EXPECT_EQ(WarningsAt(elsewhere, key.inBlock ? 1 : 2), (Lines{outOfPlace})) << name;
+  }
+}
+
+// A word one letter away from two keys is named with the first of them in the order of the
+// keys: THUE (THU with an E, TUE with an H) with TUE, which comes before THU.
+TEST_F(ConfigChecksTest, AWordNearTwoKeysNamesTheFirstInTheOrderOfTheKeys) {
+  EXPECT_EQ(WarningsOf({"THUE 1 2 3 4"}),
+            (Lines{"CALLTAB.CFG line 1: THUE is no key, but one letter away from TUE: the line is ignored"}));
 }
 
 }  // namespace

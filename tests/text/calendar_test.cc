@@ -79,5 +79,31 @@ TEST(Calendar, YearRules) {
   }
 }
 
+// A date of three numbers, day first or year first (four digits), as the words between its
+// separators give it.
+TEST(Calendar, ReadDateDayFirstOrYearFirst) {
+  struct Case {
+    std::string_view first, second, third;
+    std::optional<std::int32_t> day;
+  } cases[] = {
+      {"7", "4", "92", DayNumber(1992, 4, 7)},       {"07", "04", "1992", DayNumber(1992, 4, 7)},
+      {"1992", "4", "7", DayNumber(1992, 4, 7)},     {"2026", "01", "01", DayNumber(2026, 1, 1)},
+      {"1", "1", "26", DayNumber(2026, 1, 1)},       {"31", "2", "91", DayNumber(1991, 3, 3)},
+      {"1", "1", "0", DayNumber(2000, 1, 1)},        {"1", "1", "00", DayNumber(2000, 1, 1)},
+      {"0001", "1", "1", DayNumber(2001, 1, 1)},  // year first, and 1 is 2001 as 01 is
+      {"1", "1", "", {}},      // a missing year reads as 0, which counts only when written
+      {"1", "1", "X", {}},     {"0", "1", "92", {}},  {"32", "1", "92", {}},  {"1", "0", "92", {}},
+      {"1", "13", "92", {}},   {"1", "1", "100", {}}, {"1", "1", "2100", {}}, {"1", "1", "1899", {}},
+      {"1", "1", "1900", DayNumber(1900, 1, 1)},      {"1", "1", "2099", DayNumber(2099, 1, 1)},
+      {"12345", "1", "1", {}},  // five digits are no year: a day of 12345
+      {"1.5", "1", "92", DayNumber(1992, 1, 2)},     {"2.5", "1", "92", DayNumber(1992, 1, 2)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadDate(c.first, c.second, c.third), c.day) << c.first << " " << c.second << " " << c.third;
+  }
+  EXPECT_EQ(testing::ErrorOf([] { ReadDate("1", "1", "40000"); }), 6);
+  EXPECT_EQ(testing::ErrorOf([] { ReadDate("40000", "1", "1"); }), 6);
+}
+
 }  // namespace
 }  // namespace calltab

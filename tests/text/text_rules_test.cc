@@ -39,6 +39,34 @@ TEST(SplitWords, KeepsEveryWordOfAVeryLongLine) {
   EXPECT_EQ(tokens[250], "W249");
 }
 
+TEST(TextRules, WordsBetweenJoinTheWordsThereAreWithOneSpace) {
+  TokenList words;
+  SplitWords("LOGFILE  C:\\MY LOGS\\FD.LOG", words);
+  struct Case {
+    std::int64_t from, to;
+    std::string_view phrase;
+  } cases[] = {{1, 1, "LOGFILE"}, {2, 3, "C:\\MY LOGS\\FD.LOG"}, {1, 9, "LOGFILE C:\\MY LOGS\\FD.LOG"},
+               {4, 9, ""}, {3, 2, ""}};
+  for (const Case& c : cases) EXPECT_EQ(WordsBetween(words, c.from, c.to), c.phrase) << c.from << " to " << c.to;
+}
+
+TEST(TextRules, WrittenWithDigitsOnly) {
+  for (const char* digits : {"0", "00", "2026", "0123456789"}) EXPECT_TRUE(WrittenWithDigits(digits)) << digits;
+  for (const char* other : {"", "1E3", "-1", "+1", " 1", "1.", "X1", "1\t"}) EXPECT_FALSE(WrittenWithDigits(other)) << other;
+}
+
+TEST(IntegerValue, TheLeadingNumberRoundedToItsInteger) {
+  struct Case {
+    std::string_view word;
+    std::int16_t value;
+  } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-1", -1}, {"4S", 4}, {"X", 0}, {"", 0}, {"32767", 32767}, {"-32768.4", -32768}};
+  for (const Case& c : cases) EXPECT_EQ(IntegerValue<std::int16_t>(c.word), c.value) << c.word;
+  for (const char* large : {"32768", "-32769", "1E999"}) {
+    EXPECT_EQ(ErrorOf([&] { IntegerValue<std::int16_t>(large); }), 6) << large;
+  }
+  EXPECT_EQ(IntegerValue<std::int32_t>("3000000"), 3000000);
+}
+
 TEST(TextRules, TrimAndUpperCase) {
   EXPECT_EQ(TrimSpaces("  a b  "), "a b");
   EXPECT_EQ(TrimSpaces("\t x "), "\t x");

@@ -1,0 +1,47 @@
+#include "config/config_grammar.h"
+
+#include "config/config_checks.h"
+#include "config/key_readers.h"
+
+namespace calltab {
+
+namespace {
+
+constexpr KeyPlace kOutside = KeyPlace::kOutside;
+constexpr KeyPlace kInBlock = KeyPlace::kInBlock;
+constexpr std::string_view kOneWord = "one word";
+constexpr std::string_view kFourNumbers = "four numbers";
+
+// A new key is a row here, its reader and its check. The weekdays are read by one reader,
+// which takes the day from the key's name.
+constexpr KeyRule kKeys[] = {
+    {"ZONE", kOutside, 1, kOneWord, ReadZone, &ConfigChecks::Zone},
+    {"TIC", kOutside, 1, kOneWord, ReadUnitCost, &ConfigChecks::UnitCost},
+    {"LOGFILE", kOutside, 1, kOneWord, ReadLogFile, &ConfigChecks::LogFile},
+    {"DELAY", kOutside, 1, kOneWord, ReadDelay, &ConfigChecks::Delay},
+    {"EXCLUDE", kOutside, 1, kOneWord, ReadExclude, &ConfigChecks::Exclude},
+    {"END", kInBlock, 0, "no word", ReadEnd, &ConfigChecks::End},
+    {"NUM", kInBlock, 1, kOneWord, ReadPrefix, &ConfigChecks::Prefix},
+    {"SUN", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    {"MON", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    {"TUE", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    {"WED", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    {"THU", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    {"FRI", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    {"SAT", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+};
+
+}  // namespace
+
+std::span<const KeyRule> ConfigKeys() { return kKeys; }
+
+const KeyRule* FindKey(std::string_view word) {
+  if (word.empty()) return nullptr;
+  for (const KeyRule& key : kKeys) {
+    // The first letters compared first: most words are told from most keys by them.
+    if (word.size() == key.name.size() && word[0] == key.name[0] && word == key.name) return &key;
+  }
+  return nullptr;
+}
+
+}  // namespace calltab
