@@ -69,7 +69,7 @@ struct ScanFindings {
   /// Charge lines with no dial line since the charge line before them: priced against the
   /// number of the call before.
   LineTally ChargesWithoutDial;
-  /// Date lines whose year has four digits, which the fixed columns of a two-digit year cut.
+  /// Date lines whose year has four digits, which the log's two-digit year field cuts.
   LineTally FourDigitYears;
   /// Date lines with no "," after their date, which a call or file line under them needs.
   LineTally DatesWithoutComma;

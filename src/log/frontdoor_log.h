@@ -41,6 +41,11 @@ inline constexpr int kFileName = 18;     // the rest of the line
 /// 20 or 21.
 inline constexpr std::array<std::size_t, 2> kZoneStarts = {column::kZonePrefix[0] - 1, column::kZonePrefix[1] - 1};
 
+/// How the warnings describe a date line, and what a four-digit year becomes in it.
+inline constexpr std::string_view kDateLineShape = "\"----------\" in columns 1 to 10";
+inline constexpr std::string_view kFourDigitYearRead =
+    "which is read from the columns of a two-digit year (1992 as 19, so 2019)";
+
 /// "----------" in columns 1 to 10: the mailer's header line of a day.
 inline bool IsDateLine(std::string_view line) { return line.substr(0, 10) == "----------"; }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "log/frontdoor_log.h"
+
 namespace calltab {
 
 namespace {
@@ -79,7 +81,7 @@ void WarnOfFindings(const Settings& settings, const JudgedLog& judged, Warnings&
   }
   const std::string log = LogName(settings);
   if (judged.end.offset > 0 && !findings.SawDateLine) {
-    warnings.Add(log + " holds no date line (\"----------\" in columns 1 to 10)");
+    warnings.Add(log + " holds no date line (" + std::string(kDateLineShape) + ")");
   }
   auto first = [&log](const LineTally& tally) { return "; the first is " + log + " line " + std::to_string(tally.firstLine); };
   if (const LineTally& t = findings.ChargesWithoutDial; t.count > 0) {
@@ -87,8 +89,7 @@ void WarnOfFindings(const Settings& settings, const JudgedLog& judged, Warnings&
                  (t.count == 1 ? "is" : "are") + " priced against the number of the call before" + first(t));
   }
   if (const LineTally& t = findings.FourDigitYears; t.count > 0) {
-    warnings.Add(Lines(t.count, "date") + " a year of four digits, which is read from the columns of a " +
-                 "two-digit year (1992 as 19, so 2019)" + first(t));
+    warnings.Add(Lines(t.count, "date") + " a year of four digits, " + std::string(kFourDigitYearRead) + first(t));
   }
   if (const LineTally& t = findings.DatesWithoutComma; t.count > 0) {
     warnings.Add(Lines(t.count, "date") + " no \",\" after the date, which a call or file line under it needs" +
