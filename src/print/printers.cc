@@ -41,13 +41,13 @@ constexpr Printer kPrinters[] = {
 };
 
 // A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
-// is chosen from them before anything else of the command line counts.
+// is chosen from them before anything else of the command line counts. (That every row has its
+// functions is a test's: an address of a function is no constant under the sanitizers.)
 static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
                           [](const Printer& p) {
-                            return p.wanted != nullptr && p.needs != nullptr && p.print != nullptr &&
-                                   p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
+                            return p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
                           }),
-              "a printer's row is incomplete");
+              "a printer that owns stdout needs its option word and flag");
 
 }  // namespace
 
