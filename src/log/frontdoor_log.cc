@@ -7,12 +7,6 @@
 
 namespace calltab {
 
-std::optional<std::string_view> FileLineName(std::string_view line) {
-  const std::int64_t nameLength = static_cast<std::int64_t>(line.size()) - (column::kFileName - 1);
-  if (nameLength < 0) return std::nullopt;
-  return RightText(line, nameLength);
-}
-
 bool NeedsDialLine(const Settings& settings, std::string_view line) {
   if (IsChargeLine(line)) return true;
   return !settings.ZoneFilter.empty() && (IsFileLine(line, "Sent") || IsFileLine(line, "Rcvd"));

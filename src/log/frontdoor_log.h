@@ -80,7 +80,11 @@ inline bool IsFileLine(std::string_view line, std::string_view word) {
 }
 
 /// The file name of a file line: the line from column 18 on; nullopt for a line too short.
-std::optional<std::string_view> FileLineName(std::string_view line);
+inline std::optional<std::string_view> FileLineName(std::string_view line) {
+  const std::int64_t nameLength = static_cast<std::int64_t>(line.size()) - (column::kFileName - 1);
+  if (nameLength < 0) return std::nullopt;
+  return RightText(line, nameLength);
+}
 
 /// Whether judging the line takes the dial line before it: a charge line is priced by it, a
 /// file line is filtered by its zone when a zone is selected.

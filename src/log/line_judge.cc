@@ -171,7 +171,8 @@ bool LineJudge::Excluded(std::string_view line) const {
   return false;
 }
 
-std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
+// Inline in FileLine, which every file line passes: as a call it cost more than it does.
+inline std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   const std::optional<std::string_view> date = dateLine_.FindDateText();
   const std::optional<std::string_view> name = FileLineName(line);
   if (!date || !name) return std::nullopt;

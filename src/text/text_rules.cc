@@ -50,8 +50,6 @@ std::string UpperCase(std::string_view text) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 /// Reads the characters of a number while skipping the blanks that the old runtime let stand
 /// anywhere inside one ("1 2" is 12).
 class NumberCursor {
@@ -59,7 +57,7 @@ class NumberCursor {
   NumberCursor(std::string_view text, std::size_t begin, std::size_t end)
       : text_(text), at_(begin), end_(end) {}
   int Peek() {
-    while (at_ < end_ && IsBlank(text_[at_])) ++at_;
+    while (at_ < end_ && text_detail::IsNumberBlank(text_[at_])) ++at_;
     return at_ < end_ ? static_cast<unsigned char>(text_[at_]) : -1;
   }
   void Take() { ++at_; }
@@ -74,39 +72,6 @@ class NumberCursor {
 bool IsDigitCode(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-namespace {
-
-/// The value of a word that is a plain whole number of up to 15 digits followed by nothing
-/// that could continue a number ("07", "14:02", "92,"), the common case in a log; false for
-/// every other word.
-bool PlainWholeNumber(std::string_view text, std::size_t begin, double& value) {
-  std::int64_t number = 0;
-  std::size_t at = begin;
-  while (at < text.size() && at - begin < 15 && IsDigit(text[at])) {
-    number = number * 10 + (text[at] - '0');
-    ++at;
-  }
-  if (at == begin) return false;
-  if (at < text.size()) {
-    char next = text[at];
-    if (IsDigit(next) || next == '.' || IsBlank(next) || next == 'E' ||
-        next == 'e' || next == 'D' || next == 'd') {
-      return false;
-    }
-  }
-  value = static_cast<double>(number);
-  return true;
-}
-
-}  // namespace
-
-double NumericValue(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && IsBlank(text[begin])) ++begin;
-  if (double value; PlainWholeNumber(text, begin, value)) return value;
-  return text_detail::NumericValueFrom(text, begin);
-}
 
 // A function of its own, so that a plain whole number does not pay for the registers that
 // this one saves.
