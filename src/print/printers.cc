@@ -51,8 +51,6 @@ static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
 
 }  // namespace
 
-std::span<const Printer> Printers() { return kPrinters; }
-
 const Printer* PrinterOfWord(std::string_view word) {
   for (const Printer& printer : kPrinters) {
     if (!printer.word.empty() && printer.word == word) return &printer;
