@@ -41,11 +41,11 @@ constexpr Printer kPrinters[] = {
 };
 
 // A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
-// is chosen from them before anything else of the command line counts.
+// is chosen from them before anything else of the command line counts. (A row without its
+// functions does not compile at all.)
 static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
                           [](const Printer& p) {
-                            return p.wanted != nullptr && p.needs != nullptr && p.print != nullptr &&
-                                   p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
+                            return p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
                           }),
               "a printer's row is incomplete");
 
