@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails on an include that runs upward, and on a layer's library linked to a library above
-# it. The layers of src/, from the top:
+# Fails on an include that runs upward, on a layer's library linked to a library above it,
+# and on a layer's library that compiles a file of another folder. The layers of src/, from
+# the top:
 #   app > print > log > config > text > host > base
 # A file may include headers of its own folder and of the folders below it, never above; the
 # library calltab_<layer> of CMakeLists.txt links only the libraries of the layers below it.
@@ -47,5 +48,18 @@ while read -r target libraries; do
   done
 done < <(sed 's/#.*//' CMakeLists.txt | tr '\n' ' ' | grep -o -E 'target_link_libraries\([^)]*\)' |
          sed -E 's/^target_link_libraries\(//; s/\)$//; s/(^| )(PUBLIC|PRIVATE|INTERFACE)( |$)/ /g')
+# Each add_library(calltab_<layer> ...) compiles only files of its own folder: a file of
+# another layer compiled into it would put that layer's code in its library, with no link.
+while read -r target sources; do
+  layer=${target#calltab_}
+  [ "$layer" != "$target" ] && [ "$(rank "$layer")" -ge 0 ] || continue
+  for source in $sources; do
+    case $source in
+      src/"$layer"/*) ;;
+      src/*) echo "check_layers: CMakeLists.txt: $target compiles $source, which is not of src/$layer"; bad=1 ;;
+    esac
+  done
+done < <(sed 's/#.*//' CMakeLists.txt | tr '\n' ' ' | grep -o -E 'add_library\([^)]*\)' |
+         sed -E 's/^add_library\(//; s/\)$//; s/(^| )(STATIC|SHARED|OBJECT|INTERFACE)( |$)/ /g')
 if [ "$bad" -ne 0 ]; then exit 1; fi
-echo "check_layers: every include runs downward, and every layer links only the layers below it"
+echo "check_layers: every include runs downward, and every layer compiles its own files and links only the layers below it"

@@ -3,7 +3,10 @@
 // printer is a row of the table in printers.cc, which says when the run wants it, which
 // records it prints and whether it owns stdout.
 
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "config/settings.h"
 #include "host/host.h"
@@ -23,13 +26,32 @@ struct PrinterInput {
   PartOptions parts;
 };
 
+/// A function that a printer's row must name: a row that leaves it out, or names none, does
+/// not compile. The compiler tells this by the type, since a sanitizer build cannot compare a
+/// function's address with null in a constant expression.
+template <class Signature>
+class RowFunction {
+ public:
+  template <class Function>
+    requires std::is_convertible_v<Function, Signature*>
+  constexpr RowFunction(Function function) : function_(function) {}
+  RowFunction(std::nullptr_t) = delete;
+  template <class... Args>
+  decltype(auto) operator()(Args&&... args) const {
+    return function_(std::forward<Args>(args)...);
+  }
+
+ private:
+  Signature* function_;
+};
+
 /// A row of the printers' table.
 struct Printer {
   /// Whether the run's options ask for the printer.
-  bool (*wanted)(const CommandLineSettings& options) = nullptr;
+  RowFunction<bool(const CommandLineSettings& options)> wanted;
   /// The records it prints, for the run's options: the scan keeps what the wanted printers
   /// print together.
-  RecordsKept (*needs)(const CommandLineSettings& options) = nullptr;
+  RowFunction<RecordsKept(const CommandLineSettings& options)> needs;
   /// Whether it writes stdout: every console line then goes to stderr. Such a printer is asked
   /// for by its option word anywhere on the command line, so that the banner knows its stream.
   bool ownsStdout = false;
@@ -37,7 +59,7 @@ struct Printer {
   std::string_view word = {};
   bool CommandLineSettings::*flag = nullptr;
   /// Writes the printer's output to `out`.
-  void (*print)(const PrinterInput& run, host::Console& out) = nullptr;
+  RowFunction<void(const PrinterInput& run, host::Console& out)> print;
 };
 
 }  // namespace calltab

@@ -41,8 +41,8 @@ constexpr Printer kPrinters[] = {
 };
 
 // A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
-// is chosen from them before anything else of the command line counts. (That every row has its
-// functions is a test's: an address of a function is no constant under the sanitizers.)
+// is chosen from them before anything else of the command line counts. (A row without its
+// functions does not compile at all.)
 static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
                           [](const Printer& p) {
                             return p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
@@ -50,8 +50,6 @@ static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
               "a printer that owns stdout needs its option word and flag");
 
 }  // namespace
-
-std::span<const Printer> Printers() { return kPrinters; }
 
 const Printer* PrinterOfWord(std::string_view word) {
   for (const Printer& printer : kPrinters) {

@@ -3,7 +3,6 @@
 // records the scan keeps, which stream the console is, which option words ask for a printer,
 // and the printing of every output once the scan is done.
 
-#include <span>
 #include <string_view>
 
 #include "config/settings.h"
@@ -13,9 +12,6 @@
 #include "print/printer.h"
 
 namespace calltab {
-
-/// Every printer, in the order in which their outputs are printed.
-std::span<const Printer> Printers();
 
 /// The printer that an option word asks for, or null.
 const Printer* PrinterOfWord(std::string_view word);

@@ -19,16 +19,6 @@ CommandLineSettings Options(const std::string& line) {
   return ReadCommandLine(line, clock, warnings).settings;
 }
 
-// Every row says when it is wanted, what it needs and how it prints: the driver calls all three.
-TEST(Printers, EveryRowHasItsThreeFunctions) {
-  ASSERT_FALSE(Printers().empty());
-  for (const Printer& printer : Printers()) {
-    EXPECT_NE(printer.wanted, nullptr) << printer.word;
-    EXPECT_NE(printer.needs, nullptr) << printer.word;
-    EXPECT_NE(printer.print, nullptr) << printer.word;
-  }
-}
-
 // The scan keeps the records that some wanted printer prints, and no others: their memory
 // grows with the log.
 TEST(Printers, TheScanKeepsWhatTheWantedPrintersPrint) {
