@@ -25,34 +25,18 @@ PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixT
 const PrefixEntry* PrefixIndex::Find(std::string_view text) const {
   // Every prefix that stands at a start lies on the path that the text's bytes from that start
   // spell. Such a prefix may still occur earlier in the text, so it is confirmed by the rule
-  // itself: the latest entry on the path first, as a confirmed one outranks all below it, and
-  // the path is walked again for the next only when the rule turns one down.
+  // itself, unless a later entry was confirmed already.
   std::int32_t latest = -1;
   for (const std::size_t at : starts_) {
-    for (std::int32_t below = INT32_MAX;;) {
-      const auto [entry, length] = LatestOnPath(text, at, latest, below);
-      if (entry < 0) break;
-      if (FirstAtAStart(text, at, length, starts_)) {
-        latest = entry;
-        break;
-      }
-      below = entry;
+    std::uint32_t node = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+      node = trie_.Child(node, static_cast<unsigned char>(text[i]));
+      if (node == PrefixTrie::kNone) break;
+      const std::int32_t entry = trie_[node].entry;
+      if (entry > latest && FirstAtAStart(text, at, i + 1 - at, starts_)) latest = entry;
     }
   }
   return latest < 0 ? nullptr : &prefixes_[static_cast<std::size_t>(latest)];
-}
-
-PrefixIndex::OnPath PrefixIndex::LatestOnPath(std::string_view text, std::size_t at, std::int32_t above,
-                                              std::int32_t below) const {
-  OnPath latest{-1, 0};
-  std::uint32_t node = 0;
-  for (std::size_t i = at; i < text.size(); ++i) {
-    node = trie_.Child(node, static_cast<unsigned char>(text[i]));
-    if (node == PrefixTrie::kNone) break;
-    const std::int32_t entry = trie_[node].entry;
-    if (entry > above && entry < below && entry > latest.entry) latest = {entry, i + 1 - at};
-  }
-  return latest;
 }
 
 }  // namespace calltab

@@ -30,15 +30,6 @@ class PrefixIndex {
   const PrefixEntry* Find(std::string_view text) const;
 
  private:
-  /// An entry whose prefix spells the start of a text's path, and the prefix's length.
-  struct OnPath {
-    std::int32_t entry;
-    std::size_t length;
-  };
-  /// The latest entry between `above` and `below` (both left out) whose prefix the text's bytes
-  /// from `at` begin with; entry -1 for none.
-  OnPath LatestOnPath(std::string_view text, std::size_t at, std::int32_t above, std::int32_t below) const;
-
   const std::vector<PrefixEntry>& prefixes_;
   const PrefixTrie& trie_;
   const std::vector<std::size_t> starts_;
