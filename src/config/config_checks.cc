@@ -253,7 +253,7 @@ std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField
 void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) {
   const std::vector<PrefixEntry>& table = reading.config.Prefixes;
   const PrefixEntry& added = table.back();
-  const std::string_view prefix = PrefixOf(added);
+  const std::string_view prefix = PrefixOfWord(line.words[2]);
   if (!prefix.empty()) {  // an empty prefix never matches, and the reader left it out of the trie
     const auto [node, same, latestAbove] = reading.prefixAdded;
     // The same prefix given before still decides when no shorter one came after it.

@@ -7,6 +7,7 @@ namespace calltab {
 void ReadZone(ConfigReading& reading, const ConfigLine& line) {
   reading.blockOpen = true;
   reading.blockName = line.words[2];
+  StoreField(reading.blockName, reading.block.ZoneName);
   reading.block.ZoneLine = line.number;
 }
 
@@ -33,7 +34,6 @@ void ReadExclude(ConfigReading& reading, const ConfigLine& line) {
 }
 
 void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
-  StoreField(reading.blockName, reading.block.ZoneName);
   reading.block.EndLine = line.number;
   reading.config.Zones.push_back(reading.block);
   reading.block = ZoneTariff{};
@@ -43,10 +43,10 @@ void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
 void ReadPrefix(ConfigReading& reading, const ConfigLine& line) {
   std::vector<PrefixEntry>& table = reading.config.Prefixes;
   PrefixEntry& entry = table.emplace_back();
-  StoreField(line.words[2], entry.Prefix);
-  StoreField(reading.blockName, entry.ZoneName);
+  const std::string_view prefix = PrefixOfWord(line.words[2]);
+  StoreField(prefix, entry.Prefix);
+  entry.ZoneName = reading.block.ZoneName;  // stored once, when the block opened
   entry.Line = line.number;
-  const std::string_view prefix = TrimSpaces(FetchField(entry.Prefix));
   if (prefix.empty()) return;  // it never matches
   reading.prefixAdded = reading.config.PrefixNodes.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
 }

@@ -4,8 +4,10 @@
 // takes them as `const Settings&`, and shares them without a copy.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/prefix_trie.h"
@@ -38,10 +40,15 @@ struct ZoneTariff {
 
 /// A number prefix and the zone it belongs to.
 struct PrefixEntry {
-  FixedField<17> Prefix;
+  static constexpr std::size_t kPrefixWidth = 17;  // the bytes of a NUM line's word it keeps
+  FixedField<kPrefixWidth> Prefix;
   FixedField<13> ZoneName;
   std::int64_t Line = 0;  // of its NUM key in CALLTAB.CFG
 };
+
+/// The prefix that a NUM line's word gives: its first bytes that the field keeps, which are the
+/// field's text without its padding, as a word holds no space.
+inline std::string_view PrefixOfWord(std::string_view word) { return word.substr(0, PrefixEntry::kPrefixWidth); }
 
 /// What CostMode asks the report to show.
 enum CostModes : std::int16_t { kNoCosts = 0, kTotalsOnly = 1, kFullTable = 2 };
