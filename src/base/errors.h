@@ -40,7 +40,8 @@ inline constexpr int kExitRefused = 75;
 /// A numbered failure or stop. The number chooses the console lines of the original tool;
 /// `diagnostic` says in our own words what failed ("No such file or directory"), and the file
 /// and line say where: Message() puts them together for the line on standard error. Layers
-/// that know more of the place set it on the way up; none rewrites the text.
+/// that know more of the place set it on the way up, and add words only where there are none
+/// (the scan keeps a failing work file's name in the text of the log line it failed at).
 class ProgramError {
  public:
   explicit ProgramError(int number, std::string diagnostic = {})

@@ -3,7 +3,8 @@
 // its fields stand in, and the reading of a call from its date, dial and charge lines into the
 // plain value that pricing takes (log/records.h). Columns are counted from 1, as the log's own
 // are. A line may belong to several classes; each test looks only at the columns it needs.
-// Nothing else in the scan knows a column: another mailer's log is read by a file like this.
+// Nothing else in the scan knows a column: another mailer's log is read by a file like this,
+// with a judge of its lines.
 
 #include <array>
 #include <cstddef>
