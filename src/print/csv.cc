@@ -66,8 +66,9 @@ void PutCsvRow(Out& out, const std::array<std::string_view, 12>& fields) {
   }
 }
 
-/// The row at the end of `text`.
-void AddCsvRow(const CsvRow& row, LineText& text) {
+/// The row at the end of `text`. Made whole in one function, so that where the row is written
+/// stays in registers between its checked pieces (about 5% of a -CSV run's instructions).
+[[gnu::flatten]] void AddCsvRow(const CsvRow& row, LineText& text) {
   const std::array<std::string_view, 12> fields = Fields(row);
   text.Add(MostBytes(fields), [&fields](auto& out) { PutCsvRow(out, fields); });
 }
