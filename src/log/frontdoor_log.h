@@ -148,26 +148,22 @@ class CurrentDialLine {
   void Assign(std::string_view line, std::int64_t phone) {
     text_.assign(line);
     phone_ = phone;
-    haveZone_ = false;
+    zone_.reset();
   }
   std::string_view text() const { return text_; }
   /// The column of the first "Phone" of the line; 0 for none.
   std::int64_t phone() const { return phone_; }
   /// The last entry whose prefix stands first at the zone columns; null when none does.
   const PrefixEntry* Zone() {
-    if (!haveZone_) {
-      zone_ = prefixes_.Find(text_);
-      haveZone_ = true;
-    }
-    return zone_;
+    if (!zone_) zone_ = prefixes_.Find(text_);
+    return *zone_;
   }
 
  private:
   const PrefixIndex& prefixes_;
   std::string text_;
   std::int64_t phone_ = 0;
-  bool haveZone_ = false;
-  const PrefixEntry* zone_ = nullptr;
+  std::optional<const PrefixEntry*> zone_;  // null inside: found, of no zone
 };
 
 /// Reads the call of a charge line, under its date line and after its dial line, into `call`,

@@ -1,5 +1,6 @@
 #include "log/line_judge.h"
 
+#include "host/terminal_text.h"
 #include "text/text_file.h"
 
 namespace calltab {
@@ -135,10 +136,8 @@ namespace {
 std::string ShownInWarning(std::string_view dateText) {
   constexpr std::size_t kShown = 40;
   if (dateText.size() <= kShown) return std::string(dateText);
-  std::size_t cut = kShown;
-  // Cut before a UTF-8 character rather than through it.
-  while (cut > 0 && (static_cast<unsigned char>(dateText[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(dateText.substr(0, cut)) + "...";
+  // Cut before a UTF-8 character rather than through it, as the console cuts a long line.
+  return std::string(dateText.substr(0, host::CharacterCut(dateText, kShown))) + "...";
 }
 
 }  // namespace
