@@ -10,9 +10,12 @@ namespace calltab {
 
 /// Prints how CALLTAB.CFG was read: LOGFILE and whether that log can be read, TIC, DELAY, the
 /// EXCLUDE texts, then each zone in the order of the file with its line, its prefixes and its
-/// seven weekdays. A log that cannot be read is added to `warnings`. Ends the run: raises
+/// seven weekdays; with the tariff keys also the holidays (each with its day in the clock's
+/// year), each tariff period from its SINCE, and each zone's HOL line, prices, bands and what
+/// prices each part of each kind of day. A log that cannot be read, and every part of a day
+/// that nothing prices in a zone, is added to `warnings`. Ends the run: raises
 /// kCheckPassed when nothing was warned of, kCheckFailed otherwise.
-[[noreturn]] void CheckConfiguration(const Settings& settings, host::FileSystem& files, host::Console& console,
+[[noreturn]] void CheckConfiguration(const Settings& settings, host::FileSystem& files, host::Clock& clock, host::Console& console,
                                      Warnings& warnings);
 
 }  // namespace calltab

@@ -25,8 +25,10 @@ namespace {
 /// A -Z name that no zone of CALLTAB.CFG has selects nothing.
 void WarnOfZoneFilter(const Settings& settings, Warnings& warnings) {
   if (settings.ZoneFilter.empty()) return;
-  for (const ZoneTariff& zone : settings.Zones) {
-    if (ZoneSelected(FetchField(zone.ZoneName), settings.ZoneFilter)) return;
+  for (std::size_t period = 0; period < settings.PeriodCount(); ++period) {
+    for (const ZoneTariff& zone : settings.Period(period).Zones) {
+      if (ZoneSelected(FetchField(zone.ZoneName), settings.ZoneFilter)) return;
+    }
   }
   warnings.Add("no zone of CALLTAB.CFG is called " + settings.ZoneFilter + ": -Z selects nothing");
 }
@@ -86,7 +88,7 @@ int RunProgram(host::Host& stdHost) {
           PrintAll(HelpLines(), host.console);
         } else {
           const Settings& settings = run->settings;
-          if (settings.Check) CheckConfiguration(settings, host.files, host.console, warnings);
+          if (settings.Check) CheckConfiguration(settings, host.files, host.clock, host.console, warnings);
           ScanOptions scan = DefaultScanOptions();
           scan.kept = RecordsPrinted(settings);
           const auto [findings, scanned] = ScanLog(settings, host.files, run->update.get(), warnings, scan);

@@ -72,9 +72,9 @@ bool IsPlainNumber(std::string_view word) {
   return i == word.size();
 }
 
-bool OneLetterAway(std::string_view word, std::string_view key) {
+bool OneLetterAway(std::string_view word, std::string_view key, bool addedOrSwappedOnly) {
   if (!AllLetters(word) || word == key) return false;
-  const bool longKey = key.size() > 3;
+  const bool longKey = key.size() > 3 && !addedOrSwappedOnly;
   auto withoutOne = [](std::string_view longer, std::string_view shorter) {
     std::size_t i = 0;
     while (i < shorter.size() && longer[i] == shorter[i]) ++i;
@@ -109,7 +109,7 @@ void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
     return;
   }
   for (const KeyRule& near : ConfigKeys()) {
-    if (OneLetterAway(key, near.name)) {
+    if (OneLetterAway(key, near.name, IsTariffKey(near))) {
       Warn(number, key + " is no key, but one letter away from " + std::string(near.name) + ": the line is ignored");
       return;
     }
@@ -176,7 +176,7 @@ void ConfigChecks::UnitCost(const ConfigLine& line, const ConfigReading& reading
   unitCostGiven_ = true;
   if (!NumberGiven(line)) return;
   const std::string& value = line.words[2];
-  const double read = reading.config.UnitCost;
+  const double read = reading.period().UnitCost;
   Number(line.number, value, ShortestText(read));
   if (read < 0) Warn(line.number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
 }
@@ -196,12 +196,17 @@ void ConfigChecks::Exclude(const ConfigLine& line, const ConfigReading&) {
 
 void ConfigChecks::End(const ConfigLine& line, const ConfigReading&) { WordsNotRead(line); }
 
+void ConfigChecks::Since(const ConfigLine&, const ConfigReading&) {
+  zoneLines_.clear();  // a tariff change gives its zones anew
+}
+
 void ConfigChecks::Weekday(const ConfigLine& line, const ConfigReading& reading) {
   const TokenList& words = line.words;
   const std::string& key = words[1];
   const std::int64_t number = line.number;
   WordsNotRead(line);
-  const DayTariff& tariff = reading.block.Days[static_cast<std::size_t>(WeekdayIndex(key, LetterCase::kIgnored))];
+  const int day = WeekdayIndex(key, LetterCase::kIgnored);
+  const DayTariff& tariff = day < 0 ? reading.block.Holiday : reading.block.Days[static_cast<std::size_t>(day)];
   const std::int32_t start = tariff.WindowStart;
   const std::int32_t end = tariff.WindowEnd;
   const std::int16_t outside = tariff.UnitOutside;
@@ -251,7 +256,7 @@ std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField
 }  // namespace
 
 void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) {
-  const std::vector<PrefixEntry>& table = reading.config.Prefixes;
+  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
   const PrefixEntry& added = table.back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   if (!prefix.empty()) {  // an empty prefix never matches, and the reader left it out of the trie
@@ -276,8 +281,8 @@ void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) 
 void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath) {
   // The earlier prefixes below the node of the added one that still decide: the first of
   // other zones in the order of their bytes is named, the others of other zones counted.
-  const std::vector<PrefixEntry>& table = reading.config.Prefixes;
-  const PrefixTrie& prefixes = reading.config.PrefixNodes;
+  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  const PrefixTrie& prefixes = reading.period().PrefixNodes;
   if (prefixes[node].childCount == 0) return;  // a prefix longer than all before it, or new
   const PrefixEntry& added = table.back();
   const PrefixEntry* shadowed = nullptr;

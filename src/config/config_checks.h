@@ -24,8 +24,9 @@ bool IsPlainNumber(std::string_view word);
 
 /// Whether `word`, all letters, is one letter away from `key`: one letter added, or two
 /// neighbours swapped; for keys longer than three letters also one letter left out or
-/// changed (short words such as THE or AND are too often the first word of a comment).
-bool OneLetterAway(std::string_view word, std::string_view key);
+/// changed (short words such as THE or AND are too often the first word of a comment), unless
+/// `addedOrSwappedOnly`: the tariff keys' neighbours are words of comments (AND, MOST, HOLE).
+bool OneLetterAway(std::string_view word, std::string_view key, bool addedOrSwappedOnly = false);
 
 /// hh:mm of a second of the day (with :ss when it is no whole minute; past 24:00 and before
 /// 00:00 as they stand): how a window bound is shown.
@@ -53,7 +54,11 @@ class ConfigChecks {
   void Exclude(const ConfigLine& line, const ConfigReading& reading);
   void End(const ConfigLine& line, const ConfigReading& reading);
   void Prefix(const ConfigLine& line, const ConfigReading& reading);
+  /// A weekday line, or the HOL line of the same form.
   void Weekday(const ConfigLine& line, const ConfigReading& reading);
+  /// The tariff keys, whose readers refuse a mistake: nothing is left to warn of.
+  void Refused(const ConfigLine&, const ConfigReading&) {}
+  void Since(const ConfigLine& line, const ConfigReading& reading);
 
   /// At the end of the file.
   void Finish(const ConfigReading& reading);

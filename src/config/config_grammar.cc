@@ -9,6 +9,7 @@ namespace {
 
 constexpr KeyPlace kOutside = KeyPlace::kOutside;
 constexpr KeyPlace kInBlock = KeyPlace::kInBlock;
+constexpr KeyPlace kAnywhere = KeyPlace::kAnywhere;
 constexpr std::string_view kOneWord = "one word";
 constexpr std::string_view kFourNumbers = "four numbers";
 
@@ -29,11 +30,23 @@ constexpr KeyRule kKeys[] = {
     {"THU", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
     {"FRI", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
     {"SAT", kInBlock, 4, kFourNumbers, ReadWeekday, &ConfigChecks::Weekday},
+    // The tariff keys, from kFirstTariffKey on: their readers refuse their mistakes.
+    {"HOL", kInBlock, 4, kFourNumbers, ReadHolidayTariff, &ConfigChecks::Weekday},
+    {"HOLIDAY", kOutside, 1, "a holiday", ReadHoliday, &ConfigChecks::Refused},
+    {"SINCE", kOutside, 1, "a date", ReadSince, &ConfigChecks::Since},
+    {"BAND", kInBlock, 4, "days, from, to and a unit length", ReadBand, &ConfigChecks::Refused},
+    {"COST", kInBlock, 1, "the price of a unit", ReadZoneUnitPrice, &ConfigChecks::Refused},
+    {"SETUP", kAnywhere, 1, "a charge", ReadSetup, &ConfigChecks::Refused},
+    {"MINIMUM", kAnywhere, 1, "a charge", ReadMinimum, &ConfigChecks::Refused},
 };
+
+constexpr std::size_t kFirstTariffKey = 14;
 
 }  // namespace
 
 std::span<const KeyRule> ConfigKeys() { return kKeys; }
+
+bool IsTariffKey(const KeyRule& key) { return &key >= &kKeys[kFirstTariffKey] && &key < std::end(kKeys); }
 
 const KeyRule* FindKey(std::string_view word) {
   if (word.empty()) return nullptr;

@@ -16,8 +16,8 @@ class ConfigChecks;
 struct ConfigReading;
 struct KeyRule;
 
-/// Where a key counts: outside every zone block, or inside one (from ZONE up to END).
-enum class KeyPlace { kOutside, kInBlock };
+/// Where a key counts: outside every zone block, inside one (from ZONE up to END), or in both.
+enum class KeyPlace { kOutside, kInBlock, kAnywhere };
 
 /// One line of CALLTAB.CFG as the reader and the checks see it.
 struct ConfigLine {
@@ -43,6 +43,10 @@ struct KeyRule {
 
 /// Every key, in the order in which a word that is no key is compared with them.
 std::span<const KeyRule> ConfigKeys();
+
+/// Whether a key is one of the tariff keys (HOL, HOLIDAY, SINCE, BAND, COST, SETUP, MINIMUM),
+/// which the original did not know.
+bool IsTariffKey(const KeyRule& key);
 
 /// The key a first word names (upper case); null for a word that is no key.
 const KeyRule* FindKey(std::string_view word);

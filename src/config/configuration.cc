@@ -6,6 +6,7 @@
 #include "config/config_checks.h"
 #include "config/config_grammar.h"
 #include "config/key_readers.h"
+#include "config/tariff_resolution.h"
 #include "text/text_file.h"
 
 namespace calltab {
@@ -42,7 +43,7 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
       continue;
     }
     const ConfigLine read{number, words, written, *key};
-    if (reading.blockOpen != (key->place == KeyPlace::kInBlock)) {
+    if (key->place != KeyPlace::kAnywhere && reading.blockOpen != (key->place == KeyPlace::kInBlock)) {
       checks.OutOfPlace(read, reading);
       continue;
     }
@@ -57,6 +58,7 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
     (checks.*key->check)(read, reading);
   }
   checks.Finish(reading);
+  ResolveTariff(config);
   return config;
 }
 

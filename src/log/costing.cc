@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "config/holidays.h"
 #include "text/calendar.h"
 #include "text/text_rules.h"
 
@@ -101,22 +102,88 @@ bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTari
   }
 }
 
+std::size_t DayKind(const ConfigSettings& config, std::int32_t day, int weekday) {
+  return IsHoliday(config, day) ? kHolidayKind : static_cast<std::size_t>(weekday);
+}
+
+bool CountBandUnits(const ConfigSettings& config, const ZoneTariff& zone, std::int32_t day, int weekday,
+                    std::int32_t startSecs, std::int32_t durationSecs, double setup, double unitPrice, double& cost,
+                    std::int64_t& units, std::size_t& stoppedKind, const DayStretch*& stopped) {
+  constexpr std::int64_t kMidnight = 86400;
+  // The clock counts from the midnight of the day being priced; at the next midnight it
+  // starts again on the next day, that day's kind of day pricing its units.
+  std::int64_t clock = startSecs;
+  std::int64_t end = clock + durationSecs;
+  while (clock < 0) {
+    --day;
+    weekday = (weekday + 6) % 7;
+    clock += kMidnight;
+    end += kMidnight;
+  }
+  std::size_t kind = DayKind(config, day, weekday);
+  std::int64_t total = 0;
+  for (;;) {
+    const std::vector<DayStretch>& stretches = zone.Stretches[kind];
+    auto stretch = stretches.begin();
+    while (stretch->End <= clock) ++stretch;
+    const std::int64_t length = stretch->Unit;
+    if (length <= 0) {
+      stoppedKind = kind;
+      stopped = &*stretch;
+      return false;
+    }
+    // The units that begin in this stretch, or up to the call's end where that comes first.
+    const std::int64_t inStretch = (stretch->End - clock + length - 1) / length;
+    const std::int64_t toEnd = (end - clock) / length + 1;
+    const std::int64_t run = std::min(inStretch, toEnd);
+    total += run;
+    clock += run * length;
+    if (clock > end) break;
+    if (clock >= kMidnight) {
+      clock -= kMidnight;
+      end -= kMidnight;
+      ++day;
+      weekday = (weekday + 1) % 7;
+      kind = DayKind(config, day, weekday);
+    }
+  }
+  cost = AddRepeatedly(setup, unitPrice, total);
+  units = total;
+  return true;
+}
+
 bool ZoneSelected(std::string_view zoneName, std::string_view zoneFilter) {
   return SameIgnoringCase(TrimSpaces(zoneName), TrimSpaces(zoneFilter));
 }
 
 namespace {
 
+/// The key of a kind of day's tariff line in a zone: its weekday's, or HOL (SUN where the
+/// zone has no HOL line).
+std::string DayKey(const ZoneTariff& zone, std::size_t kind) {
+  if (kind == kHolidayKind && zone.HolidayLine != 0) return "HOL";
+  return UpperCase(kWeekdayNames[kind == kHolidayKind ? 0 : kind]);
+}
+
 /// Where CALLTAB.CFG gives, or lacks, the tariff that a call could not use.
-std::string TariffPlace(const ZoneTariff& zone, int day) {
+std::string TariffPlace(const ZoneTariff& zone, int weekday, std::size_t kind, const DayStretch* stretch) {
   const std::string config = "CALLTAB.CFG line ";
-  if (day < 0) return "the date line names no weekday";
-  const std::string key = UpperCase(kWeekdayNames[static_cast<std::size_t>(day)]);
-  const auto index = static_cast<std::size_t>(day);
-  if (zone.DayLines[index] == 0) {
-    return "its zone block (" + config + std::to_string(zone.ZoneLine) + ") has no " + key + " line";
+  if (weekday < 0) return "the date line names no weekday";
+  const std::int64_t line = stretch != nullptr ? stretch->Line : zone.DayLineOf(kind);
+  if (line == 0) {
+    return "its zone block (" + config + std::to_string(zone.ZoneLine) + ") has no " + DayKey(zone, kind) + " line";
   }
-  return "its tariff is " + config + std::to_string(zone.DayLines[index]);
+  return "its tariff is " + config + std::to_string(line);
+}
+
+/// The error of a call whose tariff gives a unit length of 0 or less.
+ProgramError NoUsableTariff(const LoggedCall& call, const ZoneTariff& zone, std::size_t kind, const DayStretch* stretch) {
+  const int weekday = call.date->weekdayNumber;
+  const std::string day = kind == kHolidayKind ? "a holiday (" + std::string(call.date->Weekday()) + ")"
+                                               : std::string(call.date->Weekday());
+  return ProgramError(kZoneDatabaseError, "no usable tariff for " + (weekday < 0 ? std::string(call.date->Weekday()) : day) +
+                                              " in zone " + std::string(TrimSpaces(FetchField(zone.ZoneName))) + ": " +
+                                              TariffPlace(zone, weekday, kind, stretch));
 }
 
 }  // namespace
@@ -151,7 +218,9 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
     return false;  // not a call of the analysed zone
   }
   const std::string_view zoneName = FetchField(candidate->ZoneName);
-  const ZoneTariff* zone = FindZoneTariff(settings.Zones, candidate->ZoneName);
+  // The tariff of the call's day, the units after midnight too.
+  const TariffPeriod& period = settings.PeriodOf(call.date->day);
+  const ZoneTariff* zone = FindZoneTariff(period.Zones, candidate->ZoneName);
   if (zone == nullptr) {
     throw ProgramError(kZoneDatabaseError, "the zone " + std::string(TrimSpaces(zoneName)) +
                                                " has no tariff: its ZONE block has no END (its prefix " +
@@ -161,13 +230,26 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
 
   // The weekday comes from the date line's text, never from the date.
   const int weekday = call.date->weekdayNumber;
-  DayTariff tariff{};
-  if (weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
-  if (!CountUnits(call.startSecs, call.seconds, tariff, settings.UnitCost, record.cost, record.units)) {
-    throw ProgramError(kZoneDatabaseError, "no usable tariff for " + std::string(call.date->Weekday()) +
-                                               " in zone " + std::string(TrimSpaces(zoneName)) + ": " +
-                                               TariffPlace(*zone, weekday));
+  const double price = zone->UnitPrice.value_or(period.UnitCost);
+  const double setup = zone->Setup.value_or(period.Setup);
+  if (zone->HasBands() && weekday >= 0) {
+    std::size_t kind = 0;
+    const DayStretch* stopped = nullptr;
+    if (!CountBandUnits(settings, *zone, call.date->day, weekday, call.startSecs, call.seconds, setup, price,
+                        record.cost, record.units, kind, stopped)) {
+      throw NoUsableTariff(call, *zone, kind, stopped);
+    }
+  } else {
+    DayTariff tariff{};
+    const std::size_t kind = weekday < 0 ? 0 : DayKind(settings, call.date->day, weekday);
+    if (weekday >= 0) tariff = zone->DayOf(kind);
+    if (!CountUnits(call.startSecs, call.seconds, tariff, price, record.cost, record.units)) {
+      throw NoUsableTariff(call, *zone, kind, nullptr);
+    }
+    if (setup != 0.0) record.cost = AddRepeatedly(setup, price, record.units);
   }
+  const std::optional<double>& minimum = zone->Minimum ? zone->Minimum : period.Minimum;
+  if (minimum && record.cost < *minimum) record.cost = *minimum;
   record.zone = candidate;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.

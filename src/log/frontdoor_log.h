@@ -142,7 +142,7 @@ class CurrentDateLine {
 /// table must outlive this object.
 class CurrentDialLine {
  public:
-  explicit CurrentDialLine(const PrefixIndex& prefixes) : prefixes_(prefixes) {}
+  explicit CurrentDialLine(const PrefixIndex& prefixes) : prefixes_(prefixes), current_(&prefixes) {}
   void Assign(std::string_view line) { Assign(line, FindText(line, "Phone")); }
   /// The same, for a line whose first "Phone" the caller has found at column `phone`.
   void Assign(std::string_view line, std::int64_t phone) {
@@ -155,12 +155,19 @@ class CurrentDialLine {
   std::int64_t phone() const { return phone_; }
   /// The last entry whose prefix stands first at the zone columns; null when none does.
   const PrefixEntry* Zone() {
-    if (!zone_) zone_ = prefixes_.Find(text_);
+    if (!zone_) zone_ = current_->Find(text_);
     return *zone_;
+  }
+  /// Finds the zone by the prefix table of the tariff in force on a day.
+  void OnDay(std::int32_t day) {
+    const PrefixIndex* index = &prefixes_.OnDay(day);
+    if (index != current_) zone_.reset();
+    current_ = index;
   }
 
  private:
   const PrefixIndex& prefixes_;
+  const PrefixIndex* current_;
   std::string text_;
   std::int64_t phone_ = 0;
   std::optional<const PrefixEntry*> zone_;  // null inside: found, of no zone

@@ -74,6 +74,7 @@ void LineJudge::DollarLine(std::string_view line) {
     dialSinceCharge_ = false;
     KeepDated(line, false);
     if (InAnalysedDays(settings_, dateLine_.DayNumber())) {
+      if (!settings_.Periods.empty()) dialLine_.OnDay(dateLine_.DayNumber());
       ReadCall(dateLine_, dialLine_, line, settings_.DelaySecs, logged_);
       if (CostCall(settings_, logged_, call_)) AddCall(call_);
     }
@@ -157,6 +158,7 @@ void LineJudge::AddCall(CallRecord& call) {
 bool LineJudge::InSelectedZoneAndDays() {
   bool zoneSelected = true;
   if (!settings_.ZoneFilter.empty()) {
+    if (!settings_.Periods.empty()) dialLine_.OnDay(dateLine_.DayNumber());
     const PrefixEntry* zone = dialLine_.Zone();
     zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), settings_.ZoneFilter);
   }

@@ -366,7 +366,8 @@ ScanOptions DefaultScanOptions() {
 JudgedLog JudgeLog(const Settings& settings, std::unique_ptr<host::InputFile> log, const ScanOptions& options,
                    UpdateFile* update) {
   // One for the whole run, shared by its threads.
-  const PrefixIndex prefixes(settings.Prefixes, settings.PrefixNodes, kZoneStarts);
+  PrefixIndex prefixes(settings.Prefixes, settings.PrefixNodes, kZoneStarts);
+  for (const TariffPeriod& period : settings.Periods) prefixes.AddPeriod(period.FirstDay, period.Prefixes, period.PrefixNodes);
   const bool inStretches = options.threads > 1 && options.stretchBytes != 0 && log->Size() / 2 >= options.stretchBytes;
   // The new log's lines end as the log's do: in an update run the rule is found from the log's
   // bytes before a line is read, and the log is read by it. A report run in one pass leaves it

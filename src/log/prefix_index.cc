@@ -22,6 +22,10 @@ PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixT
                          std::span<const std::size_t> starts)
     : prefixes_(prefixes), trie_(grown), starts_(starts.begin(), starts.end()) {}
 
+void PrefixIndex::AddPeriod(std::int32_t firstDay, const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) {
+  later_.emplace_back(firstDay, PrefixIndex(prefixes, grown, starts_));
+}
+
 const PrefixEntry* PrefixIndex::Find(std::string_view text) const {
   // Every prefix that stands at a start lies on the path that the text's bytes from that start
   // spell. Such a prefix may still occur earlier in the text, so it is confirmed by the rule

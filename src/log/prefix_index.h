@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/prefix_trie.h"
@@ -29,10 +30,22 @@ class PrefixIndex {
   /// when none does. Allocates nothing.
   const PrefixEntry* Find(std::string_view text) const;
 
+  /// Adds the index of the prefix table of a tariff in force from `firstDay` on (later than
+  /// every one added before); the first table's is the index itself.
+  void AddPeriod(std::int32_t firstDay, const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown);
+  /// The index of the table in force on a day.
+  const PrefixIndex& OnDay(std::int32_t day) const {
+    for (auto period = later_.rbegin(); period != later_.rend(); ++period) {
+      if (period->first <= day) return period->second;
+    }
+    return *this;
+  }
+
  private:
   const std::vector<PrefixEntry>& prefixes_;
   const PrefixTrie& trie_;
   const std::vector<std::size_t> starts_;
+  std::vector<std::pair<std::int32_t, PrefixIndex>> later_;
 };
 
 }  // namespace calltab

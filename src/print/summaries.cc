@@ -49,10 +49,12 @@ std::string MonthText(std::int32_t month) {
 
 std::vector<std::string> ZonesInOrder(const Settings& settings, const Summaries& summaries) {
   std::vector<std::string> zones;
-  for (const ZoneTariff& zone : settings.Zones) {
-    const std::string name(TrimSpaces(FetchField(zone.ZoneName)));
-    if (summaries.zones().count(name) != 0 && std::find(zones.begin(), zones.end(), name) == zones.end()) {
-      zones.push_back(name);
+  for (std::size_t period = 0; period < settings.PeriodCount(); ++period) {
+    for (const ZoneTariff& zone : settings.Period(period).Zones) {
+      const std::string name(TrimSpaces(FetchField(zone.ZoneName)));
+      if (summaries.zones().count(name) != 0 && std::find(zones.begin(), zones.end(), name) == zones.end()) {
+        zones.push_back(name);
+      }
     }
   }
   return zones;

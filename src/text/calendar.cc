@@ -69,6 +69,20 @@ std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day) 
   return static_cast<std::int32_t>((first - kDayZero).count()) + (day - 1);
 }
 
+std::int32_t EasterSunday(std::int32_t year) {
+  // Written by hand: std::chrono knows the calendar but no feast. The Gregorian computus
+  // (Meeus, after the anonymous New York correspondent of 1876), in whole-number steps.
+  const std::int32_t a = year % 19, b = year / 100, c = year % 100;
+  const std::int32_t d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
+  const std::int32_t h = (19 * a + b - d - g + 15) % 30;
+  const std::int32_t i = c / 4, k = c % 4;
+  const std::int32_t l = (32 + 2 * e + 2 * i - h - k) % 7;
+  const std::int32_t m = (a + 11 * h + 22 * l) / 451;
+  const std::int32_t month = (h + l - 7 * m + 114) / 31;
+  const std::int32_t day = (h + l - 7 * m + 114) % 31 + 1;
+  return DayNumber(year, month, day);
+}
+
 CalendarDate DateOfDay(std::int32_t dayNumber) {
   using namespace std::chrono;
   const year_month_day date{kDayZero + days{dayNumber}};

@@ -46,6 +46,9 @@ std::optional<std::int32_t> ReadDate(std::string_view first, std::string_view se
 /// is 3 March 1991), and month 0 is the month before January.
 std::int32_t DayNumber(std::int32_t year, std::int32_t month, std::int32_t day);
 
+/// The DayNumber of Western (Gregorian) Easter Sunday of a year.
+std::int32_t EasterSunday(std::int32_t year);
+
 /// The calendar date of a DayNumber.
 struct CalendarDate {
   std::int32_t year;

@@ -271,12 +271,19 @@ constexpr Key kKeysRead[] = {
     {"FRI", true, "FRI 1 2 3 4", "four numbers"}, {"SAT", true, "SAT 1 2 3 4", "four numbers"},
 };
 
+/// The tariff keys, after those the tool has always read.
+constexpr std::string_view kTariffKeys[] = {"HOL", "HOLIDAY", "SINCE", "BAND", "COST", "SETUP", "MINIMUM"};
+
 TEST_F(ConfigChecksTest, TheGrammarHasTheKeysOfTheFileAndNoOther) {
   std::vector<std::string_view> names;
   for (const KeyRule& key : ConfigKeys()) names.push_back(key.name);
   std::vector<std::string_view> expected;
   for (const Key& key : kKeysRead) expected.push_back(key.name);
+  for (std::string_view key : kTariffKeys) expected.push_back(key);
   EXPECT_EQ(names, expected);
+  for (const KeyRule& key : ConfigKeys()) {
+    EXPECT_EQ(IsTariffKey(key), std::ranges::find(kTariffKeys, key.name) != std::end(kTariffKeys)) << key.name;
+  }
   for (const Key& key : kKeysRead) {
     const KeyRule* found = FindKey(key.name);
     ASSERT_NE(found, nullptr) << key.name;

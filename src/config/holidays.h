@@ -1,0 +1,23 @@
+#pragma once
+// The public holidays of CALLTAB.CFG's HOLIDAY rules: which days they are, resolved once for
+// the years that logs name, so that a call's day is looked up, not worked out.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "config/settings.h"
+
+namespace calltab {
+
+/// The day of a rule in a year; nullopt where the rule gives none that year (a one-day rule of
+/// another year, 29 February of a common year).
+std::optional<std::int32_t> HolidayInYear(const HolidayRule& rule, std::int32_t year);
+
+/// Fills config.HolidayDays from config.Holidays.
+void ResolveHolidays(ConfigSettings& config);
+
+/// Whether a DayNumber is a holiday by the rules of CALLTAB.CFG.
+bool IsHoliday(const ConfigSettings& config, std::int32_t day);
+
+}  // namespace calltab
