@@ -105,5 +105,19 @@ TEST(Calendar, ReadDateDayFirstOrYearFirst) {
   EXPECT_EQ(testing::ErrorOf([] { ReadDate("40000", "1", "1"); }), 6);
 }
 
+// Easter Sunday as the church calendars give it: the earliest and latest dates it can fall
+// on (22 March 1818, 25 April 1943 and 2038), a year of the log's two-digit range on each
+// side of 2000, and years whose golden number takes the computus' two exceptions (1954, 1981).
+TEST(Calendar, EasterSundayOfTheGregorianCalendar) {
+  struct Case {
+    std::int32_t year, month, day;
+  };
+  const Case cases[] = {{2000, 4, 23}, {2008, 3, 23}, {2038, 4, 25}, {1818, 3, 22}, {1943, 4, 25}, {1996, 4, 7},
+                        {1992, 4, 19}, {2024, 3, 31}, {1954, 4, 18}, {1981, 4, 19}, {2079, 4, 23}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsoDate(EasterSunday(c.year)), IsoDate(DayNumber(c.year, c.month, c.day))) << c.year;
+  }
+}
+
 }  // namespace
 }  // namespace calltab
