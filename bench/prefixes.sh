@@ -13,6 +13,7 @@
 # prints the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/timing.sh
 runs=${RUNS:-5}
 core=${CORE:-0}
 size=${1:-100}
@@ -55,16 +56,8 @@ cat "$work/FD.LOG" >/dev/null  # a warm cache for every command
 
 # One run's wall time in microseconds; its stdout's md5 is noted for the check.
 run() {
-  local cpus=$1 binary=$2 tariff=$3 start end
-  local pin=()
-  [ "$cpus" = one ] && pin=(taskset -c "$core")
-  cd "$work/$tariff"
-  start=$(date +%s%N)
-  "${pin[@]}" "$binary" -X1 >"$work/out" 2>/dev/null
-  end=$(date +%s%N)
-  cd - >/dev/null
+  time_run "$1" "$core" "$work/$3" "$work/out" "$2" -X1
   md5sum <"$work/out" | cut -d' ' -f1 >>"$work/md5s"
-  echo $(( (end - start) / 1000 ))
 }
 
 : >"$work/md5s"
@@ -83,13 +76,12 @@ if [ "$(sort -u "$work/md5s" | wc -l)" -ne 1 ]; then
   exit 1
 fi
 
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 echo "calltab -X1, log of $size MiB ($(stat -c %s "$work/FD.LOG") bytes), median of $runs interleaved rounds (one processor: core $core):"
 for b in "${!binaries[@]}"; do
   echo "  ${binaries[$b]}"
   for cpus in one all; do
-    small=$(median "${times[$cpus,$b,small]}")
-    large=$(median "${times[$cpus,$b,large]}")
+    small=$(median "${times[$cpus,$b,small]}" "$runs")
+    large=$(median "${times[$cpus,$b,large]}" "$runs")
     where="one processor"
     [ "$cpus" = all ] && where="all processors"
     awk -v w="$where" -v s="$small" -v l="$large" \

@@ -186,6 +186,33 @@ ProgramError NoUsableTariff(const LoggedCall& call, const ZoneTariff& zone, std:
                                               TariffPlace(zone, weekday, kind, stretch));
 }
 
+/// Prices a call by the tariff keys: the day kind (holidays), bands, the zone's or the
+/// period's prices.
+void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, const ZoneTariff& zone,
+                   const LoggedCall& call, CallRecord& record) {
+  const int weekday = call.date->weekdayNumber;
+  const double price = zone.UnitPrice.value_or(period.UnitCost);
+  const double setup = zone.Setup.value_or(period.Setup);
+  if (zone.HasBands() && weekday >= 0) {
+    std::size_t kind = 0;
+    const DayStretch* stopped = nullptr;
+    if (!CountBandUnits(config, zone, call.date->day, weekday, call.startSecs, call.seconds, setup, price,
+                        record.cost, record.units, kind, stopped)) {
+      throw NoUsableTariff(call, zone, kind, stopped);
+    }
+  } else {
+    DayTariff tariff{};
+    const std::size_t kind = weekday < 0 ? 0 : DayKind(config, call.date->day, weekday);
+    if (weekday >= 0) tariff = zone.DayOf(kind);
+    if (!CountUnits(call.startSecs, call.seconds, tariff, price, record.cost, record.units)) {
+      throw NoUsableTariff(call, zone, kind, nullptr);
+    }
+    if (setup != 0.0) record.cost = AddRepeatedly(setup, price, record.units);
+  }
+  const std::optional<double>& minimum = zone.Minimum ? zone.Minimum : period.Minimum;
+  if (minimum && record.cost < *minimum) record.cost = *minimum;
+}
+
 }  // namespace
 
 namespace {
@@ -219,7 +246,7 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
   }
   const std::string_view zoneName = FetchField(candidate->ZoneName);
   // The tariff of the call's day, the units after midnight too.
-  const TariffPeriod& period = settings.PeriodOf(call.date->day);
+  const TariffPeriod& period = settings.Periods.empty() ? settings : settings.PeriodOf(call.date->day);
   const ZoneTariff* zone = FindZoneTariff(period.Zones, candidate->ZoneName);
   if (zone == nullptr) {
     throw ProgramError(kZoneDatabaseError, "the zone " + std::string(TrimSpaces(zoneName)) +
@@ -227,29 +254,17 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
                                                std::string(TrimSpaces(FetchField(candidate->Prefix))) +
                                                " is CALLTAB.CFG line " + std::to_string(candidate->Line) + ")");
   }
-
-  // The weekday comes from the date line's text, never from the date.
-  const int weekday = call.date->weekdayNumber;
-  const double price = zone->UnitPrice.value_or(period.UnitCost);
-  const double setup = zone->Setup.value_or(period.Setup);
-  if (zone->HasBands() && weekday >= 0) {
-    std::size_t kind = 0;
-    const DayStretch* stopped = nullptr;
-    if (!CountBandUnits(settings, *zone, call.date->day, weekday, call.startSecs, call.seconds, setup, price,
-                        record.cost, record.units, kind, stopped)) {
-      throw NoUsableTariff(call, *zone, kind, stopped);
-    }
+  if (settings.UsesTariffKeys) {
+    PriceByTariff(settings, period, *zone, call, record);
   } else {
+    // The weekday comes from the date line's text, never from the date.
+    const int weekday = call.date->weekdayNumber;
     DayTariff tariff{};
-    const std::size_t kind = weekday < 0 ? 0 : DayKind(settings, call.date->day, weekday);
-    if (weekday >= 0) tariff = zone->DayOf(kind);
-    if (!CountUnits(call.startSecs, call.seconds, tariff, price, record.cost, record.units)) {
-      throw NoUsableTariff(call, *zone, kind, nullptr);
+    if (weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
+    if (!CountUnits(call.startSecs, call.seconds, tariff, settings.UnitCost, record.cost, record.units)) {
+      throw NoUsableTariff(call, *zone, weekday < 0 ? 0 : static_cast<std::size_t>(weekday), nullptr);
     }
-    if (setup != 0.0) record.cost = AddRepeatedly(setup, price, record.units);
   }
-  const std::optional<double>& minimum = zone->Minimum ? zone->Minimum : period.Minimum;
-  if (minimum && record.cost < *minimum) record.cost = *minimum;
   record.zone = candidate;
   // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
   // units of 0.15, whose sum falls just short of 0.45.

@@ -1,0 +1,19 @@
+# The timing helpers of the scripts in bench/, sourced by them.
+
+# time_run CPUS CORE DIR OUT COMMAND...: runs COMMAND in DIR with its output in OUT, pinned to
+# processor CORE when CPUS is "one", and prints its wall time in microseconds.
+time_run() {
+  local cpus=$1 core=$2 dir=$3 out=$4 start end
+  shift 4
+  local pin=()
+  [ "$cpus" = one ] && pin=(taskset -c "$core")
+  cd "$dir"
+  start=$(date +%s%N)
+  "${pin[@]}" "$@" >"$out" 2>/dev/null
+  end=$(date +%s%N)
+  cd - >/dev/null
+  echo $(( (end - start) / 1000 ))
+}
+
+# median TIMES ROUNDS: the median of the times, given as words.
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(( ($2 + 1) / 2 ))p"; }
