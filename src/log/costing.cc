@@ -114,11 +114,19 @@ bool CountBandUnits(const ConfigSettings& config, const ZoneTariff& zone, std::i
   // starts again on the next day, that day's kind of day pricing its units.
   std::int64_t clock = startSecs;
   std::int64_t end = clock + durationSecs;
+  // A start outside the day (DELAY before midnight, an hour past 23 in the dial line) is
+  // a time of the day before or after.
   while (clock < 0) {
     --day;
     weekday = (weekday + 6) % 7;
     clock += kMidnight;
     end += kMidnight;
+  }
+  while (clock >= kMidnight) {
+    ++day;
+    weekday = (weekday + 1) % 7;
+    clock -= kMidnight;
+    end -= kMidnight;
   }
   std::size_t kind = DayKind(config, day, weekday);
   std::int64_t total = 0;
@@ -134,7 +142,7 @@ bool CountBandUnits(const ConfigSettings& config, const ZoneTariff& zone, std::i
     }
     // The units that begin in this stretch, or up to the call's end where that comes first.
     const std::int64_t inStretch = (stretch->End - clock + length - 1) / length;
-    const std::int64_t toEnd = (end - clock) / length + 1;
+    const std::int64_t toEnd = end >= clock ? (end - clock) / length + 1 : 1;  // a call shorter than 0 s has one unit
     const std::int64_t run = std::min(inStretch, toEnd);
     total += run;
     clock += run * length;

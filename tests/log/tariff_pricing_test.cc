@@ -271,8 +271,10 @@ TEST_F(TariffPricingTest, RandomBandsCountTheUnitsOfThePlainRule) {
       // Days around Christmas, New Year and Easter of the years of the logs.
       const std::int32_t day = DayNumber(pick(1985, 2030), pick(0, 1) == 0 ? 12 : 4, pick(1, 31)) + pick(-3, 3);
       const int weekday = day % 7;  // day 1, 1 January 1900, was a Monday
-      const std::int32_t start = pick(-300, 86399);
-      const std::int32_t duration = pick(0, 2) == 0 ? pick(0, 3 * 86400) : pick(0, 3600);
+      // Starts that DELAY moves before midnight, and hours past 23 that a dial line can write.
+      const std::int32_t start = pick(0, 9) == 0 ? pick(-300, 2 * 86400) : pick(0, 86399);
+      // A negative DELAY can make a call shorter than 0 seconds.
+      const std::int32_t duration = pick(0, 2) == 0 ? pick(-300, 3 * 86400) : pick(0, 3600);
       double cost = 0;
       std::int64_t units = 0;
       std::size_t stoppedKind = 0;
