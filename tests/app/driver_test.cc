@@ -48,7 +48,9 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
       {100, "", {"Zone/number database inconsistent."}, 1},
       {103, "", {"Program manually aborted.", ""}, 1},
       {76, "", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}, 1},
-      {5, "CALLTAB.CFG", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+      {5, "", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+      // A field missing in a line of the user's file is the user's to mend: no request to report.
+      {5, "CALLTAB.CFG", {" Unexpected error has occured.", " A value in CALLTAB.CFG cannot be used (standard error says which): correct it.", " Error number  5 "}, 1},
       {105, "", {}, 0},  // -CHECK printed its lines; the warnings, if any, follow on stderr
       {106, "", {}, 1},
   };
@@ -114,8 +116,13 @@ TEST_F(DriverTest, LogFileFailuresByKind) {
   } cases[] = {
       {"LOGFILE MISSING.LOG", {"Log file not found."}},
       {"LOGFILE BAD<NAME", {"Log file not found."}},
-      {"LOGFILE NODIR\\FD.LOG", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}},
-      {"TIC 1", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  52 "}},
+      // The user's own mistakes say what to do instead of asking for a report.
+      {"LOGFILE NODIR\\FD.LOG",
+       {" Unexpected error has occured.", " A folder of NODIR\\FD.LOG does not exist: create it, or correct the name.",
+        " Error number  76 "}},
+      {"TIC 1",
+       {" Unexpected error has occured.", " CALLTAB.CFG has no LOGFILE line: add one naming the log (LOGFILE FD.LOG).",
+        " Error number  52 "}},
   };
   for (const Case& c : cases) {
     WriteFile("CALLTAB.CFG", c.logfile + "\r\n");
