@@ -616,6 +616,8 @@ TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
   std::filesystem::create_hard_link("FD.LOG", "MAILER.LOG");
   auto result = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(result.status, 75);
+  // What to do takes the place of the request to report the error.
+  EXPECT_EQ(result.lines.end()[-2], " The log has other names (hard links): remove them, or run without -U.");
   EXPECT_EQ(result.lines.back(), " Error number  75 ");
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_EQ(result.errors[0], "calltab: FD.LOG has 2 names (hard links): a new file would take the place of one of "
@@ -754,6 +756,7 @@ TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
   EXPECT_EQ(update.status, 1);
   ASSERT_FALSE(update.errors.empty());
   EXPECT_EQ(update.errors.back(), "calltab: FD.LOG: not a regular file; only a regular file is rewritten");
+  EXPECT_EQ(update.lines.end()[-2], " FD.LOG is a device or a pipe, which -U does not rewrite: run without -U.");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
   // A report run reads what a writer puts into the FIFO.
   std::thread writer([] { WriteFile("FD.LOG", CrLf({kD1, kDial, kCharge})); });
@@ -782,6 +785,7 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   EXPECT_EQ(second.status, 75);
   ASSERT_FALSE(second.errors.empty());
   EXPECT_EQ(second.errors.back(), "calltab: FD.LOG is being rewritten by another calltab run");
+  EXPECT_EQ(second.lines.end()[-2], " Another calltab run is rewriting the log: let it finish, then run again.");
   EXPECT_EQ(ReadFile("FD.LOG"), before);
   EXPECT_EQ(ReadFile("FDLOG.TMP"), "the first run's lines\r\n");
   // From another folder, through the log's own folder.
