@@ -4,7 +4,7 @@
 # bash-completion package.
 
 # The original words, then the long options.
-_calltab_options=(-X1 -X0 -R -S -F -T -Z -U -I -H -SUM -CSV -CHECK --mailer-stopped
+_calltab_options=(-X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -CHECK --mailer-stopped
   --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update --summary
   --csv --html --json --check --config= --log= -q --quiet --help --version)
 
@@ -53,13 +53,13 @@ _calltab() {
   local -a found=()
   local IFS=$'\n'
   case $option in
-    -Z | -z | --zone)
+    -Z | -z | -ZONE | -zone | --zone)
       found=($(compgen -W "$(_calltab_zones "$(_calltab_tariff)" | tr '[:lower:]' '[:upper:]')" -- "${value^^}"))
       ;;
     --config | --log)
       found=($(compgen -f -- "$value"))
       ;;
-    -F | -f | -T | -t | --from | --to | --days)
+    -F | -f | -FROM | -from | -T | -t | -TO | -to | --from | --to | --days)
       return 0  # a date or a day count
       ;;
     *)

@@ -44,7 +44,8 @@ check() {
 lines() { printf '%s\n' "$@" | LC_ALL=C sort; }
 
 # Every option: the original words and the long options.
-check "$(lines -X1 -X0 -R -S -F -T -Z -U -I -H -SUM -CSV -CHECK --mailer-stopped --received --sent \
+check "$(lines -X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -CHECK --mailer-stopped \
+  --received --sent \
   --totals-only --no-costs --from= --to= --days= --zone= --update --summary --csv --html --json --check \
   --config= --log= -q --quiet --help --version)" ''
 check "$(lines --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update \
@@ -56,6 +57,7 @@ check "$(lines --config=)" --conf
 check "$(lines REGION LONGDIST RELAY)" -Z ''
 check "$(lines REGION RELAY)" -X1 -Z RE
 check "$(lines REGION RELAY)" -Z re
+check "$(lines LONGDIST)" -zone lo
 check "$(lines LONGDIST)" --zone L
 check "$(lines --zone=REGION --zone=RELAY)" --zone=R
 check "$(lines REGION LONGDIST RELAY)" --zone =
@@ -70,6 +72,7 @@ check '' --config=other/NONE.CFG -Z ''
 check "$(lines --config=other)" --config=o
 check "$(lines fd.log)" --log f
 check '' -F ''
+check '' -TO ''
 check '' --days=
 check "$(lines -R)" -F 1/1/92 -R
 
