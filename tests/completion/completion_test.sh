@@ -76,8 +76,30 @@ check '' -TO ''
 check '' --days=
 check "$(lines -R)" -F 1/1/92 -R
 
+# zsh_zones EXPECTED WORDS...: the zone names zsh's completion offers for the last of WORDS, with
+# compadd standing in for zsh's own, which only a completion widget may call.
+zsh_zones() {
+  local expected=$1 got
+  shift
+  got=$(zsh -f -c 'compadd() { print -l -- ${(P)argv[-1]}; }
+    _arguments() { :; }
+    source "$1"; shift
+    words=(calltab "$@"); CURRENT=$#words
+    _calltab_zones' zsh "$dir/_calltab" "$@" 2>&1 | LC_ALL=C sort)
+  if [ "$got" == "$expected" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED  zsh: calltab $*|"
+    echo "  expected: $(tr '\n' ' ' <<<"$expected")"
+    echo "  got:      $(tr '\n' ' ' <<<"$got")"
+  fi
+}
 if command -v zsh >/dev/null; then
   if zsh -n "$dir/_calltab"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED  zsh -n _calltab"; fi
+  zsh_zones "$(lines REGION LONGDIST RELAY)" -Z ''
+  zsh_zones "$(lines AVERYLONGZONE DE-FAR)" --config=other/TARIFF.CFG --zone=
+  zsh_zones "$(lines DE-FAR AVERYLONGZONE)" --config other/TARIFF.CFG -Z ''
 else
   echo "zsh is not installed: the zsh completion's syntax is not checked"
 fi
