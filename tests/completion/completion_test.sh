@@ -18,7 +18,18 @@ printf 'x' > fd.log
 
 passed=0
 failed=0
-# check "WORDS..." EXPECTED: completes the last of WORDS (the word being written) and compares
+# verdict NAME EXPECTED GOT: counts the case, and shows it when GOT is not EXPECTED.
+verdict() {
+  if [ "$3" == "$2" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED  $1"
+    echo "  expected: $(tr '\n' ' ' <<<"$2")"
+    echo "  got:      $(tr '\n' ' ' <<<"$3")"
+  fi
+}
+# check EXPECTED WORDS...: completes the last of WORDS (the word being written) and compares
 # the sorted replies, one a line, with EXPECTED.
 check() {
   local expected=$1
@@ -32,22 +43,14 @@ check() {
   local got
   got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort)
   [ ${#COMPREPLY[@]} -eq 0 ] && got=''
-  if [ "$got" == "$expected" ] && [ -z "$errors" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED  calltab $*|"
-    echo "  expected: $(tr '\n' ' ' <<<"$expected")"
-    echo "  got:      $(tr '\n' ' ' <<<"$got") ${errors:+(stderr: $errors)}"
-  fi
+  verdict "calltab $*|" "$expected" "$got${errors:+ (stderr: $errors)}"
 }
 lines() { printf '%s\n' "$@" | LC_ALL=C sort; }
 
 # Every option: the original words and the long options.
-check "$(lines -X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -CHECK --mailer-stopped \
-  --received --sent \
-  --totals-only --no-costs --from= --to= --days= --zone= --update --summary --csv --html --json --check \
-  --config= --log= -q --quiet --help --version)" ''
+check "$(lines -X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -CHECK \
+  --mailer-stopped --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update \
+  --summary --csv --html --json --check --config= --log= -q --quiet --help --version)" ''
 check "$(lines --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update \
   --summary --csv --html --json --check --config= --log= --quiet --help --version --mailer-stopped)" --
 check "$(lines -S -SUM)" -S
@@ -86,14 +89,7 @@ zsh_zones() {
     source "$1"; shift
     words=(calltab "$@"); CURRENT=$#words
     _calltab_zones' zsh "$dir/_calltab" "$@" 2>&1 | LC_ALL=C sort)
-  if [ "$got" == "$expected" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED  zsh: calltab $*|"
-    echo "  expected: $(tr '\n' ' ' <<<"$expected")"
-    echo "  got:      $(tr '\n' ' ' <<<"$got")"
-  fi
+  verdict "zsh: calltab $*|" "$expected" "$got"
 }
 if command -v zsh >/dev/null; then
   if zsh -n "$dir/_calltab"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED  zsh -n _calltab"; fi
