@@ -31,9 +31,9 @@ std::string CauseAdvice(const ProgramError& error) {
   switch (error.cause()) {
     case Cause::kProgram: break;
     case Cause::kIsFolder: return " " + file + " is a folder: put the file there instead, or name another.";
-    case Cause::kMayNotRead: return " This user may not read " + file + ": give it the right (chmod), or run as its owner.";
-    case Cause::kMayNotWrite: return " This user may not write " + file + " or its folder: give it the right (chmod).";
-    case Cause::kReadOnly: return " " + file + " is on a read-only file system: mount it for writing, or run without -U.";
+    case Cause::kMayNotRead: return " This user may not read " + file + ": grant the right (chmod), or run as owner.";
+    case Cause::kMayNotWrite: return " This user may not write " + file + " or its folder: grant the right (chmod).";
+    case Cause::kReadOnly: return " " + file + " is on a read-only file system: mount it writable, or run without -U.";
     case Cause::kBusy: return " " + file + " is in use by the system: run again when it is free.";
     case Cause::kDiskFull: return " The disk is full (or the quota used up): free some space, then run again.";
     case Cause::kFileTooLarge: return " A file would pass its size limit (ulimit -f): raise it, then run again.";
@@ -44,7 +44,7 @@ std::string CauseAdvice(const ProgramError& error) {
     case Cause::kDeviceFailed: return " A file could not be read or written (I/O error): check the disk, run again.";
     case Cause::kNoLogFile: return " CALLTAB.CFG has no LOGFILE line: add one naming the log (LOGFILE FD.LOG).";
     case Cause::kLogIsWorkFile: return " The log is FDLOG.TMP, which -U empties: rename the log, or run without -U.";
-    case Cause::kLogNotRegular: return " " + file + " is a device or a pipe, which -U does not rewrite: run without -U.";
+    case Cause::kLogNotRegular: return " " + file + " is a device or a pipe, which -U never rewrites: run without -U.";
     case Cause::kCostTooLarge: return " A cost is too large to show: check TIC and DELAY in CALLTAB.CFG.";
     case Cause::kUpdateRunning: return " Another calltab run is rewriting the log: let it finish, then run again.";
     case Cause::kLogHasLinks: return " The log has other names (hard links): remove them, or run without -U.";

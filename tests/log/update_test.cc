@@ -756,7 +756,7 @@ TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
   EXPECT_EQ(update.status, 1);
   ASSERT_FALSE(update.errors.empty());
   EXPECT_EQ(update.errors.back(), "calltab: FD.LOG: not a regular file; only a regular file is rewritten");
-  EXPECT_EQ(update.lines.end()[-2], " FD.LOG is a device or a pipe, which -U does not rewrite: run without -U.");
+  EXPECT_EQ(update.lines.end()[-2], " FD.LOG is a device or a pipe, which -U never rewrites: run without -U.");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
   // A report run reads what a writer puts into the FIFO.
   std::thread writer([] { WriteFile("FD.LOG", CrLf({kD1, kDial, kCharge})); });
