@@ -1,6 +1,9 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -129,6 +132,32 @@ TEST_F(DriverTest, LogFileFailuresByKind) {
     auto result = RunCalltab("");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(AfterBanner(result), c.lines) << c.logfile;
+  }
+}
+
+// A file this user may not read is the user's to mend: the console says so, and how.
+TEST_F(DriverTest, AFileThisUserMayNotReadSaysWhatToDo) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test runs as another user, which takes root";
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const uid_t nobody = 65534;
+  for (const std::string file : {"CALLTAB.CFG", "FD.LOG"}) {
+    std::filesystem::remove("CALLTAB.CFG");
+    std::filesystem::remove("FD.LOG");
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", "");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+      const Lines expected = {" Unexpected error has occured.",
+                              " This user may not read " + file + ": grant the right (chmod), or run as owner.",
+                              " Error number  75 "};
+      const auto result = RunCalltab("-X1");
+      _exit(result.status == 1 && AfterBanner(result) == expected ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file << ": " << status;
   }
 }
 

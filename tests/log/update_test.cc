@@ -826,7 +826,8 @@ TEST_F(UpdateTest, ALogItsUserMayNotWriteStays) {
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
     auto result = RunCalltab("-R -S -U", testing::kProceed);
     const bool said = !result.errors.empty() &&
-                      result.errors.back() == "calltab: FD.LOG: this user may not write it, so it is not rewritten";
+                      result.errors.back() == "calltab: FD.LOG: this user may not write it, so it is not rewritten" &&
+                      result.lines.end()[-2] == " This user may not write FD.LOG or its folder: grant the right (chmod).";
     _exit(result.status == 1 && said ? 0 : 3);
   }
   int status = 0;
