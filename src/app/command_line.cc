@@ -213,11 +213,13 @@ CommandLine ReadCommandLine(std::string_view commandLine, host::Clock& clock, Wa
   return line;
 }
 
-void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard) {
-  if (!options.UpdateLog) return;
-  const bool plainUpdate = options.CostMode == kFullTable && options.ShowReceived && options.ShowSent &&
-                           options.FromDay == 0 && options.ToDay == kNoUpperBound &&
-                           !options.HelpWanted && options.ZoneFilter.empty();
+void ConfirmUpdate(const Settings& settings, host::Console& console, host::Keyboard& keyboard) {
+  if (!settings.UpdateLog) return;
+  // A file line that an EXCLUDE text hides is kept out of the rewritten log as well as out of
+  // the lists: with EXCLUDE lines even -R -S -U drops lines, and so asks first.
+  const bool plainUpdate = settings.CostMode == kFullTable && settings.ShowReceived && settings.ShowSent &&
+                           settings.FromDay == 0 && settings.ToDay == kNoUpperBound &&
+                           !settings.HelpWanted && settings.ZoneFilter.empty() && settings.ExcludeList.empty();
   if (plainUpdate) return;
   console.WriteLine("");
   // The texts of the warning stay as the tool has always printed them (COMPATIBILITY.md).

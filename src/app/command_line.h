@@ -39,8 +39,9 @@ struct CommandLine {
 /// raises nothing.
 CommandLine ReadCommandLine(std::string_view commandLine, host::Clock& clock, Warnings& warnings);
 
-/// In an update run that is not the plain "-R -S -U", warns that log lines will be lost and
-/// waits for Y or N; N raises 103, the end of the input ends the run (InputEnded).
-void ConfirmUpdate(const CommandLineSettings& options, host::Console& console, host::Keyboard& keyboard);
+/// In an update run that is not the plain "-R -S -U" over a CALLTAB.CFG without EXCLUDE lines,
+/// warns that log lines will be lost and waits for Y or N; N raises 103, the end of the input
+/// ends the run (InputEnded).
+void ConfirmUpdate(const Settings& settings, host::Console& console, host::Keyboard& keyboard);
 
 }  // namespace calltab

@@ -1,6 +1,6 @@
 #include "app/dispatcher.h"
 
-#include "app/messages.h"
+#include "app/error_advice.h"
 #include "config/configuration.h"
 #include "text/text_rules.h"
 
@@ -20,9 +20,10 @@ int ErrorDispatcher(const ProgramError& error, host::Console& console) {
     console.WriteLine("Program manually aborted.");
     console.WriteLine("");
   } else {
-    // "occured" and the rest stay as the tool has always printed them (COMPATIBILITY.md).
+    // "occured" and the rest stay as the tool has always printed them (COMPATIBILITY.md); the
+    // middle line asks for a report only of a fault of the program.
     console.WriteLine(" Unexpected error has occured.");
-    console.WriteLine(ReportRequestLine());
+    console.WriteLine(AdviceLine(error));
     console.WriteLine(" Error number " + NumberLine(number));
   }
   return 1;

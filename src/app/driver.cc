@@ -104,7 +104,7 @@ int RunProgram(host::Host& stdHost) {
         }
       }
     } catch (const std::bad_alloc&) {
-      throw ProgramError(kOutOfMemory, "out of memory");
+      throw ProgramError(kOutOfMemory, "out of memory").Because(Cause::kNoMemory);
     } catch (const std::exception& error) {
       throw ProgramError(kInternalError, std::string("an internal error: ") + error.what());
     }

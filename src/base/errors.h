@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace calltab {
 
@@ -33,6 +34,35 @@ enum ErrorNumber : int {
   kCheckFailed = 106,  // -CHECK found a mistake; the warnings say which
 };
 
+/// Whose a failure is. kProgram is a fault of the program itself, which asks the user to
+/// report it; every other cause is a matter of the user's files or machine, which the user
+/// can mend, and the console says what is wrong and what to do instead.
+enum class Cause : std::uint8_t {
+  kProgram,
+  // The host refused a file, as the system said why.
+  kIsFolder,       // a folder where a file should be
+  kMayNotRead,     // this user has no right to read it
+  kMayNotWrite,    // this user has no right to write it or its folder
+  kReadOnly,       // on a file system mounted read-only
+  kBusy,           // in use by the system
+  kDiskFull,       // no space left, or the quota used up
+  kFileTooLarge,   // past the largest file that the limits allow
+  kFolderMissing,  // a folder of its path does not exist
+  kNoDrive,        // a DOS drive letter, which this host has not
+  kNoDescriptor,   // no file descriptor left
+  kNoMemory,       // the memory ran out
+  kDeviceFailed,   // an input/output error of the device
+  // What CALLTAB.CFG, the log or the costs make of a run.
+  kNoLogFile,        // CALLTAB.CFG has no LOGFILE line
+  kLogIsWorkFile,    // the log is FDLOG.TMP itself
+  kLogNotRegular,    // the log is a device or a pipe, which an update does not rewrite
+  kCostTooLarge,     // an amount too large to show
+  kUpdateRunning,    // another update run holds the log
+  kLogHasLinks,      // the log has more than one name
+  kLogMounted,       // the log is a mounted file
+  kOwnerNotKept,     // a new log could not keep the log's owner
+};
+
 /// The exit status of an update run that left the log as it was because replacing it now
 /// could cost lines (EX_TEMPFAIL: running it again later may succeed).
 inline constexpr int kExitRefused = 75;
@@ -57,6 +87,14 @@ class ProgramError {
     return error;
   }
   bool refusal() const { return refusal_; }
+  /// Whose the failure is (kProgram until a raise or a layer above says otherwise).
+  Cause cause() const { return cause_; }
+  void SetCause(Cause cause) { cause_ = cause; }
+  /// The error with its cause, for a raise: `throw ProgramError(...).Because(Cause::kDiskFull)`.
+  ProgramError&& Because(Cause cause) && {
+    cause_ = cause;
+    return std::move(*this);
+  }
   int number() const { return number_; }
   /// What failed, without the place.
   const std::string& diagnostic() const { return diagnostic_; }
@@ -87,6 +125,7 @@ class ProgramError {
   std::string file_;
   std::uint64_t line_ = 0;
   bool refusal_ = false;
+  Cause cause_ = Cause::kProgram;
 };
 
 /// Thrown when the keyboard input ends while the program waits for a key: the run ends at

@@ -74,7 +74,8 @@ DosName SplitDosName(std::string_view name) {
   CheckDosName(name);
   if (name.size() >= 2 && name[1] == ':') {
     throw ProgramError(name.size() > 2 && IsSeparator(name[2]) ? kPathNotFound : kNoSuchDrive,
-                       std::string(name), "this host has no drive " + std::string(name.substr(0, 2)));
+                       std::string(name), "this host has no drive " + std::string(name.substr(0, 2)))
+        .Because(Cause::kNoDrive);
   }
   DosName split;
   split.fromRoot = IsSeparator(name.front());
@@ -98,7 +99,8 @@ HostPath ResolveDosPath(std::string_view name) {
     std::string found = FindEntry(path, parts[i]);
     if (found.empty() || !IsDirectory(found)) {
       std::string folder(name.substr(0, static_cast<std::size_t>(parts[i].data() + parts[i].size() - name.data())));
-      throw ProgramError(kPathNotFound, std::string(name), "the folder " + folder + " does not exist");
+      throw ProgramError(kPathNotFound, std::string(name), "the folder " + folder + " does not exist")
+          .Because(Cause::kFolderMissing);
     }
     path = std::move(found);
   }

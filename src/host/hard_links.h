@@ -16,7 +16,8 @@ inline void RefuseIfHardLinked(std::uint64_t links, std::string_view logName, st
   if (links <= 1) return;
   throw ProgramError::Refusal(std::string(logName) + " has " + std::to_string(links) +
                               " names (hard links): a new file would take the place of one of them only" +
-                              std::string(ending));
+                              std::string(ending))
+      .Because(Cause::kLogHasLinks);
 }
 
 }  // namespace calltab::host

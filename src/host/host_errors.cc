@@ -35,9 +35,32 @@ int HostErrorNumber(int error, FileStep step) {
   return kDeviceError;
 }
 
+Cause HostCause(int error, FileStep step) {
+  const bool writing = step != FileStep::kOpen && step != FileStep::kRead;
+  switch (error) {
+    case EISDIR: return Cause::kIsFolder;
+    case EACCES:
+    case EPERM: return writing ? Cause::kMayNotWrite : Cause::kMayNotRead;
+    case EROFS: return Cause::kReadOnly;
+    case ETXTBSY:
+    case EBUSY: return Cause::kBusy;
+    case ENOSPC:
+    case EDQUOT: return Cause::kDiskFull;
+    case EFBIG: return Cause::kFileTooLarge;
+    case ENOTDIR: return Cause::kFolderMissing;
+    case ENOENT: return step == FileStep::kCreate ? Cause::kFolderMissing : Cause::kProgram;
+    case EMFILE:
+    case ENFILE: return Cause::kNoDescriptor;
+    case ENOMEM: return Cause::kNoMemory;
+    case EIO: return Cause::kDeviceFailed;
+    default: return Cause::kProgram;
+  }
+}
+
 void RaiseHostError(FileStep step, std::string_view name) {
   const int error = errno;
-  throw ProgramError(HostErrorNumber(error, step), std::string(name), std::strerror(error));
+  throw ProgramError(HostErrorNumber(error, step), std::string(name), std::strerror(error))
+      .Because(HostCause(error, step));
 }
 
 }  // namespace calltab::host

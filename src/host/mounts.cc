@@ -59,7 +59,8 @@ std::optional<std::string> MountOfFile(const std::string& path, const FileIdenti
 void RefuseIfMounted(const std::string& path, const FileIdentity& file, std::string_view logName) {
   if (const std::optional<std::string> mount = MountOfFile(path, file)) {
     throw ProgramError::Refusal(std::string(logName) + " is mounted as a file of its own at " + *mount +
-                                ": a new file would not be seen there, so it is not rewritten");
+                                ": a new file would not be seen there, so it is not rewritten")
+        .Because(Cause::kLogMounted);
   }
 }
 

@@ -173,7 +173,7 @@ namespace {
 
 /// ProgramError `number` of the file `name`, for the system's reason `error`.
 [[noreturn]] void RaiseFor(int number, std::string_view name, int error) {
-  throw ProgramError(number, std::string(name), std::strerror(error));
+  throw ProgramError(number, std::string(name), std::strerror(error)).Because(HostCause(error, FileStep::kOpen));
 }
 
 /// A file read through a descriptor of its own, from a position of its own: the descriptor
@@ -279,7 +279,8 @@ class FolderLocks : public UpdateLock {
     fds_.push_back(fd);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
-        throw ProgramError::Refusal(std::string(logName) + " is being rewritten by another calltab run");
+        throw ProgramError::Refusal(std::string(logName) + " is being rewritten by another calltab run")
+            .Because(Cause::kUpdateRunning);
       }
       RaiseHostError(FileStep::kOpen, folder);
     }
@@ -348,17 +349,20 @@ void PosixFileSystem::CheckReplaceable(std::string_view name) {
   struct stat info;
   if (!path || ::stat(path->c_str(), &info) != 0) return;  // opening it says why
   if (!S_ISREG(info.st_mode)) {
-    throw ProgramError(kAccessDenied, std::string(name), "not a regular file; only a regular file is rewritten");
+    throw ProgramError(kAccessDenied, std::string(name), "not a regular file; only a regular file is rewritten")
+        .Because(Cause::kLogNotRegular);
   }
   if (::access(path->c_str(), W_OK) != 0) {
-    throw ProgramError(kAccessDenied, std::string(name), "this user may not write it, so it is not rewritten");
+    throw ProgramError(kAccessDenied, std::string(name), "this user may not write it, so it is not rewritten")
+        .Because(Cause::kMayNotWrite);
   }
   RefuseIfHardLinked(info.st_nlink, name, ", so it is not rewritten");
   RefuseIfMounted(*path, IdentityOf(info), name);
   // Only the superuser may give a file away: a copy made by anyone else would change hands.
   if (::geteuid() != 0 && (info.st_uid != ::geteuid() || !InGroup(info.st_gid))) {
     throw ProgramError::Refusal(std::string(name) + " belongs to " + std::to_string(info.st_uid) + ":" +
-                                std::to_string(info.st_gid) + ", which a new file made by this user could not keep, so it is not rewritten");
+                                std::to_string(info.st_gid) + ", which a new file made by this user could not keep, so it is not rewritten")
+        .Because(Cause::kOwnerNotKept);
   }
 }
 

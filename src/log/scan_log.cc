@@ -43,7 +43,7 @@ ScannedLog LogAsScanned(const std::optional<host::FileIdentity>& identity, const
 
 Scan ScanLog(const Settings& settings, host::FileSystem& files, UpdateFile* update, Warnings& warnings,
              const ScanOptions& options) {
-  if (settings.LogFileName.empty()) throw ProgramError(kEmptyFileName, "CALLTAB.CFG has no LOGFILE line");
+  if (settings.LogFileName.empty()) throw ProgramError(kEmptyFileName, "CALLTAB.CFG has no LOGFILE line").Because(Cause::kNoLogFile);
   try {
     std::unique_ptr<host::InputFile> log = files.OpenForReading(settings.LogFileName);
     const std::optional<host::FileIdentity> identity = log->Identity();

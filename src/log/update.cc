@@ -17,7 +17,8 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
   if (!settings.UpdateLog) return nullptr;
   // FDLOG.TMP is emptied when it is created: a log of that name would be lost with it.
   if (!settings.LogFileName.empty() && files.IsWorkFile(settings.LogFileName, kUpdateFileName)) {
-    throw ProgramError(kAccessDenied, settings.LogFileName, "the log is the work file FDLOG.TMP, which an update run empties");
+    throw ProgramError(kAccessDenied, settings.LogFileName, "the log is the work file FDLOG.TMP, which an update run empties")
+        .Because(Cause::kLogIsWorkFile);
   }
   // A device or a FIFO would become a regular file, and a file this user may not write would
   // be replaced through the folder's rights: neither is rewritten.

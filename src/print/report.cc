@@ -121,7 +121,8 @@ void CheckAmountFits(double cost, std::string_view what) {
   } catch (const ProgramError& error) {
     char amount[40];
     std::snprintf(amount, sizeof amount, "%.6g", cost);
-    throw ProgramError(error.number(), std::string(what) + " " + amount + " is too large to show");
+    throw ProgramError(error.number(), std::string(what) + " " + amount + " is too large to show")
+        .Because(Cause::kCostTooLarge);
   }
 }
 }  // namespace

@@ -167,6 +167,7 @@ struct Confirmation {
   bool asks;
   int error;  // 0: goes on, 103: aborted, -1: input ended
   std::size_t keysRead;
+  std::vector<std::string> excludes = {};  // CALLTAB.CFG's EXCLUDE texts
 };
 
 class ConfirmUpdateCases : public ::testing::TestWithParam<Confirmation> {};
@@ -175,7 +176,9 @@ TEST_P(ConfirmUpdateCases, AsksUnlessThePlainUpdate) {
   const Confirmation& c = GetParam();
   FixedClock clock;
   Warnings warnings;
-  const CommandLineSettings state = ReadCommandLine(c.line, clock, warnings).settings;
+  Settings state;
+  static_cast<CommandLineSettings&>(state) = ReadCommandLine(c.line, clock, warnings).settings;
+  state.ExcludeList = c.excludes;
   testing::RecordingConsole console;
   testing::ScriptedKeyboard keyboard(c.keys);
   int error = 0;
@@ -214,10 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
         Confirmation{"-U -R -S -H", {"Y"}, true, 0, 1},
         Confirmation{"-U -R -S 0", {"Y"}, true, 0, 1},
         Confirmation{"-U -R -S 3", {}, true, -1, 0},
-        Confirmation{"-U -R -S 3", {"x"}, true, -1, 1}),
+        Confirmation{"-U -R -S 3", {"x"}, true, -1, 1},
+        // EXCLUDE keeps the file lines it hides out of the rewritten log too.
+        Confirmation{"-U -R -S", {"Y"}, true, 0, 1, {".PKT"}},
+        Confirmation{"-R -S -U", {"n"}, true, 103, 1, {".PKT", "FREQ"}},
+        Confirmation{"-R -S", {}, false, 0, 0, {".PKT"}}),
     [](const auto& info) {
       std::string keys;
       for (const std::string& key : info.param.keys) keys += " key " + key;
+      for (const std::string& text : info.param.excludes) keys += " exclude " + text;
       return testing::CaseName(info.index, info.param.line + keys);
     });
 

@@ -1,6 +1,9 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -48,7 +51,9 @@ TEST(ErrorDispatcher, PrintsTheLinesOfEachNumber) {
       {100, "", {"Zone/number database inconsistent."}, 1},
       {103, "", {"Program manually aborted.", ""}, 1},
       {76, "", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}, 1},
-      {5, "CALLTAB.CFG", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+      {5, "", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  5 "}, 1},
+      // A field missing in a line of the user's file is the user's to mend: no request to report.
+      {5, "CALLTAB.CFG", {" Unexpected error has occured.", " A value in CALLTAB.CFG cannot be used (standard error says which): correct it.", " Error number  5 "}, 1},
       {105, "", {}, 0},  // -CHECK printed its lines; the warnings, if any, follow on stderr
       {106, "", {}, 1},
   };
@@ -114,14 +119,45 @@ TEST_F(DriverTest, LogFileFailuresByKind) {
   } cases[] = {
       {"LOGFILE MISSING.LOG", {"Log file not found."}},
       {"LOGFILE BAD<NAME", {"Log file not found."}},
-      {"LOGFILE NODIR\\FD.LOG", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  76 "}},
-      {"TIC 1", {" Unexpected error has occured.", std::string(ReportRequestLine()), " Error number  52 "}},
+      // The user's own mistakes say what to do instead of asking for a report.
+      {"LOGFILE NODIR\\FD.LOG",
+       {" Unexpected error has occured.", " A folder of NODIR\\FD.LOG does not exist: create it, or correct the name.",
+        " Error number  76 "}},
+      {"TIC 1",
+       {" Unexpected error has occured.", " CALLTAB.CFG has no LOGFILE line: add one naming the log (LOGFILE FD.LOG).",
+        " Error number  52 "}},
   };
   for (const Case& c : cases) {
     WriteFile("CALLTAB.CFG", c.logfile + "\r\n");
     auto result = RunCalltab("");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(AfterBanner(result), c.lines) << c.logfile;
+  }
+}
+
+// A file this user may not read is the user's to mend: the console says so, and how.
+TEST_F(DriverTest, AFileThisUserMayNotReadSaysWhatToDo) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test runs as another user, which takes root";
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const uid_t nobody = 65534;
+  for (const std::string file : {"CALLTAB.CFG", "FD.LOG"}) {
+    std::filesystem::remove("CALLTAB.CFG");
+    std::filesystem::remove("FD.LOG");
+    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("FD.LOG", "");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+      const Lines expected = {" Unexpected error has occured.",
+                              " This user may not read " + file + ": grant the right (chmod), or run as owner.",
+                              " Error number  75 "};
+      const auto result = RunCalltab("-X1");
+      _exit(result.status == 1 && AfterBanner(result) == expected ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file << ": " << status;
   }
 }
 

@@ -76,7 +76,7 @@ TEST_P(PeakMemory, AtMostTwiceTheLongestLineAndAFixedPart) {
   GTEST_SKIP() << "a sanitizer's shadow memory is no measure of the program's";
 #endif
   testing::ScopedTempDir dir;
-  testing::WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  testing::WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-X1"}, {"-R", "-S"}, {"-CSV", "-R"}, {"-CSV", "-R", "-S", "-SUM"}, {"-R", "-S", "-U"}}) {
     // Made anew for each run and dropped before it: the peak of a forked child counts the

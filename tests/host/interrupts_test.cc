@@ -48,7 +48,7 @@ std::string BigLog() {
 
 TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
   testing::ScopedTempDir dir;
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   const std::string original = BigLog();
   WriteFile("FD.LOG", original);
   auto begin = std::chrono::steady_clock::now();
@@ -88,7 +88,7 @@ TEST(Interrupts, AnUpdateStoppedAtAnyMomentLeavesAWholeLog) {
 // leaves it (or as it was), and a run that finds the other at work ends with 75.
 TEST(Interrupts, TwoUpdateRunsOfOneLogDoNotMix) {
   testing::ScopedTempDir dir;
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   const std::string log = BigLog();
   WriteFile("FD.LOG", log);
   ASSERT_EQ(Wait(testing::StartCalltab({"-R", "-S", "-U"})), 0);
@@ -143,7 +143,7 @@ class InterruptedQuestion : public ::testing::TestWithParam<int> {};
 TEST_P(InterruptedQuestion, GivesTheTerminalBack) {
   const int signalNumber = GetParam();
   testing::ScopedTempDir dir;
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   WriteFile("FD.LOG", "");
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -185,7 +185,7 @@ bool BecomesRaw(int terminal, bool raw) {
 // A run started with a signal ignored (nohup, a background job of a script) keeps ignoring it.
 TEST(Interrupts, AnIgnoredSignalStaysIgnored) {
   testing::ScopedTempDir dir;
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   WriteFile("FD.LOG", "");
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -215,7 +215,7 @@ bool BecomesStopped(pid_t pid) {
 // it goes on, and the question still takes its key.
 TEST(Interrupts, AStopAtTheQuestionGivesTheTerminalBackUntilTheRunGoesOn) {
   testing::ScopedTempDir dir;
-  WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+  WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   WriteFile("FD.LOG", "");
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);

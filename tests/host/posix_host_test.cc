@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "host/dos_path.h"
@@ -241,6 +243,50 @@ TEST(HostErrorNumber, MapsErrnoByStep) {
   EXPECT_EQ(HostErrorNumber(ENOSPC, FileStep::kWrite), 61);
   EXPECT_EQ(HostErrorNumber(EIO, FileStep::kRead), 57);
   EXPECT_EQ(HostErrorNumber(EPERM, FileStep::kDelete), 75);
+}
+
+// The reasons a user can mend are the user's; a bad descriptor or argument only the program's
+// own fault gives.
+TEST(HostCause, TellsTheUsersReasonsFromTheProgramsFaults) {
+  const struct {
+    int error;
+    FileStep step;
+    Cause cause;
+  } cases[] = {
+      {EISDIR, FileStep::kRead, Cause::kIsFolder},       {EACCES, FileStep::kOpen, Cause::kMayNotRead},
+      {EPERM, FileStep::kRead, Cause::kMayNotRead},      {EACCES, FileStep::kCreate, Cause::kMayNotWrite},
+      {EPERM, FileStep::kDelete, Cause::kMayNotWrite},   {EACCES, FileStep::kFinish, Cause::kMayNotWrite},
+      {EROFS, FileStep::kCreate, Cause::kReadOnly},      {ETXTBSY, FileStep::kOpen, Cause::kBusy},
+      {ENOSPC, FileStep::kWrite, Cause::kDiskFull},      {EDQUOT, FileStep::kFinish, Cause::kDiskFull},
+      {EFBIG, FileStep::kWrite, Cause::kFileTooLarge},   {ENOENT, FileStep::kCreate, Cause::kFolderMissing},
+      {ENOTDIR, FileStep::kOpen, Cause::kFolderMissing}, {EMFILE, FileStep::kOpen, Cause::kNoDescriptor},
+      {ENFILE, FileStep::kCreate, Cause::kNoDescriptor}, {ENOMEM, FileStep::kRead, Cause::kNoMemory},
+      {EIO, FileStep::kRead, Cause::kDeviceFailed},      {EBADF, FileStep::kRead, Cause::kProgram},
+      {EINVAL, FileStep::kWrite, Cause::kProgram},       {EFAULT, FileStep::kFinish, Cause::kProgram},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostCause(c.error, c.step), c.cause) << std::strerror(c.error) << " at step " << static_cast<int>(c.step);
+  }
+  // The raise carries it.
+  errno = ENOSPC;
+  try {
+    RaiseHostError(FileStep::kWrite, "FDLOG.TMP");
+    ADD_FAILURE() << "no raise";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.cause(), Cause::kDiskFull);
+    EXPECT_EQ(error.number(), kDiskFull);
+  }
+}
+
+TEST_F(PosixFileSystemTest, AFolderWhereAFileShouldBeIsTheUsers) {
+  fs::create_directory("CALLTAB.CFG");
+  try {
+    files_.OpenForReading("CALLTAB.CFG");
+    ADD_FAILURE() << "a folder was opened for reading";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), kAccessDenied);
+    EXPECT_EQ(error.cause(), Cause::kIsFolder);
+  }
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(StandardDescriptors, AnUpdateStartedWithThemClosedWritesNoReportIntoTheLog)
   const std::vector<int> closings[] = {{0, 1, 2}, {1, 2}, {0}, {1}, {2}};
   for (const std::vector<int>& closed : closings) {
     testing::ScopedTempDir dir;
-    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
     WriteFile("FD.LOG", CrLf(kLog));
     EXPECT_EQ(RunUpdate(closed), 0) << ::testing::PrintToString(closed);
     EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kKept)) << ::testing::PrintToString(closed);
@@ -70,7 +70,7 @@ TEST(StandardDescriptors, AnUpdateWithFewDescriptorsReplacesTheLogWholeOrNotAtAl
   bool replacedOnce = false, failedOnce = false;
   for (rlim_t limit = 4; limit <= 16; ++limit) {
     testing::ScopedTempDir dir;
-    WriteFile("CALLTAB.CFG", testing::FixtureConfig());
+    WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
     WriteFile("fd.log", CrLf(kLog));  // found in other letters: the folder is read
     const int status = RunUpdate({}, limit);
     const std::string errors = ReadFile("ERR");

@@ -18,6 +18,7 @@ namespace calltab {
 namespace {
 
 using testing::AfterBanner;
+using testing::AfterQuestion;
 using testing::CrLf;
 using testing::ReadFile;
 using testing::RunCalltab;
@@ -46,9 +47,9 @@ TEST_F(RewriteTest, ALineOfTwoClassesIsKeptOnce) {
   const testing::RunResult before = RunCalltab("-R -S");
   ASSERT_EQ(before.status, 0);
   for (int run = 0; run < 3; ++run) {
-    const testing::RunResult update = RunCalltab("-R -S -U");
+    const testing::RunResult update = RunCalltab("-R -S -U", testing::kProceed);
     ASSERT_EQ(update.status, 0);
-    EXPECT_EQ(AfterBanner(update), AfterBanner(before)) << "run " << run;
+    EXPECT_EQ(AfterQuestion(update), AfterBanner(before)) << "run " << run;
     EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kDate, kDial, charge, kDate, dial})) << "run " << run;
   }
 }
@@ -66,7 +67,7 @@ TEST_F(RewriteTest, ANameWithACrOrAnLfForgesAndSwallowsNoLine) {
             report.lines.end());
   EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), " Tue 07 Apr 92  X\r$ To 9, 99:59:59, done"),
             report.lines.end());
-  ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+  ASSERT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kDate, kDial, forging, swallowing, kCharge}));
 }
 
@@ -77,7 +78,7 @@ TEST_F(RewriteTest, AKeptLineEndingInACrReadsBackTheSameInAnLfLog) {
   Lay(kDate + "\n" + kDial + "\r\n" + file + "\r\n" + kCharge + "\n");
   const testing::RunResult before = RunCalltab("-R -S");
   ASSERT_EQ(before.status, 0);
-  ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+  ASSERT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), kDate + "\n" + kDial + "\n" + file + "\r\n" + kCharge + "\n");
   EXPECT_EQ(AfterBanner(RunCalltab("-R -S")), AfterBanner(before));
 }
@@ -97,10 +98,10 @@ TEST_F(RewriteTest, AFirstKeptLineDoesNotChangeTheRuleOfTheRewrittenLog) {
         kCharge + c.end);
     const testing::RunResult before = RunCalltab("-R -S");
     ASSERT_EQ(before.status, 0);
-    ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+    ASSERT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
     const std::string rewritten = ReadFile("FD.LOG");
     EXPECT_EQ(AfterBanner(RunCalltab("-R -S")), AfterBanner(before)) << ::testing::PrintToString(rewritten);
-    ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+    ASSERT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
     EXPECT_EQ(ReadFile("FD.LOG"), rewritten);
   }
 }
@@ -180,13 +181,13 @@ TEST_F(RewriteTest, TheRewrittenLogGivesTheSameReportAndASecondUpdateChangesNoth
     WriteFile("FD.LOG", log);
     const testing::RunResult before = RunCalltab("-R -S");
     if (before.status != 0) continue;  // a log whose lines end the run leaves no report
-    const testing::RunResult update = RunCalltab("-R -S -U");
+    const testing::RunResult update = RunCalltab("-R -S -U", testing::kProceed);
     ASSERT_EQ(update.status, 0) << "seed " << seed;
     const std::string rewritten = ReadFile("FD.LOG");
     ASSERT_EQ(AfterBanner(RunCalltab("-R -S")), AfterBanner(before))
         << "seed " << seed << "\n" << ::testing::PrintToString(log.substr(0, 2000)) << "\nrewritten:\n"
         << ::testing::PrintToString(rewritten.substr(0, 2000));
-    ASSERT_EQ(RunCalltab("-R -S -U").status, 0) << "seed " << seed;
+    ASSERT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0) << "seed " << seed;
     ASSERT_EQ(ReadFile("FD.LOG"), rewritten) << "seed " << seed << "\n" << ::testing::PrintToString(log.substr(0, 2000));
   }
 }

@@ -27,6 +27,7 @@ namespace calltab {
 namespace {
 
 using testing::AfterBanner;
+using testing::AfterQuestion;
 using testing::CrLf;
 using testing::FaultyFileSystem;
 using testing::FileCall;
@@ -59,7 +60,7 @@ class UpdateTest : public ::testing::Test {
 
 TEST_F(UpdateTest, PlainUpdateKeepsTheUsedLinesEachUnderItsDateLine) {
   Lay(kLog);
-  auto result = RunCalltab("-R -S -U");
+  auto result = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(result.status, 0);
   // The received line stands under the second date line although its dial line is of the
   // first day: that date line is written before it.
@@ -69,7 +70,7 @@ TEST_F(UpdateTest, PlainUpdateKeepsTheUsedLinesEachUnderItsDateLine) {
 
 TEST_F(UpdateTest, DateLinesBeforeDialAndFileLines) {
   Lay({"~ 10:00:00  Phone +97-1", kD1, "* 09:00:00  Rcvd EARLY.ZIP", kDial, kDial, kDial, kSent});
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   // A dial line before any date line gets the empty line; a file line before the first dial
   // line of its day gets its date line; every dial line gets its own copy.
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({"", "~ 10:00:00  Phone +97-1", kD1, "* 09:00:00  Rcvd EARLY.ZIP",
@@ -89,7 +90,7 @@ TEST_F(UpdateTest, ALogThatIsTheTemporaryFileIsNeverEmptied) {
     WriteFile("CALLTAB.CFG", "LOGFILE " + std::string(name) + "\r\n");
     WriteFile("FDLOG.TMP", CrLf(kLog));
     std::filesystem::create_symlink("FDLOG.TMP", "link.log");
-    auto result = RunCalltab("-R -S -U");
+    auto result = RunCalltab("-R -S -U", testing::kProceed);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines.back(), " Error number  75 ") << name;
     EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf(kLog)) << name;
@@ -102,19 +103,19 @@ TEST_F(UpdateTest, ALogThatIsTheTemporaryFileIsNeverEmptied) {
 TEST_F(UpdateTest, AFileLikeTheWorkFileIsNeverTakenForIt) {
   Lay(kLog);
   WriteFile("Fdlog.Tmp", "the user's own notes\r\n");
-  auto result = RunCalltab("-R -S -U");
+  auto result = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(result.status, 0) << ::testing::PrintToString(result.errors);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
   EXPECT_EQ(ReadFile("Fdlog.Tmp"), "the user's own notes\r\n");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "Fdlog.Tmp"}));
   WriteFile("CALLTAB.CFG", "LOGFILE Fdlog.Tmp\r\n");
-  EXPECT_EQ(RunCalltab("-R -S -U").lines.back(), " Error number  75 ");
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).lines.back(), " Error number  75 ");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG", "Fdlog.Tmp"}));
 }
 
 TEST_F(UpdateTest, EmptyLogIsRewrittenEmpty) {
   Lay({});
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), "");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
 }
@@ -130,7 +131,7 @@ TEST_F(UpdateTest, WithoutTheOptionNothingIsWritten) {
 
 TEST_F(UpdateTest, AFailedScanLeavesTheLogAndTheCollectedLines) {
   Lay({kD1, kDial, kSent, "----------  Wed 08 Apr 92 without comma", "* 10:00:00  Rcvd X.ZIP"});
-  auto result = RunCalltab("-R -S -U");
+  auto result = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(result.lines.back(), " Error number  5 ");
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, "----------  Wed 08 Apr 92 without comma",
                                       "* 10:00:00  Rcvd X.ZIP"}));
@@ -147,7 +148,7 @@ TEST_F(UpdateTest, LinesTheMailerAddsDuringTheRunAreKeptWhole) {
       std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << added;
     }
   };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", files, testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}) + added);
 }
 
@@ -191,7 +192,7 @@ TEST_P(UpdateFaults, LogIsWholeAndTheCollectedLinesRemain) {
     testing::ScopedTempDir reference;
     WriteFile("CALLTAB.CFG", testing::FixtureConfig());
     WriteFile("FD.LOG", CrLf(log));
-    ASSERT_EQ(RunCalltab("-R -S -U").status, 0);
+    ASSERT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
     kept = ReadFile("FD.LOG");
   }
   testing::ScopedTempDir dir;
@@ -199,18 +200,18 @@ TEST_P(UpdateFaults, LogIsWholeAndTheCollectedLinesRemain) {
   WriteFile("FD.LOG", CrLf(log));
   FaultyFileSystem files;
   files.FailAt(fault.call, fault.name, fault.nth, fault.number);
-  auto result = RunCalltab("-R -S -U", files);
+  auto result = RunCalltab("-R -S -U", files, testing::kProceed);
   EXPECT_EQ(result.status, 1);
   if (fault.afterReport) {
     // The report is out whole; only standard error tells of the update that failed.
-    EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));
+    EXPECT_EQ(AfterQuestion(result), AfterBanner(RunCalltab("-R -S")));
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_EQ(result.errors[0].rfind("calltab: ", 0), 0u);
   } else {
     Lines expected = fault.number == 53 ? Lines{"Log file not found."}
                                         : Lines{" Unexpected error has occured.", "",
                                                 " Error number " + NumberLine(fault.number)};
-    Lines after = AfterBanner(result);
+    Lines after = AfterQuestion(result);
     if (after.size() == 3) after[1] = "";
     EXPECT_EQ(after, expected);
   }
@@ -315,7 +316,7 @@ TEST_F(UpdateTest, RewrittenLogGivesTheSameReport) {
     WriteFile("FD.LOG", CrLf(log));
     auto before = RunCalltab("-R -S");
     ASSERT_EQ(before.status, 0) << "seed " << seed << "\n" << CrLf(log);
-    ASSERT_EQ(RunCalltab("-R -S -U").lines, before.lines) << "seed " << seed;
+    ASSERT_EQ(AfterQuestion(RunCalltab("-R -S -U", testing::kProceed)), AfterBanner(before)) << "seed " << seed;
     auto after = RunCalltab("-R -S");
     ASSERT_EQ(after.lines, before.lines) << "seed " << seed << "\n" << CrLf(log) << "\nrewritten:\n"
                                          << ReadFile("FD.LOG");
@@ -333,7 +334,7 @@ TEST_F(UpdateTest, TheCopyBackReadsTheFileThisRunWrote) {
       WriteFile("FDLOG.TMP", "a stranger's file\r\n");
     }
   };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", files, testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
 }
 
@@ -343,10 +344,10 @@ TEST_F(UpdateTest, ALogHeldOpenForWritingIsNotReplaced) {
   Lay(kLog);
   const int mailer = open("FD.LOG", O_WRONLY | O_APPEND);
   ASSERT_GE(mailer, 0);
-  auto result = RunCalltab("-R -S -U");
+  auto result = RunCalltab("-R -S -U", testing::kProceed);
   close(mailer);
   EXPECT_EQ(result.status, 75);
-  EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));  // the report is out
+  EXPECT_EQ(AfterQuestion(result), AfterBanner(RunCalltab("-R -S")));  // the report is out
   // The last line on stderr, after the warnings of the log.
   ASSERT_FALSE(result.errors.empty());
   EXPECT_EQ(result.errors.back(), "calltab: FD.LOG is open for writing by process " + std::to_string(getpid()) + " (" +
@@ -382,7 +383,7 @@ TEST_F(UpdateTest, ALogRotatedOrCutShortDuringTheRunIsLeftAsItIs) {
         c.change();
         std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "+ 00:00:01  A new day\r\n";
       };
-      auto result = RunCalltab("-R -S -U", files);
+      auto result = RunCalltab("-R -S -U", files, testing::kProceed);
       EXPECT_EQ(result.status, 75);
       ASSERT_FALSE(result.errors.empty());
       EXPECT_NE(result.errors.back().find(c.said), std::string::npos) << result.errors.back();
@@ -418,7 +419,7 @@ TEST_F(UpdateTest, ALogWrittenAgainPastTheJudgedEndIsLeftAsItIs) {
       c.change();
       std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << newDay;
     };
-    auto result = RunCalltab("-R -S -U", files);
+    auto result = RunCalltab("-R -S -U", files, testing::kProceed);
     EXPECT_EQ(result.status, 75) << c.said;
     ASSERT_FALSE(result.errors.empty());
     EXPECT_NE(result.errors.back().find(c.said), std::string::npos) << result.errors.back();
@@ -464,7 +465,7 @@ TEST_F(UpdateTest, TheLogsAclAndExtendedAttributesAreKept) {
   }
   struct stat before;
   ASSERT_EQ(stat("FD.LOG", &before), 0);
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
   EXPECT_EQ(Attribute("system.posix_acl_access"), acl);
   EXPECT_EQ(Attribute("user.note"), "keep");
@@ -489,7 +490,7 @@ TEST_F(UpdateTest, AModeOwnerOrAttributeChangedDuringTheRunStays) {
     }
     added = setxattr("FD.LOG", "user.added", "late", 4, 0) == 0;
   };
-  EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", files, testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
   struct stat info;
   ASSERT_EQ(stat("FD.LOG", &info), 0);
@@ -506,7 +507,7 @@ TEST_F(UpdateTest, AModeOwnerOrAttributeChangedDuringTheRunStays) {
 /// standard error `lastError`.
 void ExpectEndAfterTheReport(const testing::RunResult& result, int status, const std::string& lastError) {
   EXPECT_EQ(result.status, status);
-  EXPECT_EQ(AfterBanner(result), AfterBanner(RunCalltab("-R -S")));
+  EXPECT_EQ(AfterQuestion(result), AfterBanner(RunCalltab("-R -S")));
   ASSERT_FALSE(result.errors.empty());
   EXPECT_EQ(result.errors.back(), lastError);
 }
@@ -525,7 +526,7 @@ TEST_F(UpdateTest, AFailureAfterTheRenameSaysThatTheLogWasReplaced) {
       throw ProgramError(kDeviceError, "FD.LOG: Input/output error");
     }
   };
-  ExpectEndAfterTheReport(RunCalltab("-R -S -U", files), 1,
+  ExpectEndAfterTheReport(RunCalltab("-R -S -U", files, testing::kProceed), 1,
                           "calltab: FD.LOG was replaced, but the lines written to the old file meanwhile were not all "
                           "carried over: FD.LOG: Input/output error");
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
@@ -550,13 +551,13 @@ TEST_F(UpdateTest, WithoutLeasesAnUpdateWaitsForTheMailerToBeStopped) {
   Lay(kLog);
   RefusedLeases none(EINVAL);
   host::PosixFileSystem files(none);
-  ExpectEndAfterTheReport(RunCalltab("-R -S -U", files), 75,
+  ExpectEndAfterTheReport(RunCalltab("-R -S -U", files, testing::kProceed), 75,
                           "calltab: FD.LOG: its file system gives no leases, so a line the mailer writes while the log "
                           "is replaced could be lost; stop the mailer and run -U --mailer-stopped");
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kLog));
   EXPECT_EQ(ReadFile("FDLOG.TMP"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
   const Lines warnings = RunCalltab("-R -S").errors;  // of the log's lines: the option itself warns of nothing
-  auto stopped = RunCalltab("-R -S -U --mailer-stopped", files);
+  auto stopped = RunCalltab("-R -S -U --mailer-stopped", files, testing::kProceed);
   EXPECT_EQ(stopped.status, 0);
   EXPECT_EQ(stopped.errors, warnings);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2}));
@@ -570,7 +571,7 @@ TEST_F(UpdateTest, ANewFileHeldOpenElsewhereIsNoFileSystemWithoutLeases) {
   Lay(kLog);
   RefusedLeases busy(EAGAIN);
   host::PosixFileSystem files(busy);
-  const auto result = RunCalltab("-R -S -U", files);
+  const auto result = RunCalltab("-R -S -U", files, testing::kProceed);
   EXPECT_EQ(result.status, 75);
   ASSERT_FALSE(result.errors.empty());
   const std::string& said = result.errors.back();
@@ -595,7 +596,7 @@ TEST_F(UpdateTest, AMountedLogIsNotRewritten) {
       std::filesystem::create_directory("dosemu");
       WriteFile("dosemu/FD.LOG", "");
       if (mount("fd.log", "dosemu/FD.LOG", nullptr, MS_BIND, nullptr) != 0) _exit(78);
-      auto result = RunCalltab("-R -S -U");
+      auto result = RunCalltab("-R -S -U", testing::kProceed);
       const bool said = !result.errors.empty() && result.errors.back().find("is mounted as a file of its own at ") != std::string::npos;
       if (result.status != 75 || !said || ReadFile("fd.log") != CrLf(kLog)) _exit(10 + i);
       umount("dosemu/FD.LOG");
@@ -613,8 +614,10 @@ TEST_F(UpdateTest, AMountedLogIsNotRewritten) {
 TEST_F(UpdateTest, ALogWithTwoNamesIsRefused) {
   Lay(kLog);
   std::filesystem::create_hard_link("FD.LOG", "MAILER.LOG");
-  auto result = RunCalltab("-R -S -U");
+  auto result = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(result.status, 75);
+  // What to do takes the place of the request to report the error.
+  EXPECT_EQ(result.lines.end()[-2], " The log has other names (hard links): remove them, or run without -U.");
   EXPECT_EQ(result.lines.back(), " Error number  75 ");
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_EQ(result.errors[0], "calltab: FD.LOG has 2 names (hard links): a new file would take the place of one of "
@@ -631,7 +634,7 @@ TEST_F(UpdateTest, ALogGivenASecondNameDuringTheRunIsNotReplaced) {
   files.beforeCall = [&](FileCall call, std::string_view) {
     if (call == FileCall::kCommit) std::filesystem::create_hard_link("FD.LOG", "MAILER.LOG");
   };
-  auto result = RunCalltab("-R -S -U", files);
+  auto result = RunCalltab("-R -S -U", files, testing::kProceed);
   EXPECT_EQ(result.status, 75);
   ASSERT_FALSE(result.errors.empty());
   EXPECT_EQ(result.errors.back(), "calltab: FD.LOG has 2 names (hard links): a new file would take the place of one of "
@@ -650,7 +653,7 @@ TEST_F(UpdateTest, ALogWhoseOwnerCannotBeKeptIsRefused) {
   const pid_t child = fork();
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-    _exit(RunCalltab("-R -S -U").status);
+    _exit(RunCalltab("-R -S -U", testing::kProceed).status);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -670,7 +673,7 @@ TEST_F(UpdateTest, ACtrlZInsideTheLogEndsNothing) {
   auto report = RunCalltab("-R -S");
   EXPECT_EQ(report.status, 0);
   EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), " Tue 07 Apr 92  EVIL\x1aNAME.ZIP"), report.lines.end());
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, evil, kCharge, kD2, kLate, kCharge2}));
 }
 
@@ -694,7 +697,7 @@ TEST_F(UpdateTest, TheEndOfFileMarkAndWhatFollowsItAreCarriedWhole) {
     files.beforeCall = [&](FileCall call, std::string_view) {
       if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << c.appended;
     };
-    EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+    EXPECT_EQ(RunCalltab("-R -S -U", files, testing::kProceed).status, 0);
     Lines kept = {kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2};
     kept.insert(kept.end(), c.dateLine.begin(), c.dateLine.end());
     EXPECT_EQ(ReadFile("FD.LOG"), CrLf(kept) + c.tail + c.appended);
@@ -718,7 +721,7 @@ TEST_F(UpdateTest, AnLfThatComesAfterTheLastCrBelongsToItsLineEnd) {
     files.beforeCall = [&](FileCall call, std::string_view) {
       if (call == FileCall::kCommit) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << late;
     };
-    EXPECT_EQ(RunCalltab("-R -S -U", files).status, 0);
+    EXPECT_EQ(RunCalltab("-R -S -U", files, testing::kProceed).status, 0);
     EXPECT_EQ(ReadFile("FD.LOG"), kD1 + "\r" + kDial + "\r\n" + kCharge + "\r\n" + late.substr(1));
     EXPECT_EQ(AfterBanner(RunCalltab("-R -S")), report);
   }
@@ -733,7 +736,7 @@ TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {
   files.beforeCall = [&](FileCall call, std::string_view) {
     if (call == FileCall::kCreateReplacement) std::ofstream("FD.LOG", std::ios::binary | std::ios::app) << "T\r\n";
   };
-  auto result = RunCalltab("-R -S -U", files);
+  auto result = RunCalltab("-R -S -U", files, testing::kProceed);
   EXPECT_EQ(result.status, 0);
   for (const std::string& line : result.lines) EXPECT_EQ(line.find("HALF"), std::string::npos) << line;
   EXPECT_EQ(ReadFile("FD.LOG"), CrLf({kD1, kDial, kSent, kCharge, kD2, kLate, kCharge2, kD1}) + "* 14:03:40  Sent HALF.TXT\r\n");
@@ -749,10 +752,11 @@ TEST_F(UpdateTest, AnUnendedLastLineIsCarriedWhole) {
 TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
   WriteFile("CALLTAB.CFG", testing::FixtureConfig());
   ASSERT_EQ(mkfifo("FD.LOG", 0644), 0);
-  auto update = RunCalltab("-R -S -U");
+  auto update = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(update.status, 1);
   ASSERT_FALSE(update.errors.empty());
   EXPECT_EQ(update.errors.back(), "calltab: FD.LOG: not a regular file; only a regular file is rewritten");
+  EXPECT_EQ(update.lines.end()[-2], " FD.LOG is a device or a pipe, which -U never rewrites: run without -U.");
   EXPECT_EQ(ListFolder("."), (Lines{"CALLTAB.CFG", "FD.LOG"}));
   // A report run reads what a writer puts into the FIFO.
   std::thread writer([] { WriteFile("FD.LOG", CrLf({kD1, kDial, kCharge})); });
@@ -763,7 +767,7 @@ TEST_F(UpdateTest, SpecialFilesAreReadButNeverRewritten) {
   if (geteuid() != 0) GTEST_SKIP() << "making a device takes root";
   std::filesystem::remove("FD.LOG");
   ASSERT_EQ(mknod("FD.LOG", S_IFCHR | 0666, makedev(1, 3)), 0);  // another /dev/null
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 1);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 1);
   struct stat info;
   ASSERT_EQ(stat("FD.LOG", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -777,20 +781,21 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   const std::string before = ReadFile("FD.LOG");
   host::PosixFileSystem files;
   std::unique_ptr<host::UpdateLock> first = files.LockForUpdate("FD.LOG");
-  auto second = RunCalltab("-R -S -U");
+  auto second = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(second.status, 75);
   ASSERT_FALSE(second.errors.empty());
   EXPECT_EQ(second.errors.back(), "calltab: FD.LOG is being rewritten by another calltab run");
+  EXPECT_EQ(second.lines.end()[-2], " Another calltab run is rewriting the log: let it finish, then run again.");
   EXPECT_EQ(ReadFile("FD.LOG"), before);
   EXPECT_EQ(ReadFile("FDLOG.TMP"), "the first run's lines\r\n");
   // From another folder, through the log's own folder.
   std::filesystem::create_directory("other");
   WriteFile("other/CALLTAB.CFG", "LOGFILE ..\\FD.LOG\r\n");
   std::filesystem::current_path("other");
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 75);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 75);
   std::filesystem::current_path("..");
   first.reset();
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
 }
 
 // A run killed with SIGKILL leaves its replacement behind; the next update run of the log
@@ -804,7 +809,7 @@ TEST_F(UpdateTest, TheNextUpdateRemovesWhatAKilledRunLeft) {
   const std::string alive = ".FD.LOG.calltab-" + std::to_string(getpid()) + "-7";
   WriteFile(leftover, "half a log");
   WriteFile(alive, "another run's");
-  EXPECT_EQ(RunCalltab("-R -S -U").status, 0);
+  EXPECT_EQ(RunCalltab("-R -S -U", testing::kProceed).status, 0);
   EXPECT_EQ(ListFolder("."), (Lines{alive, "CALLTAB.CFG", "FD.LOG"}));
 }
 
@@ -819,9 +824,10 @@ TEST_F(UpdateTest, ALogItsUserMayNotWriteStays) {
   pid_t pid = fork();
   if (pid == 0) {
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
-    auto result = RunCalltab("-R -S -U");
+    auto result = RunCalltab("-R -S -U", testing::kProceed);
     const bool said = !result.errors.empty() &&
-                      result.errors.back() == "calltab: FD.LOG: this user may not write it, so it is not rewritten";
+                      result.errors.back() == "calltab: FD.LOG: this user may not write it, so it is not rewritten" &&
+                      result.lines.end()[-2] == " This user may not write FD.LOG or its folder: grant the right (chmod).";
     _exit(result.status == 1 && said ? 0 : 3);
   }
   int status = 0;

@@ -14,9 +14,9 @@ TEST(MemoryFileSystem, RunsAnUpdateAsTheDiskDoes) {
   files.files["CALLTAB.CFG"] = FixtureConfig();
   files.files["FD.LOG"] = CrLf({"----------  Tue 07 Apr 92, x", "+ other", "~ 14:02:33  Phone +99-555-0100",
                                 "$ 14:05:12  To 99-555-0100, 2:37, done"});
-  auto result = RunCalltab("-r -s -u", files);
+  auto result = RunCalltab("-r -s -u", files, kProceed);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.lines.at(6).substr(68), "   0.45");
+  EXPECT_EQ(AfterQuestion(result).at(2).substr(68), "   0.45");
   EXPECT_EQ(files.files.at("FD.LOG"), CrLf({"----------  Tue 07 Apr 92, x", "~ 14:02:33  Phone +99-555-0100",
                                             "$ 14:05:12  To 99-555-0100, 2:37, done"}));
   EXPECT_EQ(files.files.count("FDLOG.TMP"), 0u);

@@ -196,6 +196,18 @@ std::vector<std::string> AfterBanner(const RunResult& result) {
   return std::vector<std::string>(result.lines.begin() + 4, result.lines.end());
 }
 
+std::vector<std::string> AfterQuestion(const RunResult& result) {
+  std::vector<std::string> lines = AfterBanner(result);
+  const std::vector<std::string> question = {
+      "", "You are going to loose loginfo.",
+      "To prevent loosing loginfo, start CALLTAB only with the parameters -R -S -U", "", "Proceed anyway (Y/N) ?", ""};
+  if (lines.size() < question.size() || !std::equal(question.begin(), question.end(), lines.begin())) {
+    lines.insert(lines.begin(), "(the update's question was not asked)");
+    return lines;
+  }
+  return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(question.size()), lines.end());
+}
+
 }  // namespace calltab::testing
 
 namespace calltab::testing {
@@ -219,9 +231,11 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-std::string FixtureConfig() {
-  std::vector<std::string> lines = {"LOGFILE FD.LOG", "TIC 0.15", "DELAY 10", "EXCLUDE .PKT",
-                                    "ZONE REGION", "NUM 99-555", "NUM 99-556"};
+namespace {
+std::string Fixture(bool exclude) {
+  std::vector<std::string> lines = {"LOGFILE FD.LOG", "TIC 0.15", "DELAY 10"};
+  if (exclude) lines.push_back("EXCLUDE .PKT");
+  lines.insert(lines.end(), {"ZONE REGION", "NUM 99-555", "NUM 99-556"});
   for (const char* day : {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}) {
     lines.push_back(std::string(day) + " 28800 64800 240 60");
   }
@@ -232,5 +246,9 @@ std::string FixtureConfig() {
   lines.push_back("END");
   return CrLf(lines);
 }
+}  // namespace
+
+std::string FixtureConfig() { return Fixture(true); }
+std::string FixtureConfigWithoutExclude() { return Fixture(false); }
 
 }  // namespace calltab::testing

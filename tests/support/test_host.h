@@ -130,6 +130,10 @@ struct RunResult {
   std::vector<std::string> errors;  // standard error
 };
 
+/// The keys that answer the update's question with Y: -R -S -U asks it too over FixtureConfig,
+/// whose EXCLUDE line hides file lines from the rewritten log.
+inline const std::vector<std::string> kProceed = {"Y"};
+
 /// Runs CALLTAB with the given command line in the current directory.
 RunResult RunCalltab(const std::string& commandLine, host::FileSystem& files,
                      std::vector<std::string> keys = {}, std::string today = "02-02-1990");
@@ -138,6 +142,9 @@ RunResult RunCalltab(const std::string& commandLine, std::vector<std::string> ke
 
 /// The lines printed after the four banner lines.
 std::vector<std::string> AfterBanner(const RunResult& result);
+/// The lines printed after the banner and the update's question that the run answered; a run
+/// that did not ask gives a first line that says so, which no expectation holds.
+std::vector<std::string> AfterQuestion(const RunResult& result);
 
 }  // namespace calltab::testing
 
@@ -184,5 +191,8 @@ std::string CrLf(const std::vector<std::string>& lines);
 /// EXCLUDE .PKT, zone REGION (99-555, 99-556: 60 s from 08:00 to 18:00, else 240 s) and zone
 /// LONGDIST (98: 20 s inside, 60 s outside), tariffs for every weekday.
 std::string FixtureConfig();
+/// FixtureConfig without its EXCLUDE line: -R -S -U asks nothing over it, for the runs that
+/// have no keyboard to answer with.
+std::string FixtureConfigWithoutExclude();
 
 }  // namespace calltab::testing
