@@ -119,9 +119,13 @@ void PrintGroup(std::string_view type, std::string_view key, const CallGroup& gr
 void PrintJson(const PrinterInput& run, host::Console& out) {
   const Settings& settings = run.settings;
   const ScanFindings& findings = run.findings;
-  PrintInParts(findings.Calls, run.parts, out, AddJsonCall);
-  PrintFileLines("received", findings.Received, run.parts, out);
-  PrintFileLines("sent", findings.Sent, run.parts, out);
+  // A line names its fields, which makes it up to three times as long as its CSV row: its
+  // parts hold a third of the blocks, so that the text in flight is no more than the CSV's.
+  PartOptions parts = run.parts;
+  parts.blocksPerPart = std::max<std::size_t>(1, run.parts.blocksPerPart / 3);
+  PrintInParts(findings.Calls, parts, out, AddJsonCall);
+  PrintFileLines("received", findings.Received, parts, out);
+  PrintFileLines("sent", findings.Sent, parts, out);
   std::string buffer;
   if (settings.Summaries) {
     const Summaries& sums = run.summaries;
