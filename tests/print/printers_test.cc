@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,14 +53,14 @@ TEST(Printers, TheScanKeepsWhatTheWantedPrintersPrint) {
 TEST(Printers, TheCsvTableAndTheJsonLinesOwnStdoutWhereverTheirWordStands) {
   EXPECT_FALSE(StdoutOwned(Options("-R -S -SUM")));
   for (const std::string word : {"CSV", "JSON"}) {
-    for (const std::string line : {"-W", "-X0 -W", "-I -W", "-W -VERSION", "-99999999999 -W"}) {
-      const std::string asked = std::regex_replace(line, std::regex("W"), word);
-      EXPECT_TRUE(StdoutOwned(Options(asked))) << asked;
+    const std::string asked = "-" + word;
+    for (const std::string& line : {asked, "-X0 " + asked, "-I " + asked, asked + " -VERSION", "-99999999999 " + asked}) {
+      EXPECT_TRUE(StdoutOwned(Options(line))) << line;
     }
     const Printer* printer = PrinterOfWord(word);
     ASSERT_NE(printer, nullptr) << word;
     EXPECT_TRUE(printer->ownsStdout);
-    EXPECT_TRUE(Options("-" + word).*printer->flag) << word;
+    EXPECT_TRUE(Options(asked).*printer->flag) << word;
   }
   EXPECT_FALSE(Options("-CSV").Json);
   EXPECT_FALSE(Options("-JSON").Csv);
