@@ -2,9 +2,9 @@
 # Peak memory of calltab -X1 on logs that hold no ordinary lines: 1 GiB of zero bytes, 256 MiB
 # of LF CR pairs, 256 MiB of one line without a line end (and the same line behind a CR LF,
 # read by the DOS rule); and of the printers on a line of 256 MiB whose text printed lines
-# show: -R -S on a date line's date text over 8 received files, -CSV -R on a received
-# file's name of double quotes (each doubled in its cell). The bound is twice the longest line
-# and 96 MiB. The logs are written to $TMPDIR/calltab-memory/ and kept.
+# show: -R -S on a date line's date text over 8 received files, -CSV -R and -JSON -R on a
+# received file's name of double quotes (each doubled in its cell, escaped in its string).
+# The bound is twice the longest line and 96 MiB. The logs are written to $TMPDIR/calltab-memory/ and kept.
 # Usage: bench/memory.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +31,8 @@ make_case long-date-text sh -c 'printf -- "----------  Tue 07 Apr 92"; head -c 2
   printf ", FD\r\n"; for i in 1 2 3 4 5 6 7 8; do printf "* 14:06:00  Rcvd F%s\r\n" "$i"; done'
 make_case long-name sh -c 'printf -- "----------  Tue 07 Apr 92, FD\r\n* 14:06:00  Rcvd ";
   head -c 268435456 /dev/zero | tr "\0" "\""; printf "\r\n"'
-for run in zeros:-X1 lf-cr-pairs:-X1 one-line:-X1 one-line-after-cr-lf:-X1 "long-date-text:-R -S" "long-name:-CSV -R"; do
+for run in zeros:-X1 lf-cr-pairs:-X1 one-line:-X1 one-line-after-cr-lf:-X1 "long-date-text:-R -S" "long-name:-CSV -R" \
+  "long-name:-JSON -R"; do
   name=${run%%:*}
   dir="$root/$name"
   # shellcheck disable=SC2086

@@ -2,7 +2,7 @@
 # Times calltab against a plain pass over the same generated log.
 # Usage: bench/run.sh [SIZE_MIB...]   (default 1024; RUNS=5 runs of each command)
 # Builds calltab and the log generator in build/ first. For each size it prints the median
-# wall time of: calltab -X1; calltab -R -S, -R -S -SUM and -CSV -R -S (output to /dev/null); wc -l; an awk script that
+# wall time of: calltab -X1; calltab -R -S, -R -S -SUM, -CSV -R -S and -JSON -R -S (output to /dev/null); wc -l; an awk script that
 # sums the durations of the charge lines; the ratios to wc -l, and calltab's peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,11 +43,13 @@ for size in "${sizes[@]}"; do
   read -r rs_us rs_kb < <(measure "$calltab" -R -S)
   read -r sum_us sum_kb < <(measure "$calltab" -R -S -SUM)
   read -r csv_us csv_kb < <(measure "$calltab" -CSV -R -S)
+  read -r json_us json_kb < <(measure "$calltab" -JSON -R -S)
   read -r awk_us awk_kb < <(measure awk "$awk_script" FD.LOG)
   cd - >/dev/null
   echo "log of $size MiB ($(stat -c %s "$work/FD.LOG") bytes), median of $runs runs:"
   for row in "wc -l:$wc_us:$wc_kb" "calltab -X1:$x1_us:$x1_kb" "calltab -R -S:$rs_us:$rs_kb" \
-             "calltab -R -S -SUM:$sum_us:$sum_kb" "calltab -CSV -R -S:$csv_us:$csv_kb" "awk durations:$awk_us:$awk_kb"; do
+             "calltab -R -S -SUM:$sum_us:$sum_kb" "calltab -CSV -R -S:$csv_us:$csv_kb" \
+             "calltab -JSON -R -S:$json_us:$json_kb" "awk durations:$awk_us:$awk_kb"; do
     IFS=: read -r name us kb <<<"$row"
     awk -v n="$name" -v us="$us" -v wc="$wc_us" -v rs="$rs_us" -v kb="$kb" \
       'BEGIN { printf "  %-19s %8.3f s  %6.2f x wc -l  %5.2f x -R -S  peak %7.1f MiB\n", n, us / 1e6, us / wc, us / rs, kb / 1024 }'

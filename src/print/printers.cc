@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "print/csv.h"
+#include "print/json.h"
 #include "print/report.h"
 #include "print/summaries.h"
 #include "print/summary_tables.h"
@@ -13,6 +14,13 @@ namespace calltab {
 namespace {
 
 using Options = const CommandLineSettings&;
+
+/// What an output of every call prints (the CSV table, the JSON lines): the calls whatever -X0
+/// and -X1 say, those of no zone too but with -Z, whose table is that of one zone, which a call
+/// of no zone is not of; and the files of the lists that are asked for.
+RecordsKept RecordsOfEveryCall(Options o) {
+  return RecordsKept{.calls = true, .unpriced = o.ZoneFilter.empty(), .received = o.ShowReceived, .sent = o.ShowSent};
+}
 
 /// One row a printer. A call table is printed when costs are; its lines need the priced calls.
 constexpr Printer kPrinters[] = {
@@ -28,16 +36,18 @@ constexpr Printer kPrinters[] = {
     {.wanted = [](Options o) { return o.ShowSent; },
      .needs = [](Options) { return RecordsKept{.sent = true}; },
      .print = PrintSentList},
-    // With -Z the CSV table is that of one zone, which a call of no zone is not of. It lists
-    // the files of the lists that are asked for.
     {.wanted = [](Options o) { return o.Csv; },
-     .needs = [](Options o) {
-       return RecordsKept{.calls = true, .unpriced = o.ZoneFilter.empty(), .received = o.ShowReceived, .sent = o.ShowSent};
-     },
+     .needs = RecordsOfEveryCall,
      .ownsStdout = true,
      .word = "CSV",
      .flag = &CommandLineSettings::Csv,
      .print = PrintCsv},
+    {.wanted = [](Options o) { return o.Json; },
+     .needs = RecordsOfEveryCall,
+     .ownsStdout = true,
+     .word = "JSON",
+     .flag = &CommandLineSettings::Json,
+     .print = PrintJson},
 };
 
 // A printer that owns stdout is asked for by its word, which sets its flag: the console's stream

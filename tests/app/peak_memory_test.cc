@@ -1,7 +1,7 @@
 // The memory a run takes with long lines: at most twice the longest line and a fixed 96 MiB,
-// for every option set, an update and the CSV table included, whether the line is one the scan
-// holds or one whose text every printed line under it shows. Measured on the real binary, read
-// in stretches on several threads as a large log is.
+// for every option set, an update, the CSV table and the JSON lines included, whether the line
+// is one the scan holds or one whose text every printed line under it shows. Measured on the
+// real binary, read in stretches on several threads as a large log is.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -62,7 +62,8 @@ std::vector<std::string> LongDateText() {
   return lines;
 }
 
-/// A received file's long name, and a sent one of double quotes only, which a CSV cell doubles.
+/// A received file's long name, and a sent one of double quotes only, which a CSV cell doubles
+/// and a JSON string escapes.
 std::vector<std::string> LongNames() {
   return {"* 14:06:00  Rcvd " + std::string(kLine, 'N'), "* 14:06:01  Sent " + std::string(kLine, '"')};
 }
@@ -78,7 +79,8 @@ TEST_P(PeakMemory, AtMostTwiceTheLongestLineAndAFixedPart) {
   testing::ScopedTempDir dir;
   testing::WriteFile("CALLTAB.CFG", testing::FixtureConfigWithoutExclude());
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-X1"}, {"-R", "-S"}, {"-CSV", "-R"}, {"-CSV", "-R", "-S", "-SUM"}, {"-R", "-S", "-U"}}) {
+           {"-X1"}, {"-R", "-S"}, {"-CSV", "-R"}, {"-CSV", "-R", "-S", "-SUM"}, {"-JSON", "-R", "-S", "-SUM"},
+           {"-R", "-S", "-U"}}) {
     // Made anew for each run and dropped before it: the peak of a forked child counts the
     // memory of the test at the fork.
     testing::WriteFile("FD.LOG", LogAround(GetParam().make()));

@@ -84,10 +84,12 @@ class TextPartsTest : public ::testing::Test {
     return testing::ReadFile(dir.path() / "out.txt");
   }
 
-  /// What the report and then the CSV table write to a console on a terminal or elsewhere.
+  /// What the report, the CSV table and the JSON lines write to a console on a terminal or
+  /// elsewhere.
   std::string Printed(const PartOptions& parts, bool terminal) {
     Settings settings = settings_;
     settings.Csv = true;
+    settings.Json = true;
     return Written(terminal, [&](host::Console& console) { PrintOutputs(settings, findings_, console, console, parts); });
   }
 
