@@ -72,6 +72,13 @@ struct CommandLineSettings {
   /// --mailer-stopped: nothing writes the log while -U replaces it, so a file system without
   /// leases, which cannot keep a writer waiting, does not stop the update.
   bool MailerStopped = false;
+  /// -q, --quiet: no banner.
+  bool Quiet = false;
+  /// --config: the tariff file, when it is not CALLTAB.CFG of the current folder; a LOGFILE
+  /// that names no folder from the root is then read from this file's folder.
+  std::string ConfigFile;
+  /// --log: the log, instead of the one that LOGFILE names.
+  std::string LogFile;
 };
 
 /// The keys of CALLTAB.CFG.
@@ -88,6 +95,9 @@ struct ConfigSettings {
   /// otherwise): the zone lookup is indexed from it.
   PrefixTrie PrefixNodes;
   std::vector<std::string> ExcludeList;
+  /// The work file of an update: FDLOG.TMP of the current folder, or beside the log when
+  /// --config or --log names the files.
+  std::string WorkFileName = "FDLOG.TMP";
 };
 
 struct Settings : CommandLineSettings, ConfigSettings {};
