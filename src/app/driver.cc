@@ -44,7 +44,7 @@ std::optional<std::string> SlipOfZone(const CommandLineSettings& options, const 
   if (options.ZoneFilter.empty()) return std::nullopt;
   std::string names;
   for (const ZoneTariff& zone : tariff.Zones) {
-    const std::string name(FetchField(zone.ZoneName));
+    const std::string name(TrimSpaces(FetchField(zone.ZoneName)));
     if (ZoneSelected(name, options.ZoneFilter)) return std::nullopt;
     if (names.find(" " + name + ",") == std::string::npos) names += " " + name + ",";
   }
@@ -77,9 +77,8 @@ void PrintAll(const Lines& lines, host::Console& console) {
   for (std::string_view line : lines) console.WriteLine(line);
 }
 
-/// Ends a run at a slip: its warnings, then the slip's line with the pointer to --help.
-int Slipped(const std::string& slip, const Warnings& warnings, host::Console& diagnostics) {
-  for (const std::string& warning : warnings.lines()) diagnostics.WriteLine("calltab: " + warning);
+/// Ends a run at a slip: the slip's line alone, with the pointer to --help.
+int Slipped(const std::string& slip, host::Console& diagnostics) {
   diagnostics.WriteLine("calltab: " + slip + ". Try 'calltab --help'.");
   diagnostics.Flush();
   return kExitSlip;
@@ -102,7 +101,7 @@ int RunProgram(host::Host& stdHost) {
   Warnings warnings;
   CommandLine line = ReadCommandLine(stdHost.arguments, stdHost.clock, warnings);
   if (!line.slip) line.slip = SlipOfTheLog(line.settings, stdHost.files);
-  if (line.slip) return Slipped(*line.slip, warnings, stdHost.diagnostics);
+  if (line.slip) return Slipped(*line.slip, stdHost.diagnostics);
   // When a printer owns stdout (the CSV table of -CSV), it carries that alone, and every
   // console line goes to stderr.
   host::Host host{StdoutOwned(line.settings) ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
@@ -119,12 +118,13 @@ int RunProgram(host::Host& stdHost) {
     }
     if (tariff) {
       if (std::optional<std::string> slip = SlipOfZone(line.settings, *tariff)) {
-        return Slipped(*slip, warnings, stdHost.diagnostics);
+        return Slipped(*slip, stdHost.diagnostics);
       }
     }
   }
   bool reportOut = false;  // from here on the console holds the whole report
   bool heldBack = false;   // an update that a lost report kept from replacing the log
+  std::string keptIn;      // where its kept lines are then
   int status = 0;
   std::string failure;  // the diagnostic of the end of the run, after the warnings
   try {
@@ -154,6 +154,7 @@ int RunProgram(host::Host& stdHost) {
           // The update commits last, and only when standard output took the whole report: a
           // report that was lost leaves the log as it was, and FDLOG.TMP with the kept lines.
           heldBack = run->update && stdHost.console.WriteError() != 0;
+          if (heldBack) keptIn = run->update->name();
           if (run->update && !heldBack) {
             FinishUpdate(*run->update, settings.LogFileName, host.files, scanned,
                          settings.MailerStopped ? host::Appenders::kStopped : host::Appenders::kMayWrite);
@@ -182,7 +183,7 @@ int RunProgram(host::Host& stdHost) {
     // The report, or a message, is lost: the run did not do what it was asked, and an update
     // left the log as it was.
     host.diagnostics.WriteLine(std::string("calltab: standard output: ") + std::strerror(error) +
-                               (heldBack ? "; the log is left as it was, its kept lines in FDLOG.TMP" : ""));
+                               (heldBack ? "; the log is left as it was, its kept lines in " + keptIn : ""));
     status = 1;
   }
   host.diagnostics.Flush();
