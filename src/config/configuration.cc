@@ -84,9 +84,8 @@ void PlaceLog(ConfigSettings& config, std::string_view configFile, std::string_v
       (name.size() >= 2 && name[1] == ':')) {
     return;
   }
-  const std::string folder(configFile.substr(0, slash + 1));
-  config.LogFileName = folder + config.LogFileName;
-  if (!config.LogFileWritten.empty()) config.LogFileWritten = folder + config.LogFileWritten;
+  // The messages and -CHECK keep naming the log as CALLTAB.CFG writes it.
+  config.LogFileName = std::string(configFile.substr(0, slash + 1)) + config.LogFileName;
 }
 
 }  // namespace calltab
