@@ -186,7 +186,13 @@ void Reader::ApplyLong(const Option& option, const std::string& shown, std::stri
     }
     case ValueKind::kCount:
       if (!WrittenWithDigits(value)) Stop(shown + "=" + std::string(value) + " is no number of days; write " + shown + "=7");
-      DayCount(static_cast<long double>(NumericValue(value)), shown + "=" + std::string(value));
+      try {
+        DayCount(static_cast<long double>(NumericValue(value)), shown + "=" + std::string(value));
+      } catch (ProgramError& error) {
+        error.SetFile("the command line");
+        error.SetDiagnosticIfNone("the day count " + std::string(value) + " is too large");
+        throw;
+      }
       return;
     case ValueKind::kName:
       // Taken whole: a name with a "-" in it is one name.
@@ -368,9 +374,8 @@ std::optional<std::string> OutputsThatExclude(const CommandLineSettings& options
 CommandLine ReadCommandLine(std::span<const std::string> arguments, host::Clock& clock, Warnings& warnings) {
   CommandLine line;
   Reader reader(line, clock, warnings);
-  std::vector<std::string> words;
   try {
-    words = reader.ReadLongOptions(arguments);
+    const std::vector<std::string> words = reader.ReadLongOptions(arguments);
     if (line.request == Request::kRun) {
       reader.ReadWords(words);
       if (line.request == Request::kRun) reader.CheckWhole();
@@ -381,15 +386,27 @@ CommandLine ReadCommandLine(std::span<const std::string> arguments, host::Clock&
     line.slip = slip.what;
   }
   // A printer that owns stdout is known before the banner, which then goes to stderr, however
-  // the reading ended.
-  const TokenList all = CommandWords([&] {
-    std::string text;
-    for (const std::string& w : words) text += " " + w;
-    return text;
-  }());
-  for (std::int64_t j = 1; j <= all.count(); ++j) {
-    const Printer* printer = PrinterOfWord(all[j]);
-    if (printer != nullptr && printer->ownsStdout) line.settings.*printer->flag = true;
+  // the reading ended: by its long option, or by its word among the original words (a long
+  // option's value is none of them).
+  bool ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string words = arguments[i];
+    if (!ended && words == "--") {
+      ended = true;
+      continue;
+    }
+    if (!ended && words.starts_with("--")) {
+      const std::size_t equals = words.find('=');
+      const Option* option = OptionOfLongName(words.substr(2, equals == std::string::npos ? equals : equals - 2));
+      if (option != nullptr && option->value != ValueKind::kNone && equals == std::string::npos) ++i;
+      if (option == nullptr || option->id != OptionId::kPrinter) continue;
+      words = option->words[0];
+    }
+    const TokenList all = CommandWords(words);
+    for (std::int64_t j = 1; j <= all.count(); ++j) {
+      const Printer* printer = PrinterOfWord(all[j]);
+      if (printer != nullptr && printer->ownsStdout) line.settings.*printer->flag = true;
+    }
   }
   return line;
 }

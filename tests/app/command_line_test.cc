@@ -252,6 +252,14 @@ TEST(ParseCommandLine, LongOptionsTakeTheirValuesWhole) {
   EXPECT_EQ(spaced.settings.LogFile, "my logs/fd.log");
   EXPECT_EQ(spaced.settings.ZoneFilter, "-R");
   EXPECT_FALSE(spaced.settings.ShowReceived);
+  // Nor is a value a printer's word, which would choose the console's stream.
+  for (const std::vector<std::string>& values :
+       {std::vector<std::string>{"--log", "csv.log"}, {"--zone=CSV"}, {"--zone", "csv"}, {"--config", "/x/csv/C.CFG"}}) {
+    const CommandLine read = ReadCommandLine(values, clock, warnings);
+    EXPECT_FALSE(read.slip) << values[0];
+    EXPECT_FALSE(read.settings.Csv) << ::testing::PrintToString(values);
+  }
+  EXPECT_TRUE(ReadCommandLine(std::vector<std::string>{"--csv"}, clock, warnings).settings.Csv);
   EXPECT_TRUE(warnings.empty());
 }
 
@@ -302,14 +310,18 @@ TEST(ParseCommandLine, DatesThatCouldBeReadMonthFirstAreWarnedOf) {
 }
 
 TEST(ParseCommandLine, DayCountsTooLargeGiveErrorSixAndEndTheReading) {
-  FixedClock clock;
-  Warnings warnings;
-  const CommandLine read = ReadCommandLine("-99999999999 -S -CSV", clock, warnings);
-  ASSERT_TRUE(read.error);
-  EXPECT_EQ(read.error->number(), 6);
-  EXPECT_FALSE(read.settings.ShowSent);  // not read
-  EXPECT_TRUE(read.settings.Csv);        // the console is chosen all the same
-  EXPECT_EQ(read.request, Request::kRun);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-99999999999", "-S", "-CSV"}, {"--days=99999999999", "-S", "-CSV"}}) {
+    FixedClock clock;
+    Warnings warnings;
+    const CommandLine read = ReadCommandLine(arguments, clock, warnings);
+    ASSERT_TRUE(read.error) << arguments[0];
+    EXPECT_EQ(read.error->number(), 6);
+    EXPECT_EQ(read.error->Message(), "the command line: the day count 99999999999 is too large");
+    EXPECT_FALSE(read.settings.ShowSent);  // not read
+    EXPECT_TRUE(read.settings.Csv);        // the console is chosen all the same
+    EXPECT_EQ(read.request, Request::kRun);
+  }
 }
 
 TEST(ParseCommandLine, TheNoticeAndTheVersionWordEndTheReading) {
