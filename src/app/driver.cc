@@ -95,6 +95,25 @@ std::optional<std::string> SlipOfTheLog(const CommandLineSettings& options, host
   return std::nullopt;
 }
 
+/// The tariff of a run, read before the banner so that a -Z name that no zone has stops the
+/// run with nothing printed; or the failure to read it, which is told after the banner, as
+/// always. Neither for a run that asks for something else.
+struct EarlyTariff {
+  std::optional<ConfigSettings> tariff;
+  std::exception_ptr failure;
+};
+
+EarlyTariff ReadTariffEarly(host::FileSystem& files, const CommandLine& line, Warnings& warnings) {
+  EarlyTariff early;
+  if (line.request != Request::kRun || line.error) return early;
+  try {
+    early.tariff = ReadTariff(files, line.settings, warnings);
+  } catch (...) {
+    early.failure = std::current_exception();
+  }
+  return early;
+}
+
 }  // namespace
 
 int RunProgram(host::Host& stdHost) {
@@ -106,21 +125,9 @@ int RunProgram(host::Host& stdHost) {
   // console line goes to stderr.
   host::Host host{StdoutOwned(line.settings) ? stdHost.diagnostics : stdHost.console, stdHost.diagnostics, stdHost.clock,
                   stdHost.keyboard, stdHost.files, stdHost.arguments};
-  // The tariff is read before the banner, so that a -Z name that no zone has stops the run
-  // with nothing printed; a failure to read it is told after the banner, as always.
-  std::optional<ConfigSettings> tariff;
-  std::exception_ptr tariffFailure;
-  if (line.request == Request::kRun && !line.error) {
-    try {
-      tariff = ReadTariff(host.files, line.settings, warnings);
-    } catch (...) {
-      tariffFailure = std::current_exception();
-    }
-    if (tariff) {
-      if (std::optional<std::string> slip = SlipOfZone(line.settings, *tariff)) {
-        return Slipped(*slip, stdHost.diagnostics);
-      }
-    }
+  EarlyTariff early = ReadTariffEarly(host.files, line, warnings);
+  if (early.tariff) {
+    if (std::optional<std::string> slip = SlipOfZone(line.settings, *early.tariff)) return Slipped(*slip, stdHost.diagnostics);
   }
   bool reportOut = false;  // from here on the console holds the whole report
   bool heldBack = false;   // an update that a lost report kept from replacing the log
@@ -137,10 +144,10 @@ int RunProgram(host::Host& stdHost) {
       if (line.error) throw *line.error;
       if (line.request == Request::kNotice) PrintAll(NoticeLines(), host.console);
       if (line.request == Request::kRun) {
-        if (tariffFailure) std::rethrow_exception(tariffFailure);
+        if (early.failure) std::rethrow_exception(early.failure);
         // Start-up runs for the help too (an update asked for with it is still confirmed); it
         // gives no run only for the help without CALLTAB.CFG.
-        const std::optional<StartedRun> run = StartUp(host, line.settings, std::move(tariff));
+        const std::optional<StartedRun> run = StartUp(host, line.settings, std::move(early.tariff));
         if (line.settings.HelpWanted) {
           PrintAll(HelpLines(), host.console);
         } else {
