@@ -1,9 +1,10 @@
 // The whole program in-process on an arbitrary command line, configuration and log, in a file
 // system in memory. Input: command line, "\xff\xfe", configuration, "\xff\xfe", log. The
 // configuration is read after a first line that names the log, so that most inputs reach the
-// scan. Every run must end through the dispatcher with status 0 or 1; an update run that
-// ends with status 0 must leave no FDLOG.TMP, and one that fails must leave the log as it was
-// unless the new log had already replaced it.
+// scan. Every run must end through the dispatcher with status 0 or 1, or at a slip of the
+// command line with status 2, one line on stderr and nothing printed or written; an update
+// run that ends with status 0 must leave no FDLOG.TMP, and one that fails must leave the log
+// as it was unless the new log had already replaced it.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.files["CALLTAB.CFG"] = "LOGFILE FD.LOG\r\n" + config;
   files.files["FD.LOG"] = log;
   calltab::testing::RunResult result = calltab::testing::RunCalltab(commandLine, files, {"Y"});
+  if (result.status == 2) {
+    if (!result.lines.empty() || result.errors.size() != 1 || !result.errors[0].starts_with("calltab: ") ||
+        !result.errors[0].ends_with(". Try 'calltab --help'.") || files.files["FD.LOG"] != log ||
+        files.files.count("FDLOG.TMP") != 0) {
+      __builtin_trap();
+    }
+    return 0;
+  }
   if (result.status != 0 && result.status != 1) __builtin_trap();
   // With -CSV the console, banner first, is on stderr, and stdout holds the table alone (and
-  // nothing when the run failed).
+  // nothing when the run failed). --help, --version and -q print no banner.
   calltab::testing::FixedClock clock;
   calltab::Warnings warnings;
-  const bool csv = calltab::ReadCommandLine(commandLine, clock, warnings).settings.Csv;
+  const calltab::CommandLine read = calltab::ReadCommandLine(commandLine, clock, warnings);
+  const bool csv = read.settings.Csv;
   const std::vector<std::string>& console = csv ? result.errors : result.lines;
-  if (console.size() < 4 || console[0] != " CALLTAB v " CALLTAB_VERSION) __builtin_trap();
+  const bool banner = !console.empty() && console[0] == " CALLTAB v " CALLTAB_VERSION;
+  const bool answered = read.request == calltab::Request::kUsage || read.request == calltab::Request::kVersion;
+  if (banner == (answered || read.settings.Quiet)) __builtin_trap();
+  if (banner && console.size() < 4) __builtin_trap();
   if (csv && result.status == 1 && !result.lines.empty()) __builtin_trap();
   if (csv && result.status == 0 && !result.lines.empty() && result.lines[0] != calltab::kCsvHeader) __builtin_trap();
   if (result.status == 0 && files.files.count("FDLOG.TMP") != 0 && files.files["FDLOG.TMP"] != "") {

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
 #include "host/interrupts.h"
@@ -13,16 +15,12 @@ int main(int argc, char** argv) {
   // Before anything is opened: a closed standard output would pass its number to a file.
   if (!calltab::host::OpenClosedStandardDescriptors()) return 1;
   calltab::host::InstallInterruptHandlers();
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
+  std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   calltab::host::StdConsole console(STDOUT_FILENO);
   calltab::host::StdConsole diagnostics(STDERR_FILENO);
   calltab::host::SystemClock clock;
   calltab::host::TerminalKeyboard keyboard;
   calltab::host::PosixFileSystem files;
-  calltab::host::Host host{console, diagnostics, clock, keyboard, files, commandLine};
+  calltab::host::Host host{console, diagnostics, clock, keyboard, files, std::move(arguments)};
   return calltab::RunProgram(host);
 }

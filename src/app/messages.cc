@@ -16,32 +16,6 @@ constexpr std::array<std::string_view, 4> kBanner = {
     "",
 };
 
-// The first 17 lines are the original's; the new options follow after an empty line.
-constexpr std::array<std::string_view, 22> kHelp = {
-    " CALLTAB analysis the logdata left by Frontdoor v2.02",
-    " Optional parameters:",
-    "    -X1     Suspend costs info, only shows results",
-    "    -X0     No costs info shown",
-    "    -R      Show received files",
-    "    -S      Show Sent files",
-    "    -F      Only analyse from date (MM/DD/YY)",
-    "    -T      Only analyse to the date (MM/DD/YY)",
-    "    -Number Scan n days back. (-F & -T disengaged)",
-    "    -Z      Scan one specific zone only",
-    "    -U      Update logfile (Remove unnecessary lines) use with -R -S.",
-    "    -I      More Info",
-    "    -H      Shows this message",
-    "",
-    " Examples:",
-    "     -X0 -R                             ; Output received files only",
-    "     -F:26/1/91 -T:02/02/1992 -X1 -R -S ; Output period costs only + files",
-    "",
-    "    -SUM    Summaries by month, zone and number after the totals",
-    "    -CSV    One CSV table on stdout, everything else on stderr",
-    "    -JSON   JSON Lines on stdout, everything else on stderr",
-    "    --version Shows the version",
-};
-
 constexpr std::array<std::string_view, 22> kNotice = {
     "",
     " CALLTAB is free for every user of the Frontdoor mailer: you may use it, copy",
@@ -70,7 +44,6 @@ constexpr std::array<std::string_view, 22> kNotice = {
 }  // namespace
 
 std::span<const std::string_view> BannerLines() { return kBanner; }
-std::span<const std::string_view> HelpLines() { return kHelp; }
 std::span<const std::string_view> NoticeLines() { return kNotice; }
 std::string_view ReportRequestLine() {
   return " Please report it to the maintainers of CALLTAB, with the command line used.";

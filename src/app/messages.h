@@ -1,5 +1,6 @@
 #pragma once
-// The program's fixed texts: banner, help text and information notice.
+// The program's fixed texts: banner and information notice (the help texts are made from
+// the options' rows: app/help_texts.h).
 
 #include <span>
 #include <string_view>
@@ -7,7 +8,6 @@
 namespace calltab {
 
 std::span<const std::string_view> BannerLines();
-std::span<const std::string_view> HelpLines();
 std::span<const std::string_view> NoticeLines();
 /// The middle line of the unexpected-error report.
 std::string_view ReportRequestLine();

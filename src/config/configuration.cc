@@ -62,13 +62,32 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   return config;
 }
 
-std::unique_ptr<host::InputFile> OpenConfiguration(host::FileSystem& files) {
+std::unique_ptr<host::InputFile> OpenConfiguration(host::FileSystem& files, std::string_view name) {
   try {
-    return files.OpenForReading(kConfigFileName);
+    return files.OpenForReading(name.empty() ? kConfigFileName : name);
   } catch (ProgramError& error) {
+    // The file of the error tells the dispatcher which of its two "not found" lines to print.
     error.SetFile(std::string(kConfigFileName));
+    if (!name.empty()) error.SetDiagnostic(std::string(name) + " (--config): " + error.diagnostic());
     throw;
   }
+}
+
+void PlaceLog(ConfigSettings& config, std::string_view configFile, std::string_view logFile) {
+  if (!logFile.empty()) {
+    config.LogFileName = config.LogFileWritten = std::string(logFile);
+    return;
+  }
+  const std::size_t slash = configFile.find_last_of("/\\");
+  const std::string& name = config.LogFileName;
+  // A name from the root, or on a drive, stands as it is; CALLTAB.CFG of the current folder
+  // has its folder already.
+  if (slash == std::string_view::npos || name.empty() || name.front() == '/' || name.front() == '\\' ||
+      (name.size() >= 2 && name[1] == ':')) {
+    return;
+  }
+  // The messages and -CHECK keep naming the log as CALLTAB.CFG writes it.
+  config.LogFileName = std::string(configFile.substr(0, slash + 1)) + config.LogFileName;
 }
 
 }  // namespace calltab

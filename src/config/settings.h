@@ -127,6 +127,13 @@ struct CommandLineSettings {
   /// --mailer-stopped: nothing writes the log while -U replaces it, so a file system without
   /// leases, which cannot keep a writer waiting, does not stop the update.
   bool MailerStopped = false;
+  /// -q, --quiet: no banner.
+  bool Quiet = false;
+  /// --config: the tariff file, when it is not CALLTAB.CFG of the current folder; a LOGFILE
+  /// that names no folder from the root is then read from this file's folder.
+  std::string ConfigFile;
+  /// --log: the log, instead of the one that LOGFILE names.
+  std::string LogFile;
 };
 
 /// A HOLIDAY line: a day and month of every year, one date, or days from Easter Sunday.
@@ -184,6 +191,9 @@ struct ConfigSettings : TariffPeriod {
   const TariffPeriod& Period(std::size_t index) const { return index == 0 ? *this : Periods[index - 1]; }
   /// Whether the file uses a key that the original did not know.
   bool UsesTariffKeys = false;
+  /// The work file of an update: FDLOG.TMP of the current folder, or beside the log when
+  /// --config or --log names the files.
+  std::string WorkFileName = "FDLOG.TMP";
 };
 
 struct Settings : CommandLineSettings, ConfigSettings {};

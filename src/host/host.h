@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calltab::host {
 
@@ -164,7 +165,7 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<InputFile> OpenForReading(std::string_view name) = 0;
-  /// A work file of the current directory under exactly `name`, never another letter case:
+  /// A work file under exactly `name` (of the current directory, or the path it gives), never another letter case:
   /// removes whatever entry has that name (a link itself, never what it points to) and creates
   /// a new empty file exclusively.
   virtual std::unique_ptr<OutputFile> CreateWorkFile(std::string_view name) = 0;
@@ -183,11 +184,19 @@ class FileSystem {
   /// has more than one name, is mounted (a file bind-mounted elsewhere or over it), or belongs
   /// to another user.
   virtual void CheckReplaceable(std::string_view name) { (void)name; }
-  /// Makes sure that no other run rewrites the log `name` or uses FDLOG.TMP in the current
-  /// directory while the lock lives; raises 75 at once when another run holds them.
-  virtual std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name) {
+  /// Makes sure that no other run rewrites the log `name` or uses the work file `workFile`
+  /// while the lock lives; raises 75 at once when another run holds them.
+  virtual std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name, std::string_view workFile) {
     (void)name;
+    (void)workFile;
     return nullptr;
+  }
+  /// The work file called `workFile` in the folder of the file that the DOS name `name`
+  /// finds, its name as the work file calls take it. Raises 76 when a folder of `name` does
+  /// not exist, as opening it would.
+  virtual std::string WorkFileBeside(std::string_view name, std::string_view workFile) {
+    (void)name;
+    return std::string(workFile);
   }
 };
 
@@ -200,8 +209,8 @@ struct Host {
   Clock& clock;
   Keyboard& keyboard;
   FileSystem& files;
-  /// The text after the program's name: the arguments joined by single spaces.
-  std::string commandLine;
+  /// The arguments after the program's name.
+  std::vector<std::string> arguments;
 };
 
 }  // namespace calltab::host

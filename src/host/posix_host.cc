@@ -320,9 +320,26 @@ void RemoveLeftoverReplacements(const std::string& target) {
 
 }  // namespace
 
-std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name) {
+namespace {
+/// The folder and the leaf of a work file's name: "." for a name of the current folder.
+std::pair<std::string, std::string> FolderAndLeaf(std::string_view workFile) {
+  const std::string work(workFile);
+  const std::size_t slash = work.rfind('/');
+  if (slash == std::string::npos) return {".", work};
+  return {slash == 0 ? "/" : work.substr(0, slash), work.substr(slash + 1)};
+}
+}  // namespace
+
+std::string PosixFileSystem::WorkFileBeside(std::string_view name, std::string_view workFile) {
+  const HostPath found = ResolveDosPath(name);
+  const std::size_t slash = found.path.rfind('/');
+  if (slash == std::string::npos) return std::string(workFile);
+  return found.path.substr(0, slash + 1) + std::string(workFile);
+}
+
+std::unique_ptr<UpdateLock> PosixFileSystem::LockForUpdate(std::string_view name, std::string_view workFile) {
   auto locks = std::make_unique<FolderLocks>();
-  locks->Lock(".", name);
+  locks->Lock(FolderAndLeaf(workFile).first, name);
   const std::optional<std::string> path = ExistingPath(name);
   char real[PATH_MAX];
   if (path && ::realpath(path->c_str(), real) != nullptr) {
@@ -371,12 +388,13 @@ bool PosixFileSystem::IsWorkFile(std::string_view name, std::string_view workFil
   struct stat log, work;
   if (!path || ::stat(path->c_str(), &log) != 0) return false;
   if (::stat(std::string(workFile).c_str(), &work) == 0) return IdentityOf(log) == IdentityOf(work);
-  // A log of the current directory whose name differs from the work file's in letter case
+  // A log of the work file's folder whose name differs from the work file's in letter case
   // only would be found as the work file once that is made.
+  const auto [folder, leaf] = FolderAndLeaf(workFile);
   char real[PATH_MAX], here[PATH_MAX];
-  if (::realpath(path->c_str(), real) == nullptr || ::realpath(".", here) == nullptr) return false;
+  if (::realpath(path->c_str(), real) == nullptr || ::realpath(folder.c_str(), here) == nullptr) return false;
   const std::string file = real;
-  return DirectoryOf(file) == here && SameIgnoringCase(file.substr(file.rfind('/') + 1), workFile);
+  return DirectoryOf(file) == here && SameIgnoringCase(file.substr(file.rfind('/') + 1), leaf);
 }
 
 }  // namespace calltab::host

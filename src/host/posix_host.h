@@ -62,7 +62,8 @@ class PosixFileSystem : public FileSystem {
                                                      const std::optional<FileIdentity>& scanned) override;
   bool IsWorkFile(std::string_view name, std::string_view workFile) override;
   void CheckReplaceable(std::string_view name) override;
-  std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name) override;
+  std::unique_ptr<UpdateLock> LockForUpdate(std::string_view name, std::string_view workFile) override;
+  std::string WorkFileBeside(std::string_view name, std::string_view workFile) override;
 
  private:
   Leases& leases_;

@@ -16,7 +16,7 @@ UpdateFile::~UpdateFile() {
 std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileSystem& files) {
   if (!settings.UpdateLog) return nullptr;
   // FDLOG.TMP is emptied when it is created: a log of that name would be lost with it.
-  if (!settings.LogFileName.empty() && files.IsWorkFile(settings.LogFileName, kUpdateFileName)) {
+  if (!settings.LogFileName.empty() && files.IsWorkFile(settings.LogFileName, settings.WorkFileName)) {
     throw ProgramError(kAccessDenied, settings.LogFileName, "the log is the work file FDLOG.TMP, which an update run empties")
         .Because(Cause::kLogIsWorkFile);
   }
@@ -24,8 +24,8 @@ std::unique_ptr<UpdateFile> OpenUpdateFile(const Settings& settings, host::FileS
   // be replaced through the folder's rights: neither is rewritten.
   if (!settings.LogFileName.empty()) files.CheckReplaceable(settings.LogFileName);
   // Taken before FDLOG.TMP is touched: a second run would empty the first run's file.
-  std::unique_ptr<host::UpdateLock> lock = files.LockForUpdate(settings.LogFileName);
-  return std::make_unique<UpdateFile>(std::move(lock), files.CreateWorkFile(kUpdateFileName));
+  std::unique_ptr<host::UpdateLock> lock = files.LockForUpdate(settings.LogFileName, settings.WorkFileName);
+  return std::make_unique<UpdateFile>(std::move(lock), files.CreateWorkFile(settings.WorkFileName), settings.WorkFileName);
 }
 
 
@@ -69,7 +69,7 @@ void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSy
     if (replaced) {
       kept.reset();
       try {
-        files.DeleteWorkFile(kUpdateFileName);
+        files.DeleteWorkFile(update.name());
       } catch (const ProgramError&) {
         // The failure that ended the commit is the one to report.
       }
@@ -77,7 +77,7 @@ void FinishUpdate(UpdateFile& update, std::string_view logFileName, host::FileSy
     throw;
   }
   kept.reset();
-  files.DeleteWorkFile(kUpdateFileName);
+  files.DeleteWorkFile(update.name());
 }
 
 }  // namespace calltab

@@ -1,11 +1,12 @@
 #pragma once
 // The log update: during the scan the lines that the analysis uses are collected in
-// FDLOG.TMP in the current directory; after the scan they replace the log in one step, so
+// FDLOG.TMP (in the current directory, or beside a log named by --config or --log); after the scan they replace the log in one step, so
 // that the log is at every moment either as it was or completely rewritten.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/settings.h"
@@ -19,8 +20,11 @@ inline constexpr std::string_view kUpdateFileName = "FDLOG.TMP";
 /// FDLOG.TMP, open for writing while the log is scanned.
 class UpdateFile {
  public:
-  UpdateFile(std::unique_ptr<host::UpdateLock> lock, std::unique_ptr<host::OutputFile> file)
-      : lock_(std::move(lock)), file_(std::move(file)), writer_(*file_) {}
+  UpdateFile(std::unique_ptr<host::UpdateLock> lock, std::unique_ptr<host::OutputFile> file,
+             std::string name = std::string(kUpdateFileName))
+      : lock_(std::move(lock)), file_(std::move(file)), writer_(*file_), name_(std::move(name)) {}
+  /// The name it was created under, which deletes it.
+  const std::string& name() const { return name_; }
   /// A run that ends before the update still leaves every collected line in the file.
   ~UpdateFile();
   /// The line end of the log the lines come from, which they keep; CR LF until told.
@@ -44,6 +48,7 @@ class UpdateFile {
   std::unique_ptr<host::UpdateLock> lock_;  // held to the end of the run
   std::unique_ptr<host::OutputFile> file_;
   LineWriter writer_;
+  std::string name_;
 };
 
 /// In an update run, creates FDLOG.TMP afresh under exactly that name (an entry of that name,

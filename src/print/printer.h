@@ -58,6 +58,10 @@ struct Printer {
   /// That option word and the flag it sets; empty and null for a printer of the console.
   std::string_view word = {};
   bool CommandLineSettings::*flag = nullptr;
+  /// With an option word: the long option that asks for it too ("csv" for --csv), and the
+  /// line of the help texts that tells what it prints.
+  std::string_view longName = {};
+  std::string_view help = {};
   /// Writes the printer's output to `out`.
   RowFunction<void(const PrinterInput& run, host::Console& out)> print;
 };

@@ -41,25 +41,32 @@ constexpr Printer kPrinters[] = {
      .ownsStdout = true,
      .word = "CSV",
      .flag = &CommandLineSettings::Csv,
+     .longName = "csv",
+     .help = "One CSV table on stdout, everything else on stderr",
      .print = PrintCsv},
     {.wanted = [](Options o) { return o.Json; },
      .needs = RecordsOfEveryCall,
      .ownsStdout = true,
      .word = "JSON",
      .flag = &CommandLineSettings::Json,
+     .longName = "json",
+     .help = "JSON Lines on stdout, everything else on stderr",
      .print = PrintJson},
 };
 
 // A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
-// is chosen from them before anything else of the command line counts. (A row without its
-// functions does not compile at all.)
+// is chosen from them before anything else of the command line counts. A word has its long
+// option and its line of help beside it. (A row without its functions does not compile at all.)
 static_assert(std::all_of(std::begin(kPrinters), std::end(kPrinters),
                           [](const Printer& p) {
-                            return p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty());
+                            return p.word.empty() == (p.flag == nullptr) && (!p.ownsStdout || !p.word.empty()) &&
+                                   p.word.empty() == p.longName.empty() && p.word.empty() == p.help.empty();
                           }),
-              "a printer that owns stdout needs its option word and flag");
+              "a printer that owns stdout needs its option word and flag, and a word its long name and help");
 
 }  // namespace
+
+std::span<const Printer> PrinterRows() { return kPrinters; }
 
 const Printer* PrinterOfWord(std::string_view word) {
   for (const Printer& printer : kPrinters) {

@@ -3,6 +3,7 @@
 // records the scan keeps, which stream the console is, which option words ask for a printer,
 // and the printing of every output once the scan is done.
 
+#include <span>
 #include <string_view>
 
 #include "config/settings.h"
@@ -12,6 +13,9 @@
 #include "print/printer.h"
 
 namespace calltab {
+
+/// Every printer, in the order of their outputs.
+std::span<const Printer> PrinterRows();
 
 /// The printer that an option word asks for, or null.
 const Printer* PrinterOfWord(std::string_view word);

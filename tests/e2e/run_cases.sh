@@ -12,6 +12,11 @@
 #   expected_status  the exit status
 #   expected_files/  files that must exist afterwards, byte for byte
 #   absent           names, one per line, that must not exist afterwards
+# With CALLTAB_ELSEWHERE=config (or log) each run starts in another, empty folder and names
+# the case's CALLTAB.CFG with --config (and its log with --log): it must print and leave what
+# the case expects all the same (standard error, which names the files as given, is not
+# compared; on stdout the case's folder is taken out of the log's name). Cases that name their files themselves are left out, and with --log those of
+# -CHECK, which shows the log that the run reads.
 # Usage: run_cases.sh CALLTAB CASES_DIR [CASE_NAME...]
 # with, in the environment (ctest sets both), CALLTAB_VERSION, the build's version, and
 # CALLTAB_CLOCK_LIBRARY, the fake clock built with the tests (tests/support/fake_clock.cc).
@@ -26,6 +31,14 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for dir in "$cases"/*/; do names+=("$(basename "$dir")"); done
 fi
+
+elsewhere=${CALLTAB_ELSEWHERE:-}
+# The log that the last LOGFILE line of a CALLTAB.CFG names, with / for \; empty for none.
+logfile_of() {
+  [ -f "$1" ] || return 0
+  LC_ALL=C tr -d '\r' < "$1" | LC_ALL=C grep -iE '^[[:space:]]*logfile[[:space:]]+[^[:space:]]' | tail -1 |
+    LC_ALL=C awk '{print $2}'
+}
 
 passed=0
 failed=0
@@ -46,19 +59,58 @@ for name in "${names[@]}"; do
       "LD_PRELOAD=$clock_library${LD_PRELOAD:+:$LD_PRELOAD}" "CALLTAB_FAKE_TODAY=$(cat "$case_dir/today")")
   output="$work/.stdout"
   [ -f "$case_dir/stdout_to" ] && output=$(cat "$case_dir/stdout_to")
-  (cd "$work" && "${clock[@]}" "$binary" "${args[@]}" < "$input" > "$output" 2> "$work/.stderr")
+  start=$work
+  named=()
+  problems_elsewhere=
+  if [ -n "$elsewhere" ]; then
+    if printf '%s\n' "${args[@]}" | grep -qE '^--(config|log)' ||
+      { [ "$elsewhere" = log ] && printf '%s\n' "${args[@]}" | grep -qix -- '[-/]check'; }; then
+      rm -rf "$work"
+      continue
+    fi
+    start=$(mktemp -d)
+    named=(--config="$work/CALLTAB.CFG")
+    log=$(logfile_of "$work/CALLTAB.CFG")
+    if [ "$elsewhere" = log ] && [ -n "$log" ]; then
+      # CALLTAB.CFG from a folder of its own, without the log: only --log finds it.
+      tariff=$(mktemp -d)
+      [ -f "$work/CALLTAB.CFG" ] && mv "$work/CALLTAB.CFG" "$tariff/"
+      named=(--config="$tariff/CALLTAB.CFG")
+      case "$log" in
+        /* | ?:*) named+=(--log="$log") ;;
+        *) named+=(--log="$work/$log") ;;
+      esac
+    fi
+  fi
+  (cd "$start" && "${clock[@]}" "$binary" "${named[@]}" "${args[@]}" < "$input" > "$output" 2> "$work/.stderr")
   status=$?
+  if [ -n "$elsewhere" ]; then
+    # Nothing may be left in the folder the run started in.
+    [ -z "$(ls -A "$start")" ] || problems_elsewhere="left in the starting folder: $(ls -A "$start")"
+    rm -rf "$start"
+    if [ -n "${tariff:-}" ]; then
+      [ -f "$tariff/CALLTAB.CFG" ] && mv "$tariff/CALLTAB.CFG" "$work/"
+      rm -rf "$tariff"
+      tariff=
+    fi
+  fi
   problems=()
+  [ -n "$problems_elsewhere" ] && problems+=("$problems_elsewhere")
   for stream in stdout stderr; do
     [ -f "$case_dir/expected_$stream" ] &&
       LC_ALL=C sed "s/@VERSION@/$CALLTAB_VERSION/g" "$case_dir/expected_$stream" > "$work/.expected_$stream"
   done
+  # A message that names the log names it as --log gave it: as the case names it, after the
+  # case's folder.
+  [ "$elsewhere" = log ] && [ -f "$work/.stdout" ] && LC_ALL=C sed -i "s|$work/||g" "$work/.stdout"
   if [ -f "$case_dir/expected_stdout" ] && ! cmp -s "$work/.stdout" "$work/.expected_stdout"; then
     problems+=("console output differs:"$'\n'"$(diff "$work/.expected_stdout" "$work/.stdout" | head -20)")
   fi
   expected_status=$(cat "$case_dir/expected_status" 2>/dev/null || echo 0)
   [ "$status" = "$expected_status" ] || problems+=("exit status $status, expected $expected_status")
-  if [ -f "$case_dir/expected_stderr" ]; then
+  if [ -n "$elsewhere" ]; then
+    :
+  elif [ -f "$case_dir/expected_stderr" ]; then
     if ! cmp -s "$work/.stderr" "$work/.expected_stderr"; then
       problems+=("standard error differs:"$'\n'"$(diff "$work/.expected_stderr" "$work/.stderr" | head -20)")
     fi

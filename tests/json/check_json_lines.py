@@ -200,7 +200,9 @@ def check_run(binary, work, files, args, stdin=None, today=None):
     json_out, json_err, json_status = run(binary, work, files, ["-JSON"] + args, stdin, today)
     expect(json_err == csv_err, f"the console differs:\n{csv_err.decode(errors='replace')}\n--\n{json_err.decode(errors='replace')}")
     expect(json_status == csv_status, f"status {json_status}, with -CSV {csv_status}")
-    if csv_out == b"" and json_out == b"":  # a run that ends before the outputs (help, an error)
+    # A run that ends before the outputs (an error) prints nothing on stdout, and one that answers
+    # --version or --help prints the same either way: a table and JSON lines are never alike.
+    if csv_out == json_out:
         return 0
     words = [w.upper() for a in args for w in re.split(r"[-/.:]+", a) if w]
     return compare(csv_out, json_out, json_err, "Z" in words or "ZONE" in words)

@@ -780,7 +780,7 @@ TEST_F(UpdateTest, ASecondUpdateRunEndsAtOnce) {
   WriteFile("FDLOG.TMP", "the first run's lines\r\n");
   const std::string before = ReadFile("FD.LOG");
   host::PosixFileSystem files;
-  std::unique_ptr<host::UpdateLock> first = files.LockForUpdate("FD.LOG");
+  std::unique_ptr<host::UpdateLock> first = files.LockForUpdate("FD.LOG", "FDLOG.TMP");
   auto second = RunCalltab("-R -S -U", testing::kProceed);
   EXPECT_EQ(second.status, 75);
   ASSERT_FALSE(second.errors.empty());

@@ -50,7 +50,7 @@ ScanOutcome ScanWith(const std::string& log, const std::string& args, const Scan
   RecordingConsole diagnostics;
   FixedClock clock;
   ScriptedKeyboard keys({"Y"});
-  host::Host host{console, diagnostics, clock, keys, files, args};
+  host::Host host{console, diagnostics, clock, keys, files, ArgumentsOf(args)};
   std::unique_ptr<StartedRun> run;
   JudgedLog judged;
   const ScanFindings& findings = judged.findings;

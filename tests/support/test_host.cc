@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/command_line.h"
 #include "app/driver.h"
 #include "base/errors.h"
 
@@ -180,7 +181,7 @@ RunResult RunCalltab(const std::string& commandLine, host::FileSystem& files,
   RecordingConsole diagnostics;
   FixedClock clock(std::move(today));
   ScriptedKeyboard keyboard(std::move(keys));
-  host::Host host{console, diagnostics, clock, keyboard, files, commandLine};
+  host::Host host{console, diagnostics, clock, keyboard, files, ArgumentsOf(commandLine)};
   int status = RunProgram(host);
   return {status, console.lines, diagnostics.lines};
 }

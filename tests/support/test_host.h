@@ -110,8 +110,11 @@ class FaultyFileSystem : public host::FileSystem {
     return real_.IsWorkFile(name, workFile);
   }
   void CheckReplaceable(std::string_view name) override { real_.CheckReplaceable(name); }
-  std::unique_ptr<host::UpdateLock> LockForUpdate(std::string_view name) override {
-    return real_.LockForUpdate(name);
+  std::unique_ptr<host::UpdateLock> LockForUpdate(std::string_view name, std::string_view workFile) override {
+    return real_.LockForUpdate(name, workFile);
+  }
+  std::string WorkFileBeside(std::string_view name, std::string_view workFile) override {
+    return real_.WorkFileBeside(name, workFile);
   }
 
  private:
