@@ -32,7 +32,7 @@ std::int32_t ReadToday(host::Clock& clock) {
 TokenList CommandWords(std::string_view commandLine) {
   std::string text = UpperCase(CommandLineText(commandLine));
   std::replace_if(text.begin(), text.end(),
-                  [](char c) { return c == '.' || c == '/' || c == '-' || c == ':'; }, ' ');
+                  [](char c) { return kCommandLineSeparators.find(c) != std::string_view::npos; }, ' ');
   TokenList words;
   SplitWords(text, words);
   return words;

@@ -14,6 +14,7 @@
 #include "config/configuration.h"
 #include "log/costing.h"
 #include "log/scan_log.h"
+#include "log/unmatched_prefixes.h"
 #include "log/update.h"
 #include "print/printers.h"
 
@@ -46,6 +47,7 @@ std::optional<StartedRun> StartUp(host::Host& host, const CommandLineSettings& o
     throw;
   }
   run.emplace(Settings{options, ReadConfiguration(std::move(config), warnings)});
+  WarnOfUnmatchedPrefixes(run->settings, warnings);
   WarnOfZoneFilter(run->settings, warnings);
   if (run->settings.Check) return run;  // a check writes nothing
   ConfirmUpdate(run->settings, host.console, host.keyboard);
