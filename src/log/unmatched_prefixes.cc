@@ -1,5 +1,6 @@
 #include "log/unmatched_prefixes.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,23 @@
 namespace calltab {
 
 namespace {
+
+/// Whether a byte is one of kNumberCharacters: one look per character, since a tariff may have
+/// a hundred thousand prefixes.
+constexpr std::array<bool, 256> kInNumbers = [] {
+  std::array<bool, 256> in{};
+  for (char c : kNumberCharacters) in[static_cast<unsigned char>(c)] = true;
+  return in;
+}();
+
+/// The place of the first character of a stored prefix that no number holds; npos for none.
+/// The field's padding is its first space, since a prefix is a word.
+std::size_t FirstForeign(std::string_view field) {
+  for (std::size_t at = 0; at < field.size() && field[at] != ' '; ++at) {
+    if (!kInNumbers[static_cast<unsigned char>(field[at])]) return at;
+  }
+  return std::string_view::npos;
+}
 
 /// A character of a prefix as a warning shows it: a control character (a tab) by its code.
 std::string CharacterText(char c) {
@@ -24,9 +42,9 @@ std::string CharacterText(char c) {
 
 void WarnOfUnmatchedPrefixes(const ConfigSettings& config, Warnings& warnings) {
   for (const PrefixEntry& entry : config.Prefixes) {
-    const std::string_view prefix = TrimSpaces(FetchField(entry.Prefix));
-    const std::size_t at = prefix.find_first_not_of(kNumberCharacters);
+    const std::size_t at = FirstForeign(FetchField(entry.Prefix));
     if (at == std::string_view::npos) continue;
+    const std::string_view prefix = TrimSpaces(FetchField(entry.Prefix));
     warnings.Add(std::string(kConfigFileName) + " line " + std::to_string(entry.Line) + ": the prefix " +
                  std::string(prefix) + " holds " + CharacterText(prefix[at]) +
                  ", which no number of a dial line holds after its \"+\" (digits and \"-\" only): it matches no call");
