@@ -55,11 +55,12 @@ void RepeatedKeys::Repeated(std::int64_t number, const KeyRule& key, const Given
   const std::string name(key.name);
   const bool inBlock = key.place == KeyPlace::kInBlock;
   std::string warning = std::string(kConfigFileName) + " line " + std::to_string(number) + ": " + name +
-                        " is given again" + (inBlock ? " in the zone " + reading.blockName : "") + " (before at line " +
+                        " is given again" + (inBlock ? " in the zone " + reading.blockName : "") + " (earlier at line " +
                         std::to_string(before.line) + "): ";
   if (before.period != period_) {
-    warning += name + " holds one value for the whole file, whatever SINCE stands between, so the later, \"" + text +
-               "\", counts in every period; \"" + before.text + "\" is not used";
+    warning += name + " holds one value for the whole file, whatever " + std::string(kPeriodStart) +
+               " stands between, so the later, \"" + text + "\", counts in every period; \"" + before.text +
+               "\" is not used";
   } else {
     warning += "the later, \"" + text + "\", counts; \"" + before.text + "\" is not used";
   }

@@ -134,7 +134,7 @@ TEST_F(ConfigChecksTest, EachMistakeIsNamedAtItsLine) {
         "CALLTAB.CFG line 4: LOGFILE has no name: no log can be read",
         "CALLTAB.CFG line 5: ZONE has no name: the zone is named with blanks",
         "CALLTAB.CFG line 6: NUM has no prefix: it matches no number",
-        "CALLTAB.CFG line 8: TIC is given again (before at line 1): the later, \"TIC 1\", counts; \"TIC\" is not used"}},
+        "CALLTAB.CFG line 8: TIC is given again (earlier at line 1): the later, \"TIC 1\", counts; \"TIC\" is not used"}},
       {"comments, empty lines and trailing comments stay silent",
        WithRegion({"; CALLTAB tariff", "", "   ", "The rates of 1992", "and more", ";num 49", "tic 0.06 ; per unit",
                    "delay 1E1", "zone B", "num 5", "sun 0 0 60 60", "end ; of B"}),

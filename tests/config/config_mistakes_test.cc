@@ -58,25 +58,25 @@ TEST(ConfigMistakes, EachIsNamedAtItsLine) {
   } cases[] = {
       {"TIC twice",
        Joined({{"tic 0.15"}, Zone("A"), {"tic 0.08"}}),
-       {"CALLTAB.CFG line 6: TIC is given again (before at line 1): the later, \"TIC 0.08\", counts; \"TIC 0.15\" is "
+       {"CALLTAB.CFG line 6: TIC is given again (earlier at line 1): the later, \"TIC 0.08\", counts; \"TIC 0.15\" is "
         "not used"}},
       {"TIC three times: each names the one before",
        Joined({{"tic 1", "tic 2", "tic 3"}, Zone("A")}),
-       {"CALLTAB.CFG line 2: TIC is given again (before at line 1): the later, \"TIC 2\", counts; \"TIC 1\" is not used",
-        "CALLTAB.CFG line 3: TIC is given again (before at line 2): the later, \"TIC 3\", counts; \"TIC 2\" is not used"}},
+       {"CALLTAB.CFG line 2: TIC is given again (earlier at line 1): the later, \"TIC 2\", counts; \"TIC 1\" is not used",
+        "CALLTAB.CFG line 3: TIC is given again (earlier at line 2): the later, \"TIC 3\", counts; \"TIC 2\" is not used"}},
       {"DELAY twice, LOGFILE twice",
        Joined({{"logfile fd.log", "delay 10", "tic 1", "delay 12", "logfile c:\\fd\\fd.log"}, Zone("A")}),
-       {"CALLTAB.CFG line 4: DELAY is given again (before at line 2): the later, \"DELAY 12\", counts; \"DELAY 10\" is "
+       {"CALLTAB.CFG line 4: DELAY is given again (earlier at line 2): the later, \"DELAY 12\", counts; \"DELAY 10\" is "
         "not used",
-        "CALLTAB.CFG line 5: LOGFILE is given again (before at line 1): the later, \"LOGFILE C:\\FD\\FD.LOG\", counts; "
+        "CALLTAB.CFG line 5: LOGFILE is given again (earlier at line 1): the later, \"LOGFILE C:\\FD\\FD.LOG\", counts; "
         "\"LOGFILE FD.LOG\" is not used"}},
       {"a TIC of each period; DELAY holds for the whole file",
        Joined({{"tic 0.15", "delay 10"}, Zone("A"), {"since 1.1.97", "tic 0.12", "delay 12"}}),
-       {"CALLTAB.CFG line 9: DELAY is given again (before at line 2): DELAY holds one value for the whole file, "
+       {"CALLTAB.CFG line 9: DELAY is given again (earlier at line 2): DELAY holds one value for the whole file, "
         "whatever SINCE stands between, so the later, \"DELAY 12\", counts in every period; \"DELAY 10\" is not used"}},
       {"a weekday twice in a zone",
        {"tic 1", "zone REGION", "num 99", "mon 28800 64800 240 60", "sun 0 0 240 240", "mon 0 0 60 60", "end"},
-       {"CALLTAB.CFG line 6: MON is given again in the zone REGION (before at line 4): the later, \"MON 0 0 60 60\", "
+       {"CALLTAB.CFG line 6: MON is given again in the zone REGION (earlier at line 4): the later, \"MON 0 0 60 60\", "
         "counts; \"MON 28800 64800 240 60\" is not used"}},
       {"the same weekday in two zones, a key inside a block that counts only outside",
        Joined({{"tic 1"}, Zone("A", "30"), Zone("B", "40"), {"zone C", "tic 2", "end"}}),
@@ -134,7 +134,7 @@ TEST(ConfigMistakes, EveryWeekdayLineGivenTwiceInABlockIsNamed) {
     ++rows;
     const std::string name(key.name);
     EXPECT_EQ(WarningsOf({"tic 1", "zone A", name + " 0 0 60 60", "num 30", name + " 0 0 30 30", "end"}),
-              (Lines{"CALLTAB.CFG line 5: " + name + " is given again in the zone A (before at line 3): the later, \"" +
+              (Lines{"CALLTAB.CFG line 5: " + name + " is given again in the zone A (earlier at line 3): the later, \"" +
                      name + " 0 0 30 30\", counts; \"" + name + " 0 0 60 60\" is not used"}))
         << name;
   }
