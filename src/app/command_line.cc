@@ -41,7 +41,8 @@ std::int32_t ReadToday(host::Clock& clock) {
 /// The words of a text: upper-cased, with ".", "/", "-" and ":" separating words as spaces do.
 TokenList CommandWords(std::string_view text) {
   std::string upper = UpperCase(CommandLineText(text));
-  std::replace_if(upper.begin(), upper.end(), [](char c) { return c == '.' || c == '/' || c == '-' || c == ':'; }, ' ');
+  std::replace_if(upper.begin(), upper.end(),
+                  [](char c) { return kCommandLineSeparators.find(c) != std::string_view::npos; }, ' ');
   TokenList words;
   SplitWords(upper, words);
   return words;

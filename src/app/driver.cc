@@ -15,6 +15,7 @@
 #include "config/configuration.h"
 #include "log/costing.h"
 #include "log/scan_log.h"
+#include "log/unmatched_prefixes.h"
 #include "log/update.h"
 #include "print/printers.h"
 
@@ -30,6 +31,7 @@ std::optional<ConfigSettings> ReadTariff(host::FileSystem& files, const CommandL
     throw;
   }
   std::optional<ConfigSettings> tariff = ReadConfiguration(std::move(config), warnings);
+  WarnOfUnmatchedPrefixes(*tariff, warnings);
   PlaceLog(*tariff, options.ConfigFile, options.LogFile);
   // A run that names its files may start in any folder: FDLOG.TMP goes beside the log, whose
   // folder the update writes in anyway.

@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::int32_t kMidnight = 86400;
 
-bool AllLetters(std::string_view word) {
-  for (char c : word) {
-    if (UpperChar(c) < 'A' || UpperChar(c) > 'Z') return false;
-  }
-  return !word.empty();
-}
-
 /// A word with its tabs shown, for a message.
 std::string Shown(std::string_view word) {
   std::string text;
@@ -72,26 +65,6 @@ bool IsPlainNumber(std::string_view word) {
   return i == word.size();
 }
 
-bool OneLetterAway(std::string_view word, std::string_view key, bool addedOrSwappedOnly) {
-  if (!AllLetters(word) || word == key) return false;
-  const bool longKey = key.size() > 3 && !addedOrSwappedOnly;
-  auto withoutOne = [](std::string_view longer, std::string_view shorter) {
-    std::size_t i = 0;
-    while (i < shorter.size() && longer[i] == shorter[i]) ++i;
-    return longer.substr(i + 1) == shorter.substr(i);
-  };
-  if (word.size() == key.size() + 1) return withoutOne(word, key);
-  if (word.size() + 1 == key.size()) return longKey && withoutOne(key, word);
-  if (word.size() != key.size()) return false;
-  std::size_t first = 0;
-  while (word[first] == key[first]) ++first;
-  if (first + 1 < word.size() && word[first] == key[first + 1] && word[first + 1] == key[first] &&
-      word.substr(first + 2) == key.substr(first + 2)) {
-    return true;  // two neighbours swapped
-  }
-  return longKey && word.substr(first + 1) == key.substr(first + 1);
-}
-
 void ConfigChecks::Warn(std::int64_t number, std::string_view text) {
   warnings_.Add(std::string(kConfigFileName) + " line " + std::to_string(number) + ": " + std::string(text));
 }
@@ -108,11 +81,8 @@ void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
                      ": words are separated by spaces only, so the line begins with no key and is ignored");
     return;
   }
-  for (const KeyRule& near : ConfigKeys()) {
-    if (OneLetterAway(key, near.name, IsTariffKey(near))) {
-      Warn(number, key + " is no key, but one letter away from " + std::string(near.name) + ": the line is ignored");
-      return;
-    }
+  if (const std::optional<std::string> near = KeyResembled(key)) {
+    Warn(number, Shown(key) + " is no key, but " + *near + ": the line is ignored");
   }
 }
 
@@ -169,6 +139,10 @@ void ConfigChecks::Zone(const ConfigLine& line, const ConfigReading&) {
   if (value.empty()) Warn(line.number, "ZONE has no name: the zone is named with blanks");
   if (value.size() > 13) {
     Warn(line.number, "the zone name " + Shown(value) + " is longer than 13 characters: it is cut to " + Shown(cut));
+  }
+  if (const std::size_t at = cut.find_first_of(kCommandLineSeparators); at != std::string::npos) {
+    Warn(line.number, "the zone name " + Shown(cut) + " holds \"" + cut[at] +
+                          "\", which parts the words of the command line: -Z cannot select the zone, only --zone=" + Shown(cut) + " can");
   }
 }
 
@@ -326,7 +300,9 @@ void ConfigChecks::Finish(const ConfigReading& reading) {
   if (reading.blockOpen) {
     Warn(reading.block.ZoneLine, "the zone " + reading.blockName + " has no END; it is left out");
   }
-  if (!reading.config.Zones.empty() && !unitCostGiven_) {
+  if (reading.config.Zones.empty()) {
+    warnings_.Add(std::string(kConfigFileName) + " has no zone (ZONE up to END): no call is priced");
+  } else if (!unitCostGiven_) {
     warnings_.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
   }
 }

@@ -14,6 +14,7 @@
 #include "base/warnings.h"
 #include "config/config_grammar.h"
 #include "config/key_readers.h"
+#include "config/near_keys.h"
 #include "text/text_rules.h"
 
 namespace calltab {
@@ -21,12 +22,6 @@ namespace calltab {
 /// Whether the word is a plain decimal number: a sign, digits with at most one point, and an
 /// E or D exponent; "0,06", "9:00" and "4S" are not.
 bool IsPlainNumber(std::string_view word);
-
-/// Whether `word`, all letters, is one letter away from `key`: one letter added, or two
-/// neighbours swapped; for keys longer than three letters also one letter left out or
-/// changed (short words such as THE or AND are too often the first word of a comment), unless
-/// `addedOrSwappedOnly`: the tariff keys' neighbours are words of comments (AND, MOST, HOLE).
-bool OneLetterAway(std::string_view word, std::string_view key, bool addedOrSwappedOnly = false);
 
 /// hh:mm of a second of the day (with :ss when it is no whole minute; past 24:00 and before
 /// 00:00 as they stand): how a window bound is shown.

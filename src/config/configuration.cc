@@ -7,6 +7,7 @@
 #include "config/config_grammar.h"
 #include "config/key_readers.h"
 #include "config/tariff_resolution.h"
+#include "config/repeated_keys.h"
 #include "text/text_file.h"
 
 namespace calltab {
@@ -15,6 +16,15 @@ namespace {
 
 /// The most NUM lines that room is made for before the file is read.
 constexpr std::uint64_t kPrefixesReserved = 1 << 20;
+
+/// The first line without the UTF-8 byte-order mark that an editor may write before it. The
+/// original read the mark as part of the first key, which it then was not (COMPATIBILITY.md).
+std::string_view WithoutByteOrderMark(std::string_view first, Warnings& warnings) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (!first.starts_with(kMark)) return first;
+  warnings.Add(std::string(kConfigFileName) + " line 1: the file begins with a UTF-8 byte-order mark, which is skipped");
+  return first.substr(kMark.size());
+}
 
 }  // namespace
 
@@ -30,20 +40,25 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   config.PrefixNodes = PrefixTrie(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4 * 3, kPrefixesReserved * 4)));
   ConfigReading reading(config);
   ConfigChecks checks(warnings);
+  RepeatedKeys repeated(warnings);
   TokenList words;
   std::string line;
   for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
-    const std::string_view written = reader.ReadLine();
+    std::string_view written = reader.ReadLine();
+    if (number == 1) written = WithoutByteOrderMark(written, warnings);
     line.assign(written);
     UpperCaseInPlace(line);
     SplitWords(line, words);
     const KeyRule* key = FindKey(words[1]);
+    const bool inPlace = key != nullptr && (key->place == KeyPlace::kAnywhere ||
+                                              reading.blockOpen == (key->place == KeyPlace::kInBlock));
+    repeated.Take(number, words, key, inPlace, reading);
     if (key == nullptr) {
       checks.NoKey(number, words);
       continue;
     }
     const ConfigLine read{number, words, written, *key};
-    if (key->place != KeyPlace::kAnywhere && reading.blockOpen != (key->place == KeyPlace::kInBlock)) {
+    if (!inPlace) {
       checks.OutOfPlace(read, reading);
       continue;
     }

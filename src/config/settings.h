@@ -106,6 +106,10 @@ inline std::string_view PrefixOfWord(std::string_view word) { return word.substr
 /// What CostMode asks the report to show.
 enum CostModes : std::int16_t { kNoCosts = 0, kTotalsOnly = 1, kFullTable = 2 };
 
+/// The characters that part the words of the command line as blanks do (`-F:26/1/91`): a
+/// zone whose name holds one cannot be named by -Z.
+inline constexpr std::string_view kCommandLineSeparators = "./-:";
+
 /// The options of the command line.
 struct CommandLineSettings {
   std::int32_t FromDay = 0;

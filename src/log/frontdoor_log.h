@@ -42,6 +42,11 @@ inline constexpr int kFileName = 18;     // the rest of the line
 /// 20 or 21.
 inline constexpr std::array<std::size_t, 2> kZoneStarts = {column::kZonePrefix[0] - 1, column::kZonePrefix[1] - 1};
 
+/// What the number of a dial line holds after its "+": the digits and the dashes between their
+/// groups ("+99-555-0100"), as the mailer writes a number of its nodelist. A prefix with any
+/// other character matches no call.
+inline constexpr std::string_view kNumberCharacters = "0123456789-";
+
 /// How the warnings describe a date line, and what a four-digit year becomes in it.
 inline constexpr std::string_view kDateLineShape = "\"----------\" in columns 1 to 10";
 inline constexpr std::string_view kFourDigitYearRead =

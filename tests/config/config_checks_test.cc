@@ -133,7 +133,8 @@ TEST_F(ConfigChecksTest, EachMistakeIsNamedAtItsLine) {
         "CALLTAB.CFG line 3: EXCLUDE has no text: every file line is left out of the lists",
         "CALLTAB.CFG line 4: LOGFILE has no name: no log can be read",
         "CALLTAB.CFG line 5: ZONE has no name: the zone is named with blanks",
-        "CALLTAB.CFG line 6: NUM has no prefix: it matches no number"}},
+        "CALLTAB.CFG line 6: NUM has no prefix: it matches no number",
+        "CALLTAB.CFG line 8: TIC is given again (earlier at line 1): the later, \"TIC 1\", counts; \"TIC\" is not used"}},
       {"comments, empty lines and trailing comments stay silent",
        WithRegion({"; CALLTAB tariff", "", "   ", "The rates of 1992", "and more", ";num 49", "tic 0.06 ; per unit",
                    "delay 1E1", "zone B", "num 5", "sun 0 0 60 60", "end ; of B"}),
@@ -320,7 +321,8 @@ TEST_F(ConfigChecksTest, EveryKeyCountsInItsPlaceAndReadsItsWords) {
 // keys: THUE (THU with an E, TUE with an H) with TUE, which comes before THU.
 TEST_F(ConfigChecksTest, AWordNearTwoKeysNamesTheFirstInTheOrderOfTheKeys) {
   EXPECT_EQ(WarningsOf({"THUE 1 2 3 4"}),
-            (Lines{"CALLTAB.CFG line 1: THUE is no key, but one letter away from TUE: the line is ignored"}));
+            (Lines{"CALLTAB.CFG line 1: THUE is no key, but one letter away from TUE: the line is ignored",
+                   "CALLTAB.CFG has no zone (ZONE up to END): no call is priced"}));
 }
 
 }  // namespace
