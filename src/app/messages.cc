@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 4> kBanner = {
 };
 
 // The first 17 lines are the original's; the new options follow after an empty line.
-constexpr std::array<std::string_view, 21> kHelp = {
+constexpr std::array<std::string_view, 22> kHelp = {
     " CALLTAB analysis the logdata left by Frontdoor v2.02",
     " Optional parameters:",
     "    -X1     Suspend costs info, only shows results",
@@ -38,6 +38,7 @@ constexpr std::array<std::string_view, 21> kHelp = {
     "",
     "    -SUM    Summaries by month, zone and number after the totals",
     "    -CSV    One CSV table on stdout, everything else on stderr",
+    "    -HTML   One HTML page with charts on stdout, everything else on stderr",
     "    --version Shows the version",
 };
 

@@ -67,6 +67,8 @@ struct CommandLineSettings {
   bool Summaries = false;
   /// -CSV: one CSV table on stdout, every console line on stderr.
   bool Csv = false;
+  /// -HTML: one HTML page on stdout, every console line on stderr.
+  bool Html = false;
   /// -CHECK: CALLTAB.CFG is read and shown as it was read; no log is scanned.
   bool Check = false;
   /// --mailer-stopped: nothing writes the log while -U replaces it, so a file system without

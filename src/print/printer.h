@@ -20,7 +20,7 @@ namespace calltab {
 struct PrinterInput {
   const Settings& settings;
   const ScanFindings& findings;
-  /// The -SUM groups of the findings' calls; empty without -SUM.
+  /// The -SUM groups of the findings' calls; empty without -SUM and a printer that is summed.
   const Summaries& summaries;
   /// How a printer makes its text on the run's threads.
   PartOptions parts;
@@ -58,6 +58,8 @@ struct Printer {
   /// That option word and the flag it sets; empty and null for a printer of the console.
   std::string_view word = {};
   bool CommandLineSettings::*flag = nullptr;
+  /// Whether it prints the -SUM groups whatever -SUM says: the run then makes them for it.
+  bool summed = false;
   /// Writes the printer's output to `out`.
   RowFunction<void(const PrinterInput& run, host::Console& out)> print;
 };

@@ -24,7 +24,7 @@ TEST(Messages, BannerHelpAndNoticeHaveTheirShape) {
   EXPECT_NE(BannerLines()[1][1], ' ');
   EXPECT_NE(BannerLines()[2][1], ' ');
   EXPECT_EQ(BannerLines()[3], "");
-  ASSERT_EQ(HelpLines().size(), 21u);  // the original 17, an empty line, -SUM, -CSV, --version
+  ASSERT_EQ(HelpLines().size(), 22u);  // the original 17, an empty line, -SUM, -CSV, -HTML, --version
   EXPECT_EQ(HelpLines()[17], "");
   ASSERT_EQ(NoticeLines().size(), 22u);
   for (std::size_t i = 0; i < 22; ++i) {
@@ -131,7 +131,7 @@ TEST_F(DriverTest, HelpWithUpdateAnsweredYesLeavesAnEmptyTemporaryFile) {
   auto result = RunCalltab("-H -U", {"y"});
   EXPECT_EQ(result.status, 0);
   Lines after = AfterBanner(result);
-  ASSERT_EQ(after.size(), 6u + 21u);
+  ASSERT_EQ(after.size(), 6u + 22u);
   EXPECT_EQ(after[4], "Proceed anyway (Y/N) ?");
   EXPECT_EQ(after[5], "");
   EXPECT_EQ(after[6], std::string(HelpLines()[0]));
