@@ -57,11 +57,12 @@ class Pipe:
                 return event
 
 
-def load(path, screenshot=None):
+def load(path, screenshot=None, media=None):
     """Opens the file `path` at 1280x900 and waits until the network is idle. Gives a dict with
     "html" (the DOM's outer HTML), "requests" (the URLs requested besides the page itself) and
     "errors" (console errors, exceptions and log entries of level error); saves a PNG of the
-    view in `screenshot` when it is given."""
+    view in `screenshot` when it is given, as the CSS media `media` ("print") shows it when that
+    is given."""
     url = "file://" + os.path.abspath(path)
     profile = tempfile.mkdtemp(prefix="calltab-chromium-")
     to_browser_r, to_browser_w = os.pipe()
@@ -97,6 +98,8 @@ def load(path, screenshot=None):
         pipe.call("Page.setLifecycleEventsEnabled", session, enabled=True)
         pipe.call("Emulation.setDeviceMetricsOverride", session, width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
                   mobile=False)
+        if media:
+            pipe.call("Emulation.setEmulatedMedia", session, media=media)
         frame = pipe.call("Page.navigate", session, url=url)["frameId"]
         pipe.wait_for(lambda e: e.get("method") == "Page.lifecycleEvent" and e["params"]["frameId"] == frame
                       and e["params"]["name"] == "networkIdle")

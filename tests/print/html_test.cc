@@ -158,6 +158,8 @@ TEST(HtmlPage, TheMapPutsEachCostAtItsWeekdayAndHour) {
   for (const std::string empty : {"Mon 11:00", "Mon 09:00", "Sat 10:00", "Sun 10:00"}) {
     EXPECT_NE(map.find("<title>" + empty + " 0.00</title>"), std::string::npos) << empty;
   }
+  // Without -SUM the page still has the groups that -SUM would print.
+  EXPECT_EQ(Bars(Section(run.page, "zones")), (std::vector<std::pair<std::string, std::string>>{{"LONGDIST", cost}}));
 }
 
 TEST(HtmlPage, ARunWithNoCallsIsAWholePage) {

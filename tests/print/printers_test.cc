@@ -36,6 +36,8 @@ TEST(Printers, TheScanKeepsWhatTheWantedPrintersPrint) {
       {"-X1 -CSV -Z REGION", {.calls = true}},
       {"-CSV -R -S -SUM", {.calls = true, .unpriced = true, .received = true, .sent = true}},
       {"-X0 -CSV -S -Z ABROAD", {.calls = true, .sent = true}},
+      {"-X1 -HTML", {.calls = true}},
+      {"-X0 -HTML -R -S", {.calls = true, .received = true, .sent = true}},
   };
   for (const Case& c : cases) {
     const RecordsKept kept = RecordsPrinted(Options(c.line));
@@ -54,6 +56,10 @@ TEST(Printers, TheCsvTableOwnsStdoutWhereverItsWordStands) {
   const Printer* csv = PrinterOfWord("CSV");
   ASSERT_NE(csv, nullptr);
   EXPECT_TRUE(csv->ownsStdout);
+  const Printer* html = PrinterOfWord("HTML");
+  ASSERT_NE(html, nullptr);
+  EXPECT_TRUE(html->ownsStdout);
+  EXPECT_TRUE(StdoutOwned(Options("-X1 -HTML")));
   EXPECT_EQ(PrinterOfWord("SUM"), nullptr);  // an option of the console's printers, not a printer's word
 }
 
