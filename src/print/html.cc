@@ -58,30 +58,10 @@ struct Appending {
 
 std::string Amount(double cost) { return AmountText(TotalHundredths(cost)); }
 
-/// The first and last day of the records the page shows; first > last when there are none.
-struct DaySpan {
-  std::int32_t first = std::numeric_limits<std::int32_t>::max();
-  std::int32_t last = std::numeric_limits<std::int32_t>::min();
-  void Add(std::int32_t day) {
-    first = std::min(first, day);
-    last = std::max(last, day);
-  }
-  bool empty() const { return first > last; }
-};
-
 /// year * 12 + month - 1, as the -SUM groups count months.
 std::int32_t MonthOfDay(std::int32_t day) {
   const CalendarDate date = DateOfDay(day);
   return date.year * 12 + date.month - 1;
-}
-
-/// The weekday of a date line, 0 for Sunday: as written, else by the calendar.
-int WeekdayOf(const LogDate& date) {
-  if (date.weekdayNumber >= 0 && date.weekdayNumber < 7) return date.weekdayNumber;
-  const CalendarDate d = DateOfDay(date.day);
-  const std::chrono::year_month_day ymd{std::chrono::year(d.year), std::chrono::month(static_cast<unsigned>(d.month)),
-                                        std::chrono::day(static_cast<unsigned>(d.day))};
-  return static_cast<int>(std::chrono::weekday(std::chrono::sys_days(ymd)).c_encoding());
 }
 
 void Open(std::string& page, std::string_view id, std::string_view title) {
@@ -315,12 +295,12 @@ void PrintHourMap(const CostByHour& map, std::string& page) {
   page += "</section>\n";
 }
 
-void PrintCalls(const ScanFindings& findings, std::string& page) {
-  const std::vector<const CallRecord*> calls = TableCalls(findings.Calls);
+void PrintCalls(const TableCalls& table, std::string& page) {
+  const std::vector<const CallRecord*> calls = table.Calls();
   Open(page, "call-table", "Calls");
-  if (findings.CallCount > calls.size()) {
+  if (table.count() > calls.size()) {
     page += "<p class=\"note\" id=\"cut\">The " + std::to_string(calls.size()) + " dearest of " +
-            std::to_string(findings.CallCount) + " calls, dearest first.</p>\n";
+            std::to_string(table.count()) + " calls, dearest first.</p>\n";
   }
   page += "<div class=\"wide\"><table>\n<thead><tr><th>Date</th><th>Time</th><th class=\"n\">Duration</th>"
           "<th>Number</th><th>Zone</th><th class=\"n\">Cost</th></tr></thead>\n<tbody>\n";
@@ -345,18 +325,19 @@ void PrintCalls(const ScanFindings& findings, std::string& page) {
   page += "</tbody></table></div>\n</section>\n";
 }
 
-/// A list's row: the date and weekday of the entry's date line, and the file's name.
+/// A list's row: the date and weekday of the entry's date line, and the file's name. The end
+/// tags that HTML lets a row leave out are left out: a row of the page then takes hardly more
+/// bytes than the CSV table's, and the parts of a list in flight no more memory.
 void AddFileRow(const FileEntry& entry, LineText& text) {
-  const std::size_t most = 64 + entry.date->IsoDate().size() + kMostPerByte * (entry.date->Weekday().size() + entry.name.size());
+  const std::size_t most = 32 + entry.date->IsoDate().size() + kMostPerByte * (entry.date->Weekday().size() + entry.name.size());
   text.Add(most, [&entry](auto& line) {
     Appending<std::remove_reference_t<decltype(line)>> out{line};
     out.append("<tr><td>");
     out.append(entry.date->IsoDate());
     out.append(" ");
     PutEscaped(out, entry.date->Weekday());
-    out.append("</td><td class=\"file\">");
+    out.append("<td class=file>");
     PutEscaped(out, entry.name);
-    out.append("</td></tr>");
   });
 }
 
@@ -366,7 +347,11 @@ void PrintFiles(std::string_view id, std::string_view title, const RecordList<Fi
   Open(page, id, title);
   page += "<div class=\"wide\"><table>\n<thead><tr><th>Date</th><th>File</th></tr></thead>\n<tbody>";
   out.WriteLines(page);
-  PrintInParts(list, parts, out, AddFileRow);
+  // A row of the page is longer than the CSV table's: parts of half as many blocks keep the
+  // text of the parts in flight below the CSV table's.
+  PartOptions halves = parts;
+  halves.blocksPerPart = std::max<std::size_t>(1, parts.blocksPerPart / 2);
+  PrintInParts(list, halves, out, AddFileRow);
   out.WriteLines("</tbody></table></div>\n</section>\n");
 }
 
@@ -378,75 +363,20 @@ std::string HtmlEscaped(std::string_view text) {
   return escaped;
 }
 
-void CostByHour::Add(const CallRecord& call) {
-  const std::string_view clock = TrimSpaces(call.Clock());
-  const bool readable = clock.size() >= 2 && IsDigit(clock[0]) && IsDigit(clock[1]) && (clock.size() == 2 || clock[2] == ':');
-  const int hour = readable ? (clock[0] - '0') * 10 + (clock[1] - '0') : 24;
-  if (hour >= 24) {
-    ++withoutHour;
-    return;
-  }
-  double& at = cost[static_cast<std::size_t>(WeekdayOf(*call.date))][static_cast<std::size_t>(hour)];
-  at = at + call.cost;
-}
-
-std::vector<const CallRecord*> TableCalls(const RecordList<CallRecord>& calls, std::size_t most) {
-  struct Ranked {
-    double cost;
-    std::size_t order;
-    const CallRecord* call;
-  };
-  // The dearer first: more cost, or as much and earlier in the log.
-  auto dearer = [](const Ranked& a, const Ranked& b) { return a.cost != b.cost ? a.cost > b.cost : a.order < b.order; };
-  // The heap's top is the cheapest kept, which a dearer call pushes out.
-  std::priority_queue<Ranked, std::vector<Ranked>, decltype(dearer)> kept(dearer);
-  std::vector<const CallRecord*> inOrder;
-  std::size_t order = 0;
-  calls.ForEach([&](const CallRecord& call) {
-    if (!call.Priced()) return;
-    const Ranked ranked{call.cost, order++, &call};
-    if (inOrder.size() <= most) inOrder.push_back(&call);
-    if (kept.size() < most) {
-      kept.push(ranked);
-    } else if (most > 0 && dearer(ranked, kept.top())) {
-      kept.pop();
-      kept.push(ranked);
-    }
-  });
-  if (inOrder.size() <= most) return inOrder;
-  std::vector<Ranked> ranked;
-  ranked.reserve(kept.size());
-  for (; !kept.empty(); kept.pop()) ranked.push_back(kept.top());
-  std::reverse(ranked.begin(), ranked.end());
-  std::vector<const CallRecord*> dearest;
-  dearest.reserve(ranked.size());
-  for (const Ranked& r : ranked) dearest.push_back(r.call);
-  return dearest;
-}
-
 void PrintHtml(const PrinterInput& run, host::Console& out) {
   const ScanFindings& findings = run.findings;
-  DaySpan days;
-  CostByHour hours;
-  findings.Calls.ForEach([&](const CallRecord& call) {
-    if (!call.Priced()) return;
-    days.Add(call.date->day);
-    hours.Add(call);
-  });
-  auto spanOf = [&days](const FileEntry& entry) { days.Add(entry.date->day); };
-  findings.Received.ForEach(spanOf);
-  findings.Sent.ForEach(spanOf);
-
+  const PageFacts facts = GatherPageFacts(findings, run.parts);
   std::string page(kHead);
-  PrintTop(run, days, page);
+  PrintTop(run, facts.days, page);
   page += "<div class=\"charts\">\n";
-  PrintBars(page, "months", "Cost by month", MonthBars(run.summaries, days), 64);
+  PrintBars(page, "months", "Cost by month", MonthBars(run.summaries, facts.days), 64);
   PrintBars(page, "zones", "Cost by zone", ZoneBars(run.settings, run.summaries), 100);
   PrintNumbers(run.summaries, page);
   page += "</div>\n";
-  PrintHourMap(hours, page);
-  PrintCalls(findings, page);
+  PrintHourMap(facts.hours, page);
+  PrintCalls(facts.table, page);
   out.WriteLines(page);
+  std::string().swap(page);
   if (run.settings.ShowReceived) PrintFiles("received", "Received files", findings.Received, run.parts, out);
   if (run.settings.ShowSent) PrintFiles("sent", "Sent files", findings.Sent, run.parts, out);
   out.WriteLines("</body>\n</html>\n");

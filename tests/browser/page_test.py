@@ -59,7 +59,8 @@ class Dom(html.parser.HTMLParser):
         elif self.role == "figure":
             self.bars.setdefault(self.section, []).append((self.key, data))
         elif self.role == "file":
-            self.files.setdefault(self.section, []).append(data)
+            # A row of a list leaves its end tags out: the cell ends with the row's line end.
+            self.files.setdefault(self.section, []).append(data.removesuffix("\n"))
 
 
 def sum_tables(console):

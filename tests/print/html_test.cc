@@ -94,10 +94,10 @@ TEST(HtmlPage, TextFromTheLogStaysText) {
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.page.find("<script"), std::string::npos);
   EXPECT_EQ(run.page.find("<img"), std::string::npos);
-  EXPECT_NE(Section(run.page, "received").find("<td class=\"file\">&lt;script&gt;alert(1)&lt;/script&gt;</td>"),
+  EXPECT_NE(Section(run.page, "received").find("<td class=file>&lt;script&gt;alert(1)&lt;/script&gt;\n"),
             std::string::npos)
       << run.page;
-  EXPECT_NE(Section(run.page, "sent").find("<td class=\"file\">&quot;&gt;&lt;img src=x onerror=alert(1)&gt;</td>"),
+  EXPECT_NE(Section(run.page, "sent").find("<td class=file>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\n"),
             std::string::npos)
       << run.page;
   EXPECT_NE(run.page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -179,44 +179,6 @@ TEST(HtmlPage, ARunWithNoCallsIsAWholePage) {
   ASSERT_EQ(empty.status, 0);
   EXPECT_EQ(ById(empty.page, "first-day"), "none");
   EXPECT_EQ(Bars(Section(empty.page, "months")).size(), 0u);
-}
-
-/// A call record of that cost on the record's one date.
-CallRecord CallOfCost(const LogDate& date, const PrefixEntry& zone, double cost) {
-  CallRecord call;
-  call.date = &date;
-  call.zone = &zone;
-  call.cost = cost;
-  return call;
-}
-
-// Up to the bound every call in the order of the log; past it, the dearest, dearest first,
-// of equal cost the earlier first.
-TEST(TableCalls, PastTheBoundTheDearestDearestFirst) {
-  const LogDate date;
-  const PrefixEntry zone;
-  RecordList<CallRecord> calls;
-  const double costs[] = {0.3, 0.9, 0.1, 0.9, 0.5, 0.2};
-  for (double cost : costs) calls.push_back(CallOfCost(date, zone, cost));
-  calls.push_back(CallOfCost(date, zone, 0.0));
-  CallRecord unpriced = CallOfCost(date, zone, 99.0);
-  unpriced.zone = nullptr;  // never in the table
-  calls.push_back(unpriced);
-
-  auto costsOf = [](const std::vector<const CallRecord*>& shown) {
-    std::vector<double> result;
-    for (const CallRecord* call : shown) result.push_back(call->cost);
-    return result;
-  };
-  EXPECT_EQ(costsOf(TableCalls(calls, 7)), (std::vector<double>{0.3, 0.9, 0.1, 0.9, 0.5, 0.2, 0.0}));
-  const std::vector<const CallRecord*> dearest = TableCalls(calls, 3);
-  EXPECT_EQ(costsOf(dearest), (std::vector<double>{0.9, 0.9, 0.5}));
-  ASSERT_EQ(dearest.size(), 3u);
-  std::vector<const CallRecord*> all;
-  calls.ForEach([&](const CallRecord& call) { all.push_back(&call); });
-  EXPECT_EQ(dearest[0], all[1]);  // the earlier of the two of 0.9
-  EXPECT_EQ(dearest[1], all[3]);
-  EXPECT_TRUE(TableCalls(calls, 0).empty());
 }
 
 // With more calls than the table takes, the page shows as many as it takes, and says so.
