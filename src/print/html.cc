@@ -1,11 +1,7 @@
 #include "print/html.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <limits>
-#include <queue>
 #include <type_traits>
 #include <utility>
 
@@ -57,12 +53,6 @@ struct Appending {
 };
 
 std::string Amount(double cost) { return AmountText(TotalHundredths(cost)); }
-
-/// year * 12 + month - 1, as the -SUM groups count months.
-std::int32_t MonthOfDay(std::int32_t day) {
-  const CalendarDate date = DateOfDay(day);
-  return date.year * 12 + date.month - 1;
-}
 
 void Open(std::string& page, std::string_view id, std::string_view title) {
   page += "<section id=\"";

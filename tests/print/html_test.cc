@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,9 +30,9 @@ struct PageRun {
   int status = 0;
 };
 
-PageRun RunPage(const std::string& options, const Lines& log) {
+PageRun RunPage(const std::string& options, const Lines& log, const std::string& config = testing::FixtureConfig()) {
   testing::MemoryFileSystem files;
-  files.files["CALLTAB.CFG"] = testing::FixtureConfig();
+  files.files["CALLTAB.CFG"] = config;
   files.files["FD.LOG"] = CrLf(log);
   const testing::RunResult run = testing::RunCalltab("-HTML " + options, files);
   return {Joined(run.lines), run.errors, run.status};
@@ -103,6 +105,36 @@ TEST(HtmlPage, TextFromTheLogStaysText) {
   EXPECT_NE(run.page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                           "style-src 'unsafe-inline'; img-src data:\">"),
             std::string::npos);
+  // A number from the dial line and a zone name from CALLTAB.CFG are text as well.
+  std::string config = testing::FixtureConfig();
+  config.replace(config.find("ZONE LONGDIST"), 13, "ZONE <i>L&</i>");
+  const PageRun marked = RunPage("-SUM -X1", {"----------  Tue 07 Apr 92, start", "~ 14:02:33  Phone +98-<b>1</b>",
+                                              "$ 14:05:12  To 98-<b>1</b>, 2:37, done"},
+                                 config);
+  ASSERT_EQ(marked.status, 0);
+  std::string lower = marked.page;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(lower.find("<i>"), std::string::npos);
+  EXPECT_EQ(lower.find("<b>"), std::string::npos);
+  // The -SUM zone row and number row name them as the page must show them.
+  const auto zones = Bars(Section(marked.page, "zones"));
+  const auto numbers = Bars(Section(marked.page, "numbers"));
+  ASSERT_EQ(zones.size(), 1u);
+  ASSERT_EQ(numbers.size(), 1u);
+  auto firstRow = [&](const std::string& title) {
+    const auto header = std::find_if(marked.console.begin(), marked.console.end(),
+                                     [&](const std::string& line) { return line.starts_with(" " + title + " "); });
+    return header + 1 < marked.console.end() ? *(header + 1) : std::string();
+  };
+  const std::string zoneRow = firstRow("Zone");
+  const std::string numberRow = firstRow("Number");
+  ASSERT_FALSE(zoneRow.empty());
+  ASSERT_FALSE(numberRow.empty());
+  EXPECT_EQ(zones[0].first, HtmlEscaped(zoneRow.substr(1, zoneRow.find(' ', 1) - 1))) << zoneRow;
+  EXPECT_EQ(numbers[0].first, HtmlEscaped(numberRow.substr(1, numberRow.find(' ', 1) - 1))) << numberRow;
+  EXPECT_NE(zones[0].first.find("&lt;"), std::string::npos);
+  EXPECT_NE(numbers[0].first.find("&lt;b&gt;"), std::string::npos);
+
   // The console went to stderr: its call table is there, and none of it is on the page.
   ASSERT_GT(run.console.size(), 6u);
   EXPECT_EQ(run.console[4], " Date            Time     Connect      Phonenumber     Zone           Costs");
