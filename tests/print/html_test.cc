@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,12 +44,22 @@ std::string Section(const std::string& page, const std::string& id) {
   return page.substr(start, page.find("</section>", start) - start);
 }
 
+/// The text of the first element after `from` that begins with `start`, and where it ends.
+std::pair<std::string, std::size_t> TextOf(const std::string& page, const std::string& start, std::size_t from) {
+  const std::size_t at = page.find(start, from);
+  if (at == std::string::npos) return {"", std::string::npos};
+  const std::size_t begin = page.find('>', at) + 1;
+  const std::size_t end = page.find('<', begin);
+  return {page.substr(begin, end - begin), end};
+}
+
 /// The key and figure of each bar of a chart, in order.
 std::vector<std::pair<std::string, std::string>> Bars(const std::string& section) {
-  static const std::regex kRow(R"(<text class="key"[^>]*>([^<]*)</text><rect[^>]*/><text class="figure"[^>]*>([^<]*)</text>)");
   std::vector<std::pair<std::string, std::string>> bars;
-  for (std::sregex_iterator it(section.begin(), section.end(), kRow), end; it != end; ++it) {
-    bars.emplace_back((*it)[1], (*it)[2]);
+  for (auto key = TextOf(section, "<text class=\"key\"", 0); key.second != std::string::npos;
+       key = TextOf(section, "<text class=\"key\"", key.second)) {
+    const auto figure = TextOf(section, "<text class=\"figure\"", key.second);
+    bars.emplace_back(key.first, figure.first);
   }
   return bars;
 }
