@@ -285,8 +285,12 @@ void PrintHourMap(const CostByHour& map, std::string& page) {
   page += "</section>\n";
 }
 
-void PrintCalls(const TableCalls& table, std::string& page) {
-  const std::vector<const CallRecord*> calls = table.Calls();
+/// The bytes of whole lines the page holds before they are written: the call table's 5,000 rows
+/// are written as they are made, not held whole.
+constexpr std::size_t kHeldBytes = std::size_t{64} << 10;
+
+void PrintCalls(TableCalls& table, std::string& page, host::Console& out) {
+  const std::vector<const CallRecord*> calls = table.Take();
   Open(page, "call-table", "Calls");
   if (table.count() > calls.size()) {
     page += "<p class=\"note\" id=\"cut\">The " + std::to_string(calls.size()) + " dearest of " +
@@ -296,6 +300,10 @@ void PrintCalls(const TableCalls& table, std::string& page) {
           "<th>Number</th><th>Zone</th><th class=\"n\">Cost</th></tr></thead>\n<tbody>\n";
   char cost[32];
   for (const CallRecord* call : calls) {
+    if (page.size() >= kHeldBytes) {
+      out.WriteLines(page);
+      page.clear();
+    }
     page += "<tr><td>";
     page += call->date->IsoDate();
     page += ' ';
@@ -355,7 +363,7 @@ std::string HtmlEscaped(std::string_view text) {
 
 void PrintHtml(const PrinterInput& run, host::Console& out) {
   const ScanFindings& findings = run.findings;
-  const PageFacts facts = GatherPageFacts(findings, run.parts);
+  PageFacts facts = GatherPageFacts(findings, run.parts);
   std::string page(kHead);
   PrintTop(run, facts.days, page);
   page += "<div class=\"charts\">\n";
@@ -364,9 +372,8 @@ void PrintHtml(const PrinterInput& run, host::Console& out) {
   PrintNumbers(run.summaries, page);
   page += "</div>\n";
   PrintHourMap(facts.hours, page);
-  PrintCalls(facts.table, page);
+  PrintCalls(facts.table, page, out);
   out.WriteLines(page);
-  std::string().swap(page);
   if (run.settings.ShowReceived) PrintFiles("received", "Received files", findings.Received, run.parts, out);
   if (run.settings.ShowSent) PrintFiles("sent", "Sent files", findings.Sent, run.parts, out);
   out.WriteLines("</body>\n</html>\n");

@@ -87,17 +87,17 @@ void TableCalls::Add(TableCalls&& later) {
   later.heap_.clear();
 }
 
-std::vector<const CallRecord*> TableCalls::Calls() const {
-  std::vector<Ranked> ranked = heap_;
+std::vector<const CallRecord*> TableCalls::Take() {
   if (count_ <= most_) {
     // Every call is kept: the table is in the order of the log.
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.order < b.order; });
+    std::sort(heap_.begin(), heap_.end(), [](const Ranked& a, const Ranked& b) { return a.order < b.order; });
   } else {
-    std::sort(ranked.begin(), ranked.end(), Dearer);
+    std::sort(heap_.begin(), heap_.end(), Dearer);
   }
   std::vector<const CallRecord*> calls;
-  calls.reserve(ranked.size());
-  for (const Ranked& r : ranked) calls.push_back(r.call);
+  calls.reserve(heap_.size());
+  for (const Ranked& r : heap_) calls.push_back(r.call);
+  std::vector<Ranked>().swap(heap_);
   return calls;
 }
 

@@ -56,8 +56,9 @@ class TableCalls {
   /// Those of a later part.
   void Add(TableCalls&& later);
   /// In the order of the log when there were at most `most`, else dearest first (of equal
-  /// cost the earlier first).
-  std::vector<const CallRecord*> Calls() const;
+  /// cost the earlier first). Takes them out: the heap's memory is given back, as the rest of
+  /// the page is printed without it.
+  std::vector<const CallRecord*> Take();
   /// The priced calls added, shown or not.
   std::uint64_t count() const { return count_; }
 

@@ -68,9 +68,9 @@ TEST(PageFacts, TheTableIsEveryCallOrTheDearestInAnyParts) {
       expected.resize(most);
     }
     for (const PartOptions parts : {PartOptions{1, 16}, PartOptions{3, 1}, PartOptions{4, 2}}) {
-      const PageFacts facts = GatherPageFacts(calls.findings, parts, most);
+      PageFacts facts = GatherPageFacts(calls.findings, parts, most);
       EXPECT_EQ(facts.table.count(), calls.costs.size());
-      EXPECT_EQ(Places(calls, facts.table.Calls()), expected)
+      EXPECT_EQ(Places(calls, facts.table.Take()), expected)
           << "most " << most << ", threads " << parts.threads << ", blocks per part " << parts.blocksPerPart;
     }
   }
