@@ -144,19 +144,30 @@ constexpr int kChartWidth = 360;
 
 /// Horizontal bars, one row each, the key on the left and the figure after the bar; bars are
 /// as long as their cost against the dearest (none for a cost at or below 0).
-void PutBars(std::string& page, std::string_view title, const std::vector<Bar>& bars, int keyWidth) {
+/// The width that a text of `bytes` characters takes at most in a chart, a digit's and more.
+int TextWidth(std::size_t bytes) { return static_cast<int>(std::min<std::size_t>(bytes, 64)) * 9 + 8; }
+
+/// The bars' keys take the longest key, the figures the longest figure, and the bars the rest.
+void PutBars(std::string& page, std::string_view title, const std::vector<Bar>& bars) {
   if (bars.empty()) {
     page += "<p class=\"note\">No calls.</p>\n";
     return;
   }
   constexpr int kRow = 22;
-  const int room = kChartWidth - keyWidth - 64;
   std::int64_t most = 1;
-  for (const Bar& bar : bars) most = std::max(most, bar.hundredths);
+  int keyWidth = 0;
+  int figureWidth = 0;
+  for (const Bar& bar : bars) {
+    most = std::max(most, bar.hundredths);
+    keyWidth = std::max(keyWidth, TextWidth(bar.key.size()));
+    figureWidth = std::max(figureWidth, TextWidth(AmountText(bar.hundredths).size()));
+  }
+  const int room = std::max(kChartWidth - keyWidth - figureWidth, 40);
+  const int width = keyWidth + room + figureWidth;
   const int height = static_cast<int>(bars.size()) * kRow + 4;
   char text[240];
   std::snprintf(text, sizeof text, "<svg class=\"bars\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" role=\"img\" aria-label=\"",
-                kChartWidth, height, kChartWidth, height);
+                width, height, width, height);
   page += text;
   page += title;
   page += "\">\n";
@@ -179,11 +190,10 @@ void PutBars(std::string& page, std::string_view title, const std::vector<Bar>& 
   page += "</svg>\n";
 }
 
-void PrintBars(std::string& page, std::string_view id, std::string_view title, const std::vector<Bar>& bars,
-               int keyWidth) {
+void PrintBars(std::string& page, std::string_view id, std::string_view title, const std::vector<Bar>& bars) {
   page += "<div class=\"chart\">";
   Open(page, id, title);
-  PutBars(page, title, bars, keyWidth);
+  PutBars(page, title, bars);
   page += "</section></div>\n";
 }
 
@@ -216,7 +226,7 @@ void PrintNumbers(const Summaries& sums, std::string& page) {
   }
   page += "<div class=\"chart\">";
   Open(page, "numbers", "The dearest numbers");
-  PutBars(page, "The dearest numbers", bars, 120);
+  PutBars(page, "The dearest numbers", bars);
   if (shown > 0) {
     page += "<div class=\"wide\"><table id=\"number-table\">\n<thead><tr><th>Number</th><th class=\"n\">Calls</th>"
             "<th class=\"n\">Minutes</th><th class=\"n\">Cost</th></tr></thead>\n<tbody>\n";
@@ -239,9 +249,17 @@ constexpr std::string_view kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "F
 /// A cell for each weekday and hour, darker for more cost, with its cost written in it.
 void PrintHourMap(const CostByHour& map, std::string& page) {
   Open(page, "hours", "Cost by weekday and hour the call began");
-  constexpr int kLeft = 36, kTop = 16, kCell = 32, kHeight = 24;
+  constexpr int kLeft = 36, kTop = 16, kHeight = 24;
   double most = 0;
-  for (const auto& day : map.cost) most = std::max(most, *std::max_element(day.begin(), day.end()));
+  std::size_t widest = 0;
+  for (const auto& day : map.cost) {
+    for (const double cost : day) {
+      most = std::max(most, cost);
+      widest = std::max(widest, Amount(cost).size());
+    }
+  }
+  // A cell is as wide as its widest figure needs at the figures' size.
+  const int kCell = std::max(32, static_cast<int>(std::min<std::size_t>(widest, 24)) * 6 + 6);
   char text[320];
   std::snprintf(text, sizeof text,
                 "<div class=\"wide\"><svg class=\"map\" viewBox=\"0 0 %d %d\" role=\"img\" aria-label=\"Cost by weekday and hour\" "
@@ -269,7 +287,7 @@ void PrintHourMap(const CostByHour& map, std::string& page) {
                     "<title>%s %02d:00 %s</title></rect>",
                     kLeft + hour * kCell, y, kCell, kHeight, share, kWeekdays[day].data(), hour, figure.c_str());
       page += text;
-      if (cost > 0) {
+      if (cost != 0) {
         std::snprintf(text, sizeof text, "<text class=\"cell-figure%s\" x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>",
                       share > 0.55 ? " dark" : "", kLeft + hour * kCell + kCell / 2, y + 15, figure.c_str());
         page += text;
@@ -367,8 +385,8 @@ void PrintHtml(const PrinterInput& run, host::Console& out) {
   std::string page(kHead);
   PrintTop(run, facts.days, page);
   page += "<div class=\"charts\">\n";
-  PrintBars(page, "months", "Cost by month", MonthBars(run.summaries, facts.days), 64);
-  PrintBars(page, "zones", "Cost by zone", ZoneBars(run.settings, run.summaries), 100);
+  PrintBars(page, "months", "Cost by month", MonthBars(run.summaries, facts.days));
+  PrintBars(page, "zones", "Cost by zone", ZoneBars(run.settings, run.summaries));
   PrintNumbers(run.summaries, page);
   page += "</div>\n";
   PrintHourMap(facts.hours, page);
