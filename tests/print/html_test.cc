@@ -203,6 +203,34 @@ TEST(HtmlPage, TheMapPutsEachCostAtItsWeekdayAndHour) {
   EXPECT_EQ(Bars(Section(run.page, "zones")), (std::vector<std::pair<std::string, std::string>>{{"LONGDIST", cost}}));
 }
 
+// A chart makes room for its longest key and figure: an amount of many digits is not cut off
+// at the chart's edge.
+TEST(HtmlPage, AChartHasRoomForItsLongestFigure) {
+  std::string config = testing::FixtureConfig();
+  config.replace(config.find("TIC 0.15"), 8, "TIC 9999.99");
+  const PageRun run = RunPage("-X1", {"----------  Tue 07 Apr 92, start", "~ 14:02:33  Phone +98-4711-2020-3030-40",
+                                      "$ 16:05:12  To 98, 2:02:37, done"},
+                              config);
+  ASSERT_EQ(run.status, 0);
+  // The number in the attribute `name` of the first element after `from` that begins with `start`.
+  auto number = [](const std::string& chart, const std::string& start, const std::string& name) {
+    const std::size_t at = chart.find(start);
+    return at == std::string::npos ? -1 : std::stoi(chart.substr(chart.find(name + "=\"", at) + name.size() + 2));
+  };
+  for (const std::string id : {"months", "zones", "numbers"}) {
+    const std::string chart = Section(run.page, id);
+    const int width = number(chart, "<svg class=\"bars\"", "width");
+    const int figureX = number(chart, "<text class=\"figure\"", "x");
+    const int barX = number(chart, "<rect class=\"bar\"", "x");
+    const std::string figure = TextOf(chart, "<text class=\"figure\"", 0).first;
+    const std::string key = TextOf(chart, "<text class=\"key\"", 0).first;
+    ASSERT_GE(figure.size(), 10u) << id;  // a dear call: 1234567.89 and more
+    // A character of the charts' type is less than 9 units wide.
+    EXPECT_LE(figureX + 9 * static_cast<int>(figure.size()), width) << id << ": " << figure;
+    EXPECT_LE(9 * static_cast<int>(key.size()), barX) << id << ": " << key;
+  }
+}
+
 TEST(HtmlPage, ARunWithNoCallsIsAWholePage) {
   const PageRun run = RunPage("-R", {"----------  Tue 07 Apr 92, start", "* 14:03:00  Rcvd A.ZIP"});
   ASSERT_EQ(run.status, 0);
