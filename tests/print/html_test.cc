@@ -37,6 +37,12 @@ PageRun RunPage(const std::string& options, const Lines& log, const std::string&
   return {Joined(run.lines), run.errors, run.status};
 }
 
+/// The fixture's CALLTAB.CFG with `text` written `instead`.
+std::string FixtureWith(const std::string& text, const std::string& instead) {
+  std::string config = testing::FixtureConfig();
+  return config.replace(config.find(text), text.size(), instead);
+}
+
 /// The text of the section of that id, from its start to its end.
 std::string Section(const std::string& page, const std::string& id) {
   const std::size_t start = page.find("<section id=\"" + id + "\">");
@@ -115,11 +121,9 @@ TEST(HtmlPage, TextFromTheLogStaysText) {
                           "style-src 'unsafe-inline'; img-src data:\">"),
             std::string::npos);
   // A number from the dial line and a zone name from CALLTAB.CFG are text as well.
-  std::string config = testing::FixtureConfig();
-  config.replace(config.find("ZONE LONGDIST"), 13, "ZONE <i>L&</i>");
   const PageRun marked = RunPage("-SUM -X1", {"----------  Tue 07 Apr 92, start", "~ 14:02:33  Phone +98-<b>1</b>",
                                               "$ 14:05:12  To 98-<b>1</b>, 2:37, done"},
-                                 config);
+                                 FixtureWith("ZONE LONGDIST", "ZONE <i>L&</i>"));
   ASSERT_EQ(marked.status, 0);
   std::string lower = marked.page;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -206,11 +210,9 @@ TEST(HtmlPage, TheMapPutsEachCostAtItsWeekdayAndHour) {
 // A chart makes room for its longest key and figure: an amount of many digits is not cut off
 // at the chart's edge.
 TEST(HtmlPage, AChartHasRoomForItsLongestFigure) {
-  std::string config = testing::FixtureConfig();
-  config.replace(config.find("TIC 0.15"), 8, "TIC 9999.99");
   const PageRun run = RunPage("-X1", {"----------  Tue 07 Apr 92, start", "~ 14:02:33  Phone +98-4711-2020-3030-40",
                                       "$ 16:05:12  To 98, 2:02:37, done"},
-                              config);
+                              FixtureWith("TIC 0.15", "TIC 9999.99"));
   ASSERT_EQ(run.status, 0);
   // The number in the attribute `name` of the first element after `from` that begins with `start`.
   auto number = [](const std::string& chart, const std::string& start, const std::string& name) {
