@@ -126,6 +126,8 @@ struct CommandLineSettings {
   bool Csv = false;
   /// -JSON: JSON lines on stdout, every console line on stderr.
   bool Json = false;
+  /// -HTML: one HTML page on stdout, every console line on stderr.
+  bool Html = false;
   /// -CHECK: CALLTAB.CFG is read and shown as it was read; no log is scanned.
   bool Check = false;
   /// --mailer-stopped: nothing writes the log while -U replaces it, so a file system without

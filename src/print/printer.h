@@ -20,7 +20,7 @@ namespace calltab {
 struct PrinterInput {
   const Settings& settings;
   const ScanFindings& findings;
-  /// The -SUM groups of the findings' calls; empty without -SUM.
+  /// The -SUM groups of the findings' calls; empty without -SUM and a printer that is summed.
   const Summaries& summaries;
   /// How a printer makes its text on the run's threads.
   PartOptions parts;
@@ -62,6 +62,8 @@ struct Printer {
   /// line of the help texts that tells what it prints.
   std::string_view longName = {};
   std::string_view help = {};
+  /// Whether it prints the -SUM groups whatever -SUM says: the run then makes them for it.
+  bool summed = false;
   /// Writes the printer's output to `out`.
   RowFunction<void(const PrinterInput& run, host::Console& out)> print;
 };

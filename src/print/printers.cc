@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "print/csv.h"
+#include "print/html.h"
 #include "print/json.h"
 #include "print/report.h"
 #include "print/summaries.h"
@@ -52,6 +53,16 @@ constexpr Printer kPrinters[] = {
      .longName = "json",
      .help = "JSON Lines on stdout, everything else on stderr",
      .print = PrintJson},
+    // The page shows the priced calls; the unpriced ones it counts from the scan's tally.
+    {.wanted = [](Options o) { return o.Html; },
+     .needs = [](Options o) { return RecordsKept{.calls = true, .received = o.ShowReceived, .sent = o.ShowSent}; },
+     .ownsStdout = true,
+     .word = "HTML",
+     .flag = &CommandLineSettings::Html,
+     .longName = "html",
+     .help = "One HTML page with charts on stdout, everything else on stderr",
+     .summed = true,
+     .print = PrintHtml},
 };
 
 // A printer that owns stdout is asked for by its word, which sets its flag: the console's stream
@@ -92,7 +103,10 @@ bool StdoutOwned(const CommandLineSettings& options) {
 
 void PrintOutputs(const Settings& settings, const ScanFindings& findings, host::Console& console, host::Console& out,
                   const PartOptions& parts) {
-  const Summaries summaries = settings.Summaries ? Summaries(findings, parts) : Summaries();
+  const bool summed = settings.Summaries || std::any_of(std::begin(kPrinters), std::end(kPrinters), [&](const Printer& p) {
+                        return p.summed && p.wanted(settings);
+                      });
+  const Summaries summaries = summed ? Summaries(findings, parts) : Summaries();
   CheckAmountsFit(findings, summaries);
   const PrinterInput run{settings, findings, summaries, parts};
   for (const Printer& printer : kPrinters) {

@@ -9,12 +9,6 @@ namespace calltab {
 
 namespace {
 
-/// year * 12 + month - 1
-std::int32_t MonthOfDay(std::int32_t day) {
-  const CalendarDate date = DateOfDay(day);
-  return date.year * 12 + date.month - 1;
-}
-
 CallGroup& GroupOf(Summaries::Groups& groups, std::string_view key) {
   auto found = groups.find(key);
   if (found == groups.end()) found = groups.emplace(std::string(key), CallGroup{}).first;
@@ -39,6 +33,11 @@ Summaries::Summaries(const ScanFindings& findings, const PartOptions& parts) {
     });
   };
   MakeInOrder(kinds.size(), parts.threads, kinds.size(), group, [](std::size_t) {});
+}
+
+std::int32_t MonthOfDay(std::int32_t day) {
+  const CalendarDate date = DateOfDay(day);
+  return date.year * 12 + date.month - 1;
 }
 
 std::string MonthText(std::int32_t month) {

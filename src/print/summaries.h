@@ -60,6 +60,9 @@ class Summaries {
   Groups numbers_;
 };
 
+/// The month of the tables (year * 12 + month - 1) of a DayNumber.
+std::int32_t MonthOfDay(std::int32_t day);
+
 /// "1992-04" for a month of the tables (year * 12 + month - 1).
 std::string MonthText(std::int32_t month);
 

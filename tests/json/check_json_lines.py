@@ -218,7 +218,7 @@ def case_runs(cases):
         args = []
         if os.path.isfile(os.path.join(folder, "args")):
             with open(os.path.join(folder, "args"), encoding="utf-8") as given:
-                args = [a for a in given.read().split("\n") if a and a.upper().lstrip("-/") not in ("CSV", "JSON")]
+                args = [a for a in given.read().split("\n") if a and a.upper().lstrip("-/") not in ("CSV", "JSON", "HTML")]
         stdin = os.path.join(folder, "stdin")
         stdin = stdin if os.path.isfile(stdin) else None
         today = None

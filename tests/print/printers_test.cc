@@ -40,6 +40,8 @@ TEST(Printers, TheScanKeepsWhatTheWantedPrintersPrint) {
       {"-X1 -JSON", {.calls = true, .unpriced = true}},
       {"-X0 -JSON -R -Z REGION", {.calls = true, .received = true}},
       {"-JSON -R -S -SUM", {.calls = true, .unpriced = true, .received = true, .sent = true}},
+      {"-X1 -HTML", {.calls = true}},
+      {"-X0 -HTML -R -S", {.calls = true, .received = true, .sent = true}},
   };
   for (const Case& c : cases) {
     const RecordsKept kept = RecordsPrinted(Options(c.line));
@@ -50,9 +52,9 @@ TEST(Printers, TheScanKeepsWhatTheWantedPrintersPrint) {
 
 // A printer that owns stdout sends the console to stderr, and its word anywhere on the command
 // line asks for it, after a request or a value too large as well.
-TEST(Printers, TheCsvTableAndTheJsonLinesOwnStdoutWhereverTheirWordStands) {
+TEST(Printers, TheCsvTableTheJsonLinesAndThePageOwnStdoutWhereverTheirWordStands) {
   EXPECT_FALSE(StdoutOwned(Options("-R -S -SUM")));
-  for (const std::string word : {"CSV", "JSON"}) {
+  for (const std::string word : {"CSV", "JSON", "HTML"}) {
     const std::string asked = "-" + word;
     for (const std::string& line : {asked, "-X0 " + asked, "-I " + asked, asked + " -VERSION", "-99999999999 " + asked}) {
       EXPECT_TRUE(StdoutOwned(Options(line))) << line;
@@ -64,6 +66,8 @@ TEST(Printers, TheCsvTableAndTheJsonLinesOwnStdoutWhereverTheirWordStands) {
   }
   EXPECT_FALSE(Options("-CSV").Json);
   EXPECT_FALSE(Options("-JSON").Csv);
+  EXPECT_FALSE(Options("-HTML").Csv);
+  EXPECT_FALSE(Options("-CSV").Html);
   EXPECT_EQ(PrinterOfWord("SUM"), nullptr);  // an option of the console's printers, not a printer's word
 }
 
