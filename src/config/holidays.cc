@@ -51,6 +51,10 @@ void ResolveHolidays(ConfigSettings& config) {
 bool IsHoliday(const ConfigSettings& config, std::int32_t day) {
   if (config.Holidays.empty()) return false;
   if (ResolvedAhead(day)) return std::ranges::binary_search(config.HolidayDays, day);
+  return IsHolidayByTheRules(config, day);
+}
+
+bool IsHolidayByTheRules(const ConfigSettings& config, std::int32_t day) {
   // A day of Easter's rules can lie in the year before its own (EASTER-200).
   const std::int32_t year = DateOfDay(day).year;
   for (const HolidayRule& rule : config.Holidays) {

@@ -17,7 +17,11 @@ std::optional<std::int32_t> HolidayInYear(const HolidayRule& rule, std::int32_t 
 /// Fills config.HolidayDays from config.Holidays.
 void ResolveHolidays(ConfigSettings& config);
 
-/// Whether a DayNumber is a holiday by the rules of CALLTAB.CFG.
+/// Whether a DayNumber is a holiday by the rules of CALLTAB.CFG: looked up in the days resolved
+/// ahead, or worked out from the rules for a day outside their years.
 bool IsHoliday(const ConfigSettings& config, std::int32_t day);
+
+/// The plain rule: each rule's day in the day's year and the years beside it, worked out.
+bool IsHolidayByTheRules(const ConfigSettings& config, std::int32_t day);
 
 }  // namespace calltab

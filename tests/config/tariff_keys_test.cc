@@ -120,6 +120,22 @@ TEST_F(TariffKeysTest, HolidayRulesAndTheirDays) {
   EXPECT_EQ(HolidayInYear(config.Holidays[5], 1997), std::nullopt);
 }
 
+// The days resolved ahead are those that the rules give: every day of the resolved years and of
+// the years beside them, for rules that reach across a year's end from Easter and fall on its
+// first and last days.
+TEST_F(TariffKeysTest, TheResolvedHolidaysAreTheDaysOfThePlainRule) {
+  const ConfigSettings config = Configured({"HOLIDAY 1.1", "HOLIDAY 31.12", "HOLIDAY 29.02", "HOLIDAY EASTER-200",
+                                            "HOLIDAY EASTER+200", "HOLIDAY EASTER+49", "HOLIDAY 1900-01-01",
+                                            "HOLIDAY 2099-12-31", "ZONE A", "END"});
+  std::int32_t holidays = 0;
+  for (std::int32_t day = DayNumber(1898, 1, 1); day < DayNumber(2102, 1, 1); ++day) {
+    const bool holiday = IsHolidayByTheRules(config, day);
+    ASSERT_EQ(IsHoliday(config, day), holiday) << IsoDate(day);
+    holidays += holiday ? 1 : 0;
+  }
+  EXPECT_GT(holidays, 204 * 5);  // five days or more a year: the check above looked at holidays
+}
+
 TEST_F(TariffKeysTest, BandsPricesAndTheHolidayLine) {
   const ConfigSettings config =
       Configured(Joined({{"TIC 0.1", "SETUP 0.5", "MINIMUM 0.3"},
