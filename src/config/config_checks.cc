@@ -300,9 +300,18 @@ void ConfigChecks::Finish(const ConfigReading& reading) {
   if (reading.blockOpen) {
     Warn(reading.block.ZoneLine, "the zone " + reading.blockName + " has no END; it is left out");
   }
-  if (reading.config.Zones.empty()) {
+  // A tariff change may give the first zones, and a zone's COST prices it without TIC.
+  const ConfigSettings& config = reading.config;
+  bool anyZone = false, zoneWithoutCost = false;
+  for (std::size_t period = 0; period < config.PeriodCount(); ++period) {
+    for (const ZoneTariff& zone : config.Period(period).Zones) {
+      anyZone = true;
+      zoneWithoutCost = zoneWithoutCost || !zone.UnitPrice;
+    }
+  }
+  if (!anyZone) {
     warnings_.Add(std::string(kConfigFileName) + " has no zone (ZONE up to END): no call is priced");
-  } else if (!unitCostGiven_) {
+  } else if (zoneWithoutCost && !unitCostGiven_) {
     warnings_.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
   }
 }
