@@ -218,6 +218,12 @@ TEST(NearKeys, EveryKeyLengthenedIsNamed) {
     EXPECT_NE(plural->find(name), std::string::npos) << name;
   }
   EXPECT_EQ(KeyResembled("THE"), std::nullopt);
+  // A tariff key's word with a letter left out or changed is found by the two-letter rule,
+  // and named by the one step it is away.
+  EXPECT_EQ(KeyResembled("MINIMU"), "one letter away from MINIMUM");
+  EXPECT_EQ(KeyResembled("SINSE"), "one letter away from SINCE");
+  EXPECT_EQ(KeyResembled("SETP"), "one letter away from SETUP");
+  EXPECT_EQ(KeyResembled("MINIM"), "two letters away from MINIMUM");
   EXPECT_EQ(KeyResembled(";NUM"), std::nullopt);
 }
 
