@@ -88,12 +88,21 @@ void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
 
 void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& reading) {
   const std::string& key = line.words[1];
+  const std::string where = "the zone block " + reading.blockName + " (opened at line " +
+                            std::to_string(reading.block.ZoneLine) + ")";
+  // A tariff key has no older reading to keep, and one left out would change costs (a SINCE
+  // after a block without END loses the tariff change); HOL is read as a weekday line.
+  if (IsTariffKey(line.key) && line.key.read != ReadHolidayTariff) {
+    throw ProgramError(kIllegalArgument, key + ": " +
+                                             (reading.blockOpen ? "it counts only outside a zone block, and it stands inside " +
+                                                                      where + ", whose END is missing"
+                                                                : std::string("it counts only inside a zone block (ZONE up to END)")) +
+                                             "; the file is refused");
+  }
   if (!reading.blockOpen) {
     Warn(line.number, key + " outside a zone block (ZONE up to END) is ignored");
     return;
   }
-  const std::string where = "the zone block " + reading.blockName + " (opened at line " +
-                            std::to_string(reading.block.ZoneLine) + ")";
   if (line.key.read == ReadZone) {  // the key that opens a block: END is missing before it
     Warn(line.number, "ZONE " + line.words[2] + " inside " + where +
                           ", whose END is missing: the line is ignored and the zones merge under the name " +
@@ -300,9 +309,18 @@ void ConfigChecks::Finish(const ConfigReading& reading) {
   if (reading.blockOpen) {
     Warn(reading.block.ZoneLine, "the zone " + reading.blockName + " has no END; it is left out");
   }
-  if (reading.config.Zones.empty()) {
+  // A tariff change may give the first zones, and a zone's COST prices it without TIC.
+  const ConfigSettings& config = reading.config;
+  bool anyZone = false, zoneWithoutCost = false;
+  for (std::size_t period = 0; period < config.PeriodCount(); ++period) {
+    for (const ZoneTariff& zone : config.Period(period).Zones) {
+      anyZone = true;
+      zoneWithoutCost = zoneWithoutCost || !zone.UnitPrice;
+    }
+  }
+  if (!anyZone) {
     warnings_.Add(std::string(kConfigFileName) + " has no zone (ZONE up to END): no call is priced");
-  } else if (!unitCostGiven_) {
+  } else if (zoneWithoutCost && !unitCostGiven_) {
     warnings_.Add(std::string(kConfigFileName) + " has zones but no TIC line: every call costs 0.00");
   }
 }

@@ -80,7 +80,10 @@ std::optional<std::string> KeyResembled(std::string_view word) {
   }
   if (begun != nullptr) return "begins with " + std::string(begun->name);
   for (const KeyRule& key : ConfigKeys()) {
-    if (TwoLettersAway(word, key.name)) return "two letters away from " + std::string(key.name);
+    // A tariff key's one step (a letter left out or changed) is first found here.
+    if (!TwoLettersAway(word, key.name)) continue;
+    return (OneLetterAway(word, key.name, false) ? "one letter away from " : "two letters away from ") +
+           std::string(key.name);
   }
   return std::nullopt;
 }

@@ -3,9 +3,9 @@
 // the tool has always read the file, and nothing else tells of it: a second TIC halves every
 // cost without a word. TIC holds one value for each tariff period (a period begins at a line of
 // the outer table whose first word is SINCE), DELAY and LOGFILE one for the whole file, and each
-// weekday line (a row of the grammar read by ReadWeekday) one for its zone block. A ZONE line
-// inside an open block is warned of as the merge it makes; the lines after it are not named
-// again, one by one, as repeated.
+// weekday line (a row of the grammar read by ReadWeekday), the HOL line and COST one for its
+// zone block. A ZONE line inside an open block is warned of as the merge it makes; the lines
+// after it are not named again, one by one, as repeated.
 
 #include <cstdint>
 #include <string>

@@ -66,7 +66,11 @@ std::optional<std::int32_t> ReadClockTime(std::string_view word) {
 std::optional<std::int32_t> ReadFullDate(std::string_view word) {
   const std::optional<DatePieces> pieces = SplitDate(word);
   if (!pieces || pieces->count != 3) return std::nullopt;
-  return ReadDate(pieces->piece[0], pieces->piece[1], pieces->piece[2]);
+  const std::optional<std::int32_t> day = ReadDate(pieces->piece[0], pieces->piece[1], pieces->piece[2]);
+  // A day past its month's last (31.2.1996) counts on into the next month: the month, always
+  // the middle piece, then differs.
+  if (!day || DateOfDay(*day).month != *Digits(pieces->piece[1])) return std::nullopt;
+  return day;
 }
 
 std::optional<HolidayRule> ReadHolidayRule(std::string_view word) {

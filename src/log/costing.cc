@@ -108,7 +108,7 @@ std::size_t DayKind(const ConfigSettings& config, std::int32_t day, int weekday)
 
 bool CountBandUnits(const ConfigSettings& config, const ZoneTariff& zone, std::int32_t day, int weekday,
                     std::int32_t startSecs, std::int32_t durationSecs, double setup, double unitPrice, double& cost,
-                    std::int64_t& units, std::size_t& stoppedKind, const DayStretch*& stopped) {
+                    std::int64_t& units, UnpricedUnit& stopped) {
   constexpr std::int64_t kMidnight = 86400;
   // The clock counts from the midnight of the day being priced; at the next midnight it
   // starts again on the next day, that day's kind of day pricing its units.
@@ -136,8 +136,7 @@ bool CountBandUnits(const ConfigSettings& config, const ZoneTariff& zone, std::i
     while (stretch->End <= clock) ++stretch;
     const std::int64_t length = stretch->Unit;
     if (length <= 0) {
-      stoppedKind = kind;
-      stopped = &*stretch;
+      stopped = {&*stretch, kind, weekday};
       return false;
     }
     // The units that begin in this stretch, or up to the call's end where that comes first.
@@ -184,11 +183,15 @@ std::string TariffPlace(const ZoneTariff& zone, int weekday, std::size_t kind, c
   return "its tariff is " + config + std::to_string(line);
 }
 
-/// The error of a call whose tariff gives a unit length of 0 or less.
-ProgramError NoUsableTariff(const LoggedCall& call, const ZoneTariff& zone, std::size_t kind, const DayStretch* stretch) {
+/// The error of a call whose tariff gives a unit length of 0 or less, on the call's own day
+/// or, in a zone with bands, on `unitWeekday`, the day before or after.
+ProgramError NoUsableTariff(const LoggedCall& call, const ZoneTariff& zone, std::size_t kind, const DayStretch* stretch,
+                            int unitWeekday) {
   const int weekday = call.date->weekdayNumber;
-  const std::string day = kind == kHolidayKind ? "a holiday (" + std::string(call.date->Weekday()) + ")"
-                                               : std::string(call.date->Weekday());
+  // The call's own day is named as its date line writes it.
+  const std::string weekdayText = unitWeekday == weekday ? std::string(call.date->Weekday())
+                                                         : std::string(kWeekdayNames[static_cast<std::size_t>(unitWeekday)]);
+  const std::string day = kind == kHolidayKind ? "a holiday (" + weekdayText + ")" : weekdayText;
   return ProgramError(kZoneDatabaseError, "no usable tariff for " + (weekday < 0 ? std::string(call.date->Weekday()) : day) +
                                               " in zone " + std::string(TrimSpaces(FetchField(zone.ZoneName))) + ": " +
                                               TariffPlace(zone, weekday, kind, stretch));
@@ -202,18 +205,17 @@ void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, con
   const double price = zone.UnitPrice.value_or(period.UnitCost);
   const double setup = zone.Setup.value_or(period.Setup);
   if (zone.HasBands() && weekday >= 0) {
-    std::size_t kind = 0;
-    const DayStretch* stopped = nullptr;
+    UnpricedUnit stopped;
     if (!CountBandUnits(config, zone, call.date->day, weekday, call.startSecs, call.seconds, setup, price,
-                        record.cost, record.units, kind, stopped)) {
-      throw NoUsableTariff(call, zone, kind, stopped);
+                        record.cost, record.units, stopped)) {
+      throw NoUsableTariff(call, zone, stopped.kind, stopped.stretch, stopped.weekday);
     }
   } else {
     DayTariff tariff{};
     const std::size_t kind = weekday < 0 ? 0 : DayKind(config, call.date->day, weekday);
     if (weekday >= 0) tariff = zone.DayOf(kind);
     if (!CountUnits(call.startSecs, call.seconds, tariff, price, record.cost, record.units)) {
-      throw NoUsableTariff(call, zone, kind, nullptr);
+      throw NoUsableTariff(call, zone, kind, nullptr, weekday);
     }
     if (setup != 0.0) record.cost = AddRepeatedly(setup, price, record.units);
   }
@@ -270,7 +272,7 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
     DayTariff tariff{};
     if (weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
     if (!CountUnits(call.startSecs, call.seconds, tariff, settings.UnitCost, record.cost, record.units)) {
-      throw NoUsableTariff(call, *zone, weekday < 0 ? 0 : static_cast<std::size_t>(weekday), nullptr);
+      throw NoUsableTariff(call, *zone, weekday < 0 ? 0 : static_cast<std::size_t>(weekday), nullptr, weekday);
     }
   }
   record.zone = candidate;

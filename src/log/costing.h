@@ -18,15 +18,22 @@ namespace calltab {
 bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTariff& tariff, double unitCost,
                 double& cost, std::int64_t& units);
 
+/// Where a call in a zone with bands meets a unit length of 0 or less: the stretch, its kind
+/// of day and the weekday of the day it lies in, which past midnight is not the call's.
+struct UnpricedUnit {
+  const DayStretch* stretch = nullptr;
+  std::size_t kind = 0;
+  int weekday = 0;
+};
+
 /// The units of a call in a zone with bands (ZoneTariff::Stretches), and the sum of
 /// `setup` and `unitPrice` once per unit. The call begins `startSecs` after the midnight of
 /// `day` (a DayNumber, whose weekday is `weekday`, 0 for Sunday); the clock goes on into the
 /// days after, each priced as its own kind of day, and a start before midnight belongs to
-/// the day before. False, with `stopped` the stretch whose unit length of 0 or less would
-/// apply and `stoppedKind` its kind of day, for a call that would never end.
+/// the day before. False, with `stopped` set, for a call that would never end.
 bool CountBandUnits(const ConfigSettings& config, const ZoneTariff& zone, std::int32_t day, int weekday,
                     std::int32_t startSecs, std::int32_t durationSecs, double setup, double unitPrice, double& cost,
-                    std::int64_t& units, std::size_t& stoppedKind, const DayStretch*& stopped);
+                    std::int64_t& units, UnpricedUnit& stopped);
 
 /// The kind of day that prices a DayNumber of the weekday: the weekday, or a holiday.
 std::size_t DayKind(const ConfigSettings& config, std::int32_t day, int weekday);

@@ -124,6 +124,17 @@ TEST(ConfigMistakes, EachIsNamedAtItsLine) {
       {"no zone at all",
        {"logfile fd.log", "tic 1"},
        {"CALLTAB.CFG has no zone (ZONE up to END): no call is priced"}},
+      {"zones only from a SINCE on: the calls of its days are priced",
+       Joined({{"logfile fd.log", "since 1.1.97", "tic 1"}, Zone("A")}),
+       {}},
+      {"no TIC, but every zone gives its COST",
+       {"logfile fd.log", "zone A", "num 30", "mon 0 0 60 60", "cost 0.12", "end", "since 1.1.97", "zone B", "num 40",
+        "mon 0 0 60 60", "cost 0.1", "end"},
+       {}},
+      {"no TIC, and a zone of a later period without COST",
+       {"logfile fd.log", "zone A", "num 30", "mon 0 0 60 60", "cost 0.12", "end", "since 1.1.97", "zone B", "num 40",
+        "mon 0 0 60 60", "end"},
+       {"CALLTAB.CFG has zones but no TIC line: every call costs 0.00"}},
       {"the only zone without END",
        {"logfile fd.log", "tic 1", "zone A", "num 30"},
        {"CALLTAB.CFG line 3: the zone A has no END; it is left out",
@@ -207,6 +218,12 @@ TEST(NearKeys, EveryKeyLengthenedIsNamed) {
     EXPECT_NE(plural->find(name), std::string::npos) << name;
   }
   EXPECT_EQ(KeyResembled("THE"), std::nullopt);
+  // A tariff key's word with a letter left out or changed is found by the two-letter rule,
+  // and named by the one step it is away.
+  EXPECT_EQ(KeyResembled("MINIMU"), "one letter away from MINIMUM");
+  EXPECT_EQ(KeyResembled("SINSE"), "one letter away from SINCE");
+  EXPECT_EQ(KeyResembled("SETP"), "one letter away from SETUP");
+  EXPECT_EQ(KeyResembled("MINIM"), "two letters away from MINIMUM");
   EXPECT_EQ(KeyResembled(";NUM"), std::nullopt);
 }
 

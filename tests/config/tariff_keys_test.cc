@@ -78,7 +78,10 @@ TEST_F(TariffKeysTest, ClockTimesDatesDaysAndAmounts) {
   EXPECT_EQ(ReadFullDate("25.12.1996"), DayNumber(1996, 12, 25));
   EXPECT_EQ(ReadFullDate("25/12/96"), DayNumber(1996, 12, 25));
   EXPECT_EQ(ReadFullDate("1996-12-25"), DayNumber(1996, 12, 25));
-  for (const char* bad : {"25.12", "1996-13-01", "32.1.96", "1.1.3000", "X", "1..96"}) {
+  // A day that its month does not have is no date, not the day it would count on to.
+  EXPECT_EQ(ReadFullDate("29.2.1996"), DayNumber(1996, 2, 29));
+  for (const char* bad : {"25.12", "1996-13-01", "32.1.96", "1.1.3000", "X", "1..96", "31.2.1996", "29.02.97",
+                          "1996-04-31", "31/11/96"}) {
     EXPECT_EQ(ReadFullDate(bad), std::nullopt) << bad;
   }
   auto kinds = [](std::initializer_list<int> days) {
@@ -218,6 +221,8 @@ TEST_F(TariffKeysTest, AMistakeInATariffKeyRefusesTheFile) {
       {{"TIC 1", "SINCE 1.1.97", "SINCE 31.12.96"},
        "5 CALLTAB.CFG line 3: SINCE: 1996-12-31 is not after 1997-01-01 of the SINCE at line 2: SINCE days must ascend; the file is refused"},
       {{"TIC 1", "SINCE 1.13.97"}, at + "SINCE: \"1.13.97\" is no date (25.12.1996, 25/12/96, 1996-12-25); the file is refused"},
+      {{"TIC 1", "SINCE 31.2.97"}, at + "SINCE: \"31.2.97\" is no date (25.12.1996, 25/12/96, 1996-12-25); the file is refused"},
+      {{"TIC 1", "HOLIDAY 31.4.1996"}, at + "HOLIDAY: \"31.4.1996\" is no holiday (25.12, 1996-05-16, EASTER, EASTER+1, EASTER-2); the file is refused"},
       {{"ZONE A", "BAND WEEKDAYS 9:00 18:00 60", "END"}, at + "BAND: \"WEEKDAYS\" names no days (MON, MON-FRI, SAT,SUN,HOL, ALL); the file is refused"},
       {{"ZONE A", "BAND MON 9:00 25:00 60", "END"}, at + "BAND: \"25:00\" is no time of day (hh:mm from 00:00 to 24:00, or seconds); the file is refused"},
       {{"ZONE A", "BAND MON 9:00 18:00 0", "END"}, at + "BAND: \"0\" is no unit length (whole seconds from 1 to 32767); the file is refused"},
@@ -227,6 +232,21 @@ TEST_F(TariffKeysTest, AMistakeInATariffKeyRefusesTheFile) {
       {{"ZONE A", "MINIMUM 1 2", "END"}, at + "MINIMUM: \"2\" is one word too many; the file is refused"},
   };
   for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.lines), c.refusal) << c.lines.back();
+  // A tariff key out of its place is a mistake in it too: a SINCE after a block whose END is
+  // missing would lose the tariff change. HOL is read as the weekday lines are, and warned of.
+  const Case misplaced[] = {
+      {{"TIC 1", "BAND MON 9:00 18:00 60"},
+       at + "BAND: it counts only inside a zone block (ZONE up to END); the file is refused"},
+      {{"TIC 1", "COST 0.12"}, at + "COST: it counts only inside a zone block (ZONE up to END); the file is refused"},
+      {{"ZONE A", "SINCE 1.1.97", "END"},
+       "5 CALLTAB.CFG line 2: SINCE: it counts only outside a zone block, and it stands inside the zone block A "
+       "(opened at line 1), whose END is missing; the file is refused"},
+      {{"ZONE A", "HOLIDAY 25.12", "END"},
+       "5 CALLTAB.CFG line 2: HOLIDAY: it counts only outside a zone block, and it stands inside the zone block A "
+       "(opened at line 1), whose END is missing; the file is refused"},
+      {{"TIC 1", "HOL 0 0 60 60"}, ""},
+  };
+  for (const Case& c : misplaced) EXPECT_EQ(RefusalOf(c.lines), c.refusal) << c.lines.back();
   // A comment after the value is no mistake.
   EXPECT_EQ(RefusalOf({"TIC 1", "HOLIDAY 25.12 ; Christmas"}), "");
 }

@@ -188,6 +188,29 @@ TEST_F(TariffPricingTest, AStretchThatNothingPricesEndsTheRunWithItsPlace) {
     EXPECT_EQ(error.number(), kZoneDatabaseError);
     EXPECT_EQ(error.diagnostic(), "no usable tariff for Mon in zone REGION: its zone block (CALLTAB.CFG line 2) has no MON line");
   }
+  // A unit past midnight is the next day's: the message names that day, whose line is missing.
+  const struct {
+    std::vector<std::string> lines;
+    std::string date, clock, diagnostic;
+  } nextDays[] = {
+      {{"TIC 1", "ZONE REGION", "NUM 99-555", "MON 0 0 60 60", "BAND MON 20:00 24:00 60", "END"}, "Mon 30 Dec 96",
+       "23:58:00", "no usable tariff for Tue in zone REGION: its zone block (CALLTAB.CFG line 2) has no TUE line"},
+      {{"HOLIDAY 25.12", "TIC 1", "ZONE REGION", "NUM 99-555", "TUE 0 0 60 60", "BAND TUE 20:00 24:00 60", "END"},
+       "Tue 24 Dec 96", "23:58:00",
+       "no usable tariff for a holiday (Wed) in zone REGION: its zone block (CALLTAB.CFG line 3) has no SUN line"},
+      {{"DELAY 30", "TIC 1", "ZONE REGION", "NUM 99-555", "TUE 0 0 60 60", "BAND TUE 20:00 24:00 60", "END"},
+       "Tue 31 Dec 96", "00:00:10",
+       "no usable tariff for Mon in zone REGION: its zone block (CALLTAB.CFG line 3) has no MON line"},
+  };
+  for (const auto& c : nextDays) {
+    Tariff crossing(c.lines);
+    try {
+      crossing.Price(c.date, c.clock, "5:00");
+      ADD_FAILURE() << "no error for " << c.date;
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(error.diagnostic(), c.diagnostic);
+    }
+  }
 }
 
 /// The plain rule, second by second: each unit takes the length that the tariff gives the
@@ -277,10 +300,9 @@ TEST_F(TariffPricingTest, RandomBandsCountTheUnitsOfThePlainRule) {
       const std::int32_t duration = pick(0, 2) == 0 ? pick(-300, 3 * 86400) : pick(0, 3600);
       double cost = 0;
       std::int64_t units = 0;
-      std::size_t stoppedKind = 0;
-      const DayStretch* stopped = nullptr;
+      UnpricedUnit stopped;
       const bool priced = CountBandUnits(tariff.settings, zone, day, weekday, start, duration, 0.25, 1.0, cost, units,
-                                         stoppedKind, stopped);
+                                         stopped);
       const std::optional<std::int64_t> expected = plain.Units(day, weekday, start, duration);
       ASSERT_EQ(priced, expected.has_value()) << round << " " << call;
       if (!priced) continue;
