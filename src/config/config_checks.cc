@@ -88,21 +88,12 @@ void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
 
 void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& reading) {
   const std::string& key = line.words[1];
-  const std::string where = "the zone block " + reading.blockName + " (opened at line " +
-                            std::to_string(reading.block.ZoneLine) + ")";
-  // A tariff key has no older reading to keep, and one left out would change costs (a SINCE
-  // after a block without END loses the tariff change); HOL is read as a weekday line.
-  if (IsTariffKey(line.key) && line.key.read != ReadHolidayTariff) {
-    throw ProgramError(kIllegalArgument, key + ": " +
-                                             (reading.blockOpen ? "it counts only outside a zone block, and it stands inside " +
-                                                                      where + ", whose END is missing"
-                                                                : std::string("it counts only inside a zone block (ZONE up to END)")) +
-                                             "; the file is refused");
-  }
   if (!reading.blockOpen) {
     Warn(line.number, key + " outside a zone block (ZONE up to END) is ignored");
     return;
   }
+  const std::string where = "the zone block " + reading.blockName + " (opened at line " +
+                            std::to_string(reading.block.ZoneLine) + ")";
   if (line.key.read == ReadZone) {  // the key that opens a block: END is missing before it
     Warn(line.number, "ZONE " + line.words[2] + " inside " + where +
                           ", whose END is missing: the line is ignored and the zones merge under the name " +

@@ -58,11 +58,11 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
       continue;
     }
     const ConfigLine read{number, words, written, *key};
+    if (!inPlace) {
+      checks.OutOfPlace(read, reading);
+      continue;
+    }
     try {
-      if (!inPlace) {
-        checks.OutOfPlace(read, reading);  // refuses a tariff key
-        continue;
-      }
       key->read(reading, read);
     } catch (ProgramError& error) {
       error.SetFile(std::string(kConfigFileName));

@@ -232,21 +232,6 @@ TEST_F(TariffKeysTest, AMistakeInATariffKeyRefusesTheFile) {
       {{"ZONE A", "MINIMUM 1 2", "END"}, at + "MINIMUM: \"2\" is one word too many; the file is refused"},
   };
   for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.lines), c.refusal) << c.lines.back();
-  // A tariff key out of its place is a mistake in it too: a SINCE after a block whose END is
-  // missing would lose the tariff change. HOL is read as the weekday lines are, and warned of.
-  const Case misplaced[] = {
-      {{"TIC 1", "BAND MON 9:00 18:00 60"},
-       at + "BAND: it counts only inside a zone block (ZONE up to END); the file is refused"},
-      {{"TIC 1", "COST 0.12"}, at + "COST: it counts only inside a zone block (ZONE up to END); the file is refused"},
-      {{"ZONE A", "SINCE 1.1.97", "END"},
-       "5 CALLTAB.CFG line 2: SINCE: it counts only outside a zone block, and it stands inside the zone block A "
-       "(opened at line 1), whose END is missing; the file is refused"},
-      {{"ZONE A", "HOLIDAY 25.12", "END"},
-       "5 CALLTAB.CFG line 2: HOLIDAY: it counts only outside a zone block, and it stands inside the zone block A "
-       "(opened at line 1), whose END is missing; the file is refused"},
-      {{"TIC 1", "HOL 0 0 60 60"}, ""},
-  };
-  for (const Case& c : misplaced) EXPECT_EQ(RefusalOf(c.lines), c.refusal) << c.lines.back();
   // A comment after the value is no mistake.
   EXPECT_EQ(RefusalOf({"TIC 1", "HOLIDAY 25.12 ; Christmas"}), "");
 }
