@@ -4,8 +4,8 @@
 # bash-completion package.
 
 # The original words, then the long options.
-_calltab_options=(-X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -CHECK --mailer-stopped
-  --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update --summary
+_calltab_options=(-X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -JSON -HTML -CHECK
+  --mailer-stopped --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update --summary
   --csv --html --json --check --config= --log= -q --quiet --help --version)
 
 # The tariff the line names with --config=FILE or --config FILE, else ./CALLTAB.CFG.
