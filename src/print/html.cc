@@ -361,7 +361,7 @@ void PrintFiles(std::string_view id, std::string_view title, const RecordList<Fi
                 const PartOptions& parts, host::Console& out) {
   std::string page;
   Open(page, id, title);
-  page += "<div class=\"wide\"><table>\n<thead><tr><th>Date</th><th>File</th></tr></thead>\n<tbody>";
+  page += "<div class=\"wide\"><table>\n<thead><tr><th>Date</th><th>File</th></tr></thead>\n<tbody>\n";
   out.WriteLines(page);
   // A row of the page is longer than the CSV table's: parts of half as many blocks keep the
   // text of the parts in flight below the CSV table's.
