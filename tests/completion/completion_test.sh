@@ -80,6 +80,15 @@ check "$(lines RELAY)" --zone = REL
 check "$(lines AVERYLONGZONE DE-FAR)" --config=other/TARIFF.CFG -Z ''
 check "$(lines --zone=DE-FAR)" --config other/TARIFF.CFG --zone=D
 check "$(lines DE-FAR)" --config = other/TARIFF.CFG -Z D
+# A zone name is offered as the tariff writes it: never expanded, never run as a command.
+printf 'ZONE $((6*7))\nEND\nZONE ${HOME}\nEND\nZONE $(MARK)\nEND\n' > other/MARKED.CFG
+printf 'zone a'"'"'b"c\nEND\nZONE $(X\nEND\nZONE X\nEND\nZONE *\nEND\n' > other/QUOTES.CFG
+MARK() { touch "$work/ran"; }
+check "$(lines '$((6*7))' '${HOME}' '$(MARK)')" --config=other/MARKED.CFG -Z ''
+check "$(lines '$((6*7))' '$(MARK)')" --config=other/MARKED.CFG --zone '$('
+verdict "a zone name ran no command" "" "$(ls "$work/ran" 2>/dev/null)"
+check "$(lines "A'B\"C" '$(X' X '*')" --config=other/QUOTES.CFG -Z ''
+unset -f MARK
 # No tariff, no zone, and no word on stderr.
 check '' --config=other/NONE.CFG -Z ''
 # A file after --config and --log; nothing after a date or a day count.
