@@ -116,6 +116,9 @@ if command -v zsh >/dev/null; then
   zsh_zones "$(lines REGION LONGDIST RELAY)" -Z ''
   zsh_zones "$(lines AVERYLONGZONE DE-FAR)" --config=other/TARIFF.CFG --zone=
   zsh_zones "$(lines DE-FAR AVERYLONGZONE)" --config other/TARIFF.CFG -Z ''
+  # Split at blanks only, as calltab reads the line: a ";" or a quote in a name is the name's.
+  printf 'ZONE a;b\nEND\n' >> other/QUOTES.CFG
+  zsh_zones "$(lines "A'B\"C" '$(X' X '*' 'A;B')" --config=other/QUOTES.CFG -Z ''
 else
   echo "zsh is not installed: the zsh completion's syntax is not checked"
 fi
