@@ -4,8 +4,8 @@
 # bash-completion package.
 
 # The original words, then the long options.
-_calltab_options=(-X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -CHECK --mailer-stopped
-  --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update --summary
+_calltab_options=(-X1 -X0 -R -S -F -FROM -T -TO -Z -ZONE -U -UPDATE -I -H -HELP -SUM -CSV -JSON -HTML -CHECK
+  --mailer-stopped --received --sent --totals-only --no-costs --from= --to= --days= --zone= --update --summary
   --csv --html --json --check --config= --log= -q --quiet --help --version)
 
 # The tariff the line names with --config=FILE or --config FILE, else ./CALLTAB.CFG.
@@ -54,16 +54,20 @@ _calltab() {
   local IFS=$'\n'
   case $option in
     -Z | -z | -ZONE | -zone | --zone)
-      found=($(compgen -W "$(_calltab_zones "$(_calltab_tariff)" | tr '[:lower:]' '[:upper:]')" -- "${value^^}"))
+      # Matched as text: compgen -W would expand a name of the tariff, and run a $(...) in it.
+      local zone
+      while IFS= read -r zone; do
+        [[ $zone == "${value^^}"* ]] && found+=("$zone")
+      done < <(_calltab_zones "$(_calltab_tariff)" | tr '[:lower:]' '[:upper:]')
       ;;
     --config | --log)
-      found=($(compgen -f -- "$value"))
+      mapfile -t found < <(compgen -f -- "$value")
       ;;
     -F | -f | -FROM | -from | -T | -t | -TO | -to | --from | --to | --days)
       return 0  # a date or a day count
       ;;
     *)
-      found=($(compgen -W "${_calltab_options[*]}" -- "$cur"))
+      mapfile -t found < <(compgen -W "${_calltab_options[*]}" -- "$cur")
       lead=''
       # An option that takes its value after = is completed up to it.
       [[ ${#found[@]} -eq 1 && ${found[0]} == *= ]] && compopt -o nospace 2>/dev/null

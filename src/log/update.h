@@ -1,7 +1,8 @@
 #pragma once
 // The log update: during the scan the lines that the analysis uses are collected in
-// FDLOG.TMP (in the current directory, or beside a log named by --config or --log); after the scan they replace the log in one step, so
-// that the log is at every moment either as it was or completely rewritten.
+// FDLOG.TMP (in the current directory, or beside a log named by --config or --log); after
+// the scan they replace the log in one step, so that the log is at every moment either as it
+// was or completely rewritten.
 
 #include <cstdint>
 #include <memory>

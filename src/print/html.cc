@@ -142,12 +142,12 @@ struct Bar {
 /// The width of a bar chart: drawn at its size where there is room, smaller where there is not.
 constexpr int kChartWidth = 360;
 
-/// Horizontal bars, one row each, the key on the left and the figure after the bar; bars are
-/// as long as their cost against the dearest (none for a cost at or below 0).
 /// The width that a text of `bytes` characters takes at most in a chart, a digit's and more.
 int TextWidth(std::size_t bytes) { return static_cast<int>(std::min<std::size_t>(bytes, 64)) * 9 + 8; }
 
-/// The bars' keys take the longest key, the figures the longest figure, and the bars the rest.
+/// Horizontal bars, one row each, the key on the left and the figure after the bar; bars are
+/// as long as their cost against the dearest (none for a cost at or below 0). The keys take
+/// the longest key, the figures the longest figure, and the bars the rest.
 void PutBars(std::string& page, std::string_view title, const std::vector<Bar>& bars) {
   if (bars.empty()) {
     page += "<p class=\"note\">No calls.</p>\n";
@@ -361,7 +361,7 @@ void PrintFiles(std::string_view id, std::string_view title, const RecordList<Fi
                 const PartOptions& parts, host::Console& out) {
   std::string page;
   Open(page, id, title);
-  page += "<div class=\"wide\"><table>\n<thead><tr><th>Date</th><th>File</th></tr></thead>\n<tbody>";
+  page += "<div class=\"wide\"><table>\n<thead><tr><th>Date</th><th>File</th></tr></thead>\n<tbody>\n";
   out.WriteLines(page);
   // A row of the page is longer than the CSV table's: parts of half as many blocks keep the
   // text of the parts in flight below the CSV table's.

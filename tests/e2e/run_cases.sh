@@ -33,7 +33,7 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 elsewhere=${CALLTAB_ELSEWHERE:-}
-# The log that the last LOGFILE line of a CALLTAB.CFG names, with / for \; empty for none.
+# The log that the last LOGFILE line of a CALLTAB.CFG names, as written (calltab takes \ and / alike); empty for none.
 logfile_of() {
   [ -f "$1" ] || return 0
   LC_ALL=C tr -d '\r' < "$1" | LC_ALL=C grep -iE '^[[:space:]]*logfile[[:space:]]+[^[:space:]]' | tail -1 |

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
 
@@ -250,6 +251,33 @@ TEST(HtmlPage, ARunWithNoCallsIsAWholePage) {
   ASSERT_EQ(empty.status, 0);
   EXPECT_EQ(ById(empty.page, "first-day"), "none");
   EXPECT_EQ(Bars(Section(empty.page, "months")).size(), 0u);
+}
+
+/// A console that keeps each text handed to WriteLines that does not end with its line's LF.
+struct WholeLinesConsole : testing::RecordingConsole {
+  void WriteLines(std::string_view text) override {
+    if (!text.empty() && text.back() != '\n') cut.emplace_back(text.substr(text.rfind('\n') + 1));
+    RecordingConsole::WriteLines(text);
+  }
+  Lines cut;
+};
+
+// The page is handed to the console as whole lines, as WriteLines takes them: the terminal's
+// console writes such a text as it stands, so a cut one would join the next write's first line.
+TEST(HtmlPage, IsWrittenInWholeLines) {
+  testing::MemoryFileSystem files;
+  files.files["CALLTAB.CFG"] = testing::FixtureConfig();
+  files.files["FD.LOG"] = CrLf({"----------  Tue 07 Apr 92, start", "~ 14:02:33  Phone +99-555-0100",
+                                "* 14:03:00  Rcvd A.ZIP", "* 14:03:10  Sent B.ZIP", "$ 14:05:12  To 99-555-0100, 2:37, done"});
+  WholeLinesConsole page;
+  testing::RecordingConsole console;
+  testing::FixedClock clock;
+  testing::ScriptedKeyboard keyboard;
+  host::Host host{page, console, clock, keyboard, files, {"-HTML", "-SUM", "-R", "-S"}};
+  ASSERT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(page.cut, Lines{});
+  EXPECT_TRUE(std::find(page.lines.begin(), page.lines.end(), "<tr><td>1992-04-07 Tue<td class=file>A.ZIP") !=
+              page.lines.end());
 }
 
 // With more calls than the table takes, the page shows as many as it takes, and says so.
