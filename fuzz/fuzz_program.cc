@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "base/version.h"
 #include "print/csv.h"
+#include "print/printers.h"
 #include "support/memory_file_system.h"
 #include "support/test_host.h"
 
@@ -38,18 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (result.status != 0 && result.status != 1) __builtin_trap();
-  // With -CSV the console, banner first, is on stderr, and stdout holds the table alone (and
-  // nothing when the run failed). --help, --version and -q print no banner.
+  // With an output that owns stdout (-CSV, -JSON, -HTML) the console, banner first, is on
+  // stderr, and stdout holds that output alone (and nothing when the run failed). --help,
+  // --version and -q print no banner.
   calltab::testing::FixedClock clock;
   calltab::Warnings warnings;
   const calltab::CommandLine read = calltab::ReadCommandLine(commandLine, clock, warnings);
+  const bool owned = calltab::StdoutOwned(read.settings);
   const bool csv = read.settings.Csv;
-  const std::vector<std::string>& console = csv ? result.errors : result.lines;
+  const std::vector<std::string>& console = owned ? result.errors : result.lines;
   const bool banner = !console.empty() && console[0] == " CALLTAB v " CALLTAB_VERSION;
   const bool answered = read.request == calltab::Request::kUsage || read.request == calltab::Request::kVersion;
   if (banner == (answered || read.settings.Quiet)) __builtin_trap();
   if (banner && console.size() < 4) __builtin_trap();
-  if (csv && result.status == 1 && !result.lines.empty()) __builtin_trap();
+  if (owned && result.status == 1 && !result.lines.empty()) __builtin_trap();
   if (csv && result.status == 0 && !result.lines.empty() && result.lines[0] != calltab::kCsvHeader) __builtin_trap();
   if (result.status == 0 && files.files.count("FDLOG.TMP") != 0 && files.files["FDLOG.TMP"] != "") {
     __builtin_trap();  // only the help request leaves FDLOG.TMP behind, and then empty
