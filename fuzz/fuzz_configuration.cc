@@ -1,5 +1,6 @@
-// The configuration reader over an arbitrary CALLTAB.CFG: it returns, or raises the one error
-// a configuration can cause (6, a value too large for its integer).
+// The configuration reader over an arbitrary CALLTAB.CFG: it returns, or raises one of the two
+// errors a configuration can cause, each at its line: 6, a value too large for its integer,
+// or 5, a mistake in a tariff key, which refuses the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calltab::Warnings warnings;
     calltab::ReadConfiguration(files.OpenForReading(calltab::kConfigFileName), warnings);
   } catch (const calltab::ProgramError& error) {
-    if (error.number() != calltab::kOverflow) __builtin_trap();
+    if (error.number() != calltab::kOverflow && error.number() != calltab::kIllegalArgument) __builtin_trap();
+    if (error.file() != calltab::kConfigFileName || error.line() == 0) __builtin_trap();
   }
   return 0;
 }
