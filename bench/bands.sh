@@ -14,8 +14,7 @@ runs=${RUNS:-5}
 core=${CORE:-0}
 size=${1:-100}
 shift || true
-cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-rel -j 4 --target calltab calltab_make_log >/dev/null
+build_release build-rel
 binary="$(pwd)/build-rel/calltab"
 others=()
 for other in "$@"; do others+=("$(realpath "$other")"); done

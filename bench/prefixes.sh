@@ -18,8 +18,7 @@ runs=${RUNS:-5}
 core=${CORE:-0}
 size=${1:-100}
 shift || true
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j 4 --target calltab calltab_make_log >/dev/null
+build_release build
 binaries=("$(pwd)/build/calltab")
 for other in "$@"; do binaries+=("$(realpath "$other")"); done
 

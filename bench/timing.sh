@@ -17,3 +17,9 @@ time_run() {
 
 # median TIMES ROUNDS: the median of the times, given as words.
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(( ($2 + 1) / 2 ))p"; }
+
+# build_release DIR: calltab and the log generator, built for speed in DIR.
+build_release() {
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$1" -j 4 --target calltab calltab_make_log >/dev/null
+}

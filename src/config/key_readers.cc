@@ -171,26 +171,30 @@ void ReadZoneUnitPrice(ConfigReading& reading, const ConfigLine& line) {
   reading.block.UnitPrice = AmountOf(line, 2, "price of a unit");
 }
 
-void ReadSetup(ConfigReading& reading, const ConfigLine& line) {
+namespace {
+
+/// A charge of a call: the zone's own inside its block, the period's outside every block.
+template <class PeriodValue>
+void ReadCharge(ConfigReading& reading, const ConfigLine& line, std::optional<double> ZoneTariff::*inZone,
+                PeriodValue TariffPeriod::*inPeriod) {
   UsesTariffKeys(reading);
   TakeValues(line, 1);
   const double value = AmountOf(line, 2, "charge");
   if (reading.blockOpen) {
-    reading.block.Setup = value;
+    reading.block.*inZone = value;
   } else {
-    reading.period().Setup = value;
+    reading.period().*inPeriod = value;
   }
 }
 
+}  // namespace
+
+void ReadSetup(ConfigReading& reading, const ConfigLine& line) {
+  ReadCharge(reading, line, &ZoneTariff::Setup, &TariffPeriod::Setup);
+}
+
 void ReadMinimum(ConfigReading& reading, const ConfigLine& line) {
-  UsesTariffKeys(reading);
-  TakeValues(line, 1);
-  const double value = AmountOf(line, 2, "charge");
-  if (reading.blockOpen) {
-    reading.block.Minimum = value;
-  } else {
-    reading.period().Minimum = value;
-  }
+  ReadCharge(reading, line, &ZoneTariff::Minimum, &TariffPeriod::Minimum);
 }
 
 }  // namespace calltab
