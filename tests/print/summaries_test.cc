@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 
@@ -205,6 +206,38 @@ TEST(CsvField, GuardsEveryCellOfTextFromOutside) {
     std::string row;
     const std::string cell = (cases[i].outside ? "'" : "") + std::string(formula);
     EXPECT_EQ(FormatCsvRow(fields, row), std::string(i, ',') + cell + std::string(11 - i, ',')) << "column " << i;
+  }
+}
+
+// A row is its fields as the plain rule writes them: the field, its quotes doubled and a "'"
+// before a formula in a column of text from outside, within double quotes when it holds a
+// comma, a double quote, CR or LF. Random fields of every length about a run of the line, of
+// bytes that quote, guard or neither, are written so.
+TEST(CsvField, EveryFieldIsWrittenAsThePlainRuleWritesIt) {
+  constexpr bool kOutside[12] = {false, false, true, true, true, false, true, true, false, false, false, true};
+  const auto plain = [](std::string_view field, bool outside) {
+    std::string body = outside && !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos
+                           ? "'"
+                           : "";
+    for (const char c : field) body += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return field.find_first_of(",\"\r\n") == std::string_view::npos ? body : "\"" + body + "\"";
+  };
+  testing::RandomPicks random(26);
+  const std::string_view bytes = "ab1 ,\"\r\n=+-@\t'\xe2\x80\x9b";
+  std::string buffer;
+  for (int round = 0; round < 3000; ++round) {
+    std::array<std::string, 12> fields;
+    std::string expected;
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+      const int length = random.Pick(0, 3) == 0 ? random.Pick(240, 600) : random.Pick(0, 12);
+      // Mostly plain bytes, so that a long field often needs neither quotes nor a guard.
+      const int special = random.Pick(0, 2) == 0 ? static_cast<int>(bytes.size()) - 1 : 2;
+      for (int i = 0; i < length; ++i) fields[column] += bytes[static_cast<std::size_t>(random.Pick(0, special))];
+      expected += (column > 0 ? "," : "") + plain(fields[column], kOutside[column]);
+    }
+    const CsvRow row{fields[0], fields[1], fields[2], fields[3], fields[4],  fields[5],
+                     fields[6], fields[7], fields[8], fields[9], fields[10], fields[11]};
+    ASSERT_EQ(FormatCsvRow(row, buffer), expected) << "round " << round;
   }
 }
 
