@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "host/terminal_text.h"
@@ -39,13 +40,20 @@ bool LineText::MadeRoom(std::size_t most) {
     clear();
     if (most >= kPartBytes) return false;
   }
-  if (text_.size() < used_ + most + 1) text_.resize(std::max(used_ + most + 1, std::min(2 * text_.size(), kPartBytes)));
-  room_ = std::min(text_.size(), kPartBytes);
+  if (size_ < used_ + most + 1) Grow(std::max(used_ + most + 1, std::min(2 * size_, kPartBytes)));
+  room_ = std::min(size_, kPartBytes);
   return true;
 }
 
+void LineText::Grow(std::size_t size) {
+  auto grown = std::make_unique_for_overwrite<char[]>(size);
+  if (used_ > 0) std::memcpy(grown.get(), text_.get(), used_);
+  text_ = std::move(grown);
+  size_ = size;
+}
+
 void LineText::Added(const char* end) {
-  const char* const begin = text_.data() + used_;
+  const char* const begin = text_.get() + used_;
   const auto length = static_cast<std::size_t>(end - begin);
   if (std::memchr(begin, '\n', length) != nullptr) odd_.emplace_back(used_, length);
   used_ += length;
@@ -58,7 +66,7 @@ void LineText::Truncate(std::size_t here) {
 }
 
 void LineText::WriteTo(host::Console& console) const {
-  const std::string_view text(text_.data(), used_);
+  const std::string_view text(text_.get(), used_);
   std::size_t at = 0;
   for (const auto& [begin, length] : odd_) {
     console.WriteLines(text.substr(at, begin - at));
@@ -70,7 +78,7 @@ void LineText::WriteTo(host::Console& console) const {
 
 void LineText::clear() {
   used_ = 0;
-  room_ = std::min(text_.size(), kPartBytes);
+  room_ = std::min(size_, kPartBytes);
   odd_.clear();
   full_ = false;
 }

@@ -132,7 +132,7 @@ class LineText {
       pieces.End();
       return;
     }
-    LineRoom out(text_.data() + used_, most);
+    LineRoom out(text_.get() + used_, most);
     put(out);
     Added(out.end());
   }
@@ -155,9 +155,11 @@ class LineText {
   bool MadeRoom(std::size_t most);
   /// Keeps the bytes made from the end of the text up to `end` as a line.
   void Added(const char* end);
-  /// Only grows, to at most kPartBytes: its bytes are written, never filled first, but when it
-  /// grows.
-  std::string text_;
+  /// Gives the text room for `size` bytes, keeping its lines.
+  void Grow(std::size_t size);
+  /// Only grows, to at most kPartBytes: its bytes are written, never filled first.
+  std::unique_ptr<char[]> text_;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
   /// A line of at most `most` bytes is made in place while used_ + most is below it: the
   /// text's size up to kPartBytes, 0 when the text is full.
