@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <utility>
 
 #include "print/report.h"
@@ -24,32 +23,14 @@ constexpr std::array<bool, 256> kNeedQuotes = [] {
   return table;
 }();
 
-/// Whether the field holds a byte that it holds only within double quotes.
-bool NeedsQuotes(std::string_view field) {
-  return std::any_of(field.begin(), field.end(), [](char c) { return kNeedQuotes[static_cast<unsigned char>(c)]; });
-}
-
-/// Writes the field into `out` after its comma (`comma`, for all but a row's first), quoted
-/// when it holds a comma, a double quote, CR or LF: at most 2 * size + 3 bytes after the comma.
-/// A text taken from the log or CALLTAB.CFG (`outside`) that a spreadsheet would run as a
-/// formula gets a leading "'".
-template <bool outside, bool comma, class Out>
+/// Writes the field into `out`, quoted when it holds a comma, a double quote, CR or LF: at most
+/// 2 * size + 3 bytes. A text taken from the log or CALLTAB.CFG (`outside`) that a spreadsheet
+/// would run as a formula gets a leading "'".
+template <bool outside, class Out>
 void PutCsvField(Out& out, std::string_view field) {
   const bool guarded = outside && !field.empty() && StartsFormula(field.front());
-  const bool quoted = NeedsQuotes(field);
-  // The usual field, of a few bytes and no double quote of its own, is one run of the line with
-  // its comma: its size is known before it is written.
-  const std::size_t size = std::size_t{comma} + (quoted ? 2 : 0) + std::size_t{guarded} + field.size();
-  if (size <= kMostRunBytes && !(quoted && field.find('"') != std::string_view::npos)) {
-    char* at = out.Run(size);
-    if (comma) *at++ = ',';
-    if (quoted) *at++ = '"';
-    if (guarded) *at++ = '\'';
-    if (!field.empty()) std::memcpy(at, field.data(), field.size());  // many fields are empty
-    if (quoted) at[field.size()] = '"';
-    return;
-  }
-  if (comma) out.Put(',');
+  const bool quoted = std::any_of(field.begin(), field.end(),
+                                  [](char c) { return kNeedQuotes[static_cast<unsigned char>(c)]; });
   if (quoted) out.Put('"');
   if (guarded) out.Put('\'');
   // Quotes are doubled; the text between them is copied as it stands.
@@ -78,11 +59,19 @@ std::size_t MostBytes(const std::array<std::string_view, 12>& fields) {
   return most;
 }
 
+/// The field of `column`, after a comma but for the first.
+template <std::size_t column, class Out>
+void PutCsvColumn(Out& out, const std::array<std::string_view, 12>& fields) {
+  if constexpr (column > 0) out.Put(',');
+  PutCsvField<kOutsideText[column]>(out, fields[column]);
+}
+
 template <class Out>
 void PutCsvRow(Out& out, const std::array<std::string_view, 12>& fields) {
-  // Each column's field written by its own code, which knows whether its text is from outside.
+  // Each column written by code of its own, which knows whether its text comes from outside:
+  // the formula guard is then looked at only where it may apply.
   [&]<std::size_t... column>(std::index_sequence<column...>) {
-    (PutCsvField<kOutsideText[column], (column > 0)>(out, fields[column]), ...);
+    (PutCsvColumn<column>(out, fields), ...);
   }(std::make_index_sequence<12>());
 }
 

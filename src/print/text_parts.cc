@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kHeldBack = 3;
 }  // namespace
 
-void LineOverflow() { throw std::length_error("a line of the output is longer than its room"); }
+void LineRoom::Overflow() { throw std::length_error("a line of the output is longer than its room"); }
 
 void LinePieces::Send() {
   const std::string_view bytes(bytes_.get(), used_);

@@ -25,17 +25,9 @@ namespace calltab {
 /// long date text, a long file name) is written in pieces as it is made.
 inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
-/// The most bytes of a run (LineRoom::Run): a few pieces of a line whose size is known exactly
-/// before they are made, such as a short field and the comma before it.
-inline constexpr std::size_t kMostRunBytes = 256;
-
-/// Stops the work as an internal error: a line was made longer than its room.
-[[noreturn]] void LineOverflow();
-
 /// Where a line is made in place: a room of a fixed size, each piece checked against it, so that
 /// a line longer than the bound it was given room for ends the run as an internal error and is
-/// never written past its room. A piece is one check and one copy; a run of pieces whose size is
-/// known exactly is one check.
+/// never written past its room. A piece is one check and one copy.
 class LineRoom {
  public:
   LineRoom(char* begin, std::size_t size) : at_(begin), end_(begin + size) {}
@@ -53,21 +45,14 @@ class LineRoom {
     std::memset(at_, c, count);
     at_ += count;
   }
-  /// Room for a run of exactly `count` bytes, at most kMostRunBytes, checked once: the caller
-  /// writes all of them at the place it gives, and nothing past them.
-  char* Run(std::size_t count) {
-    Check(count);
-    char* const run = at_;
-    at_ += count;
-    return run;
-  }
   /// Past the last byte made.
   char* end() const { return at_; }
 
  private:
   void Check(std::size_t count) const {
-    if (count > static_cast<std::size_t>(end_ - at_)) LineOverflow();
+    if (count > static_cast<std::size_t>(end_ - at_)) Overflow();
   }
+  [[noreturn]] static void Overflow();
   char* at_;
   char* const end_;
 };
@@ -88,14 +73,6 @@ class LinePieces {
   }
   void Fill(std::size_t count, char c) {
     for (std::size_t i = 0; i < count; ++i) Put(c);
-  }
-  /// As LineRoom::Run: a piece of the line always has room for kMostRunBytes after a Send.
-  char* Run(std::size_t count) {
-    if (count > kPieceBytes - used_) Send();
-    if (count > kPieceBytes - used_) LineOverflow();
-    char* const run = bytes_.get() + used_;
-    used_ += count;
-    return run;
   }
   /// Writes what is left of the line, and its end.
   void End();

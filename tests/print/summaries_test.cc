@@ -211,8 +211,8 @@ TEST(CsvField, GuardsEveryCellOfTextFromOutside) {
 
 // A row is its fields as the plain rule writes them: the field, its quotes doubled and a "'"
 // before a formula in a column of text from outside, within double quotes when it holds a
-// comma, a double quote, CR or LF. Random fields of every length about a run of the line, of
-// bytes that quote, guard or neither, are written so.
+// comma, a double quote, CR or LF. Random fields short and long, of bytes that quote, guard or
+// neither, in every column, are written so.
 TEST(CsvField, EveryFieldIsWrittenAsThePlainRuleWritesIt) {
   constexpr bool kOutside[12] = {false, false, true, true, true, false, true, true, false, false, false, true};
   const auto plain = [](std::string_view field, bool outside) {

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -237,8 +236,6 @@ TEST(LineRoom, ALineLongerThanItsBoundIsAnErrorNeverAWritePastIt) {
       {"a piece past it", [](LineRoom& out) { out.Append("ab"); out.Append("cde"); }, false},
       {"a character past it", [](LineRoom& out) { out.Fill(4, 'x'); out.Put('y'); }, false},
       {"blanks past it", [](LineRoom& out) { out.Put('a'); out.Fill(9, ' '); }, false},
-      {"a run that fills it", [](LineRoom& out) { out.Put('a'); std::memcpy(out.Run(3), "bcd", 3); }, true},
-      {"a run past it", [](LineRoom& out) { out.Append("ab"); std::memcpy(out.Run(3), "cde", 3); }, false},
   };
   for (const Case& c : cases) {
     std::string buffer(16, '.');
@@ -256,21 +253,6 @@ TEST(LineRoom, ALineLongerThanItsBoundIsAnErrorNeverAWritePastIt) {
   testing::RecordingConsole console;
   text.WriteTo(console);
   EXPECT_EQ(console.lines, (std::vector<std::string>{"before", "after"}));
-}
-
-// A line written in pieces as it is made takes runs of its bytes wherever its pieces are cut:
-// the console gets the line whole.
-TEST(LinePieces, RunsAcrossTheCutsOfALineGiveTheLineWhole) {
-  testing::RecordingConsole console;
-  LineText text(console);
-  std::string expected;
-  for (int i = 0; i < 30000; ++i) expected += "run" + std::to_string(i % 10);
-  text.Add(kPartBytes, [](auto& out) {
-    for (int i = 0; i < 30000; ++i) std::memcpy(out.Run(4), ("run" + std::to_string(i % 10)).data(), 4);
-  });
-  text.WriteTo(console);
-  ASSERT_EQ(console.lines.size(), 1u);
-  EXPECT_TRUE(console.lines[0] == expected);
 }
 
 }  // namespace
