@@ -64,10 +64,11 @@ constexpr RowsByLetter kRowsByLetter = [] {
   return rows;
 }();
 
-/// The same bytes, compared one by one: a key is a few letters.
+/// Whether a word is the name of a key of its first letter: the other bytes compared one by
+/// one, as a key is a few letters.
 bool SameName(std::string_view word, std::string_view name) {
   if (word.size() != name.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
+  for (std::size_t i = 1; i < word.size(); ++i) {
     if (word[i] != name[i]) return false;
   }
   return true;

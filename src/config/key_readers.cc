@@ -50,14 +50,15 @@ void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
 }
 
 void ReadPrefix(ConfigReading& reading, const ConfigLine& line) {
-  std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  TariffPeriod& period = reading.period();
+  std::vector<PrefixEntry>& table = period.Prefixes;
   PrefixEntry& entry = table.emplace_back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   StoreField(prefix, entry.Prefix);
   entry.ZoneName = reading.block.ZoneName;  // stored once, when the block opened
   entry.Line = line.number;
   if (prefix.empty()) return;  // it never matches
-  reading.prefixAdded = reading.period().PrefixNodes.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
+  reading.prefixAdded = period.PrefixNodes.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
 }
 
 namespace {

@@ -27,7 +27,9 @@ class RepeatedKeys {
   void Take(std::int64_t number, const LineWords& words, const KeyRule* key, bool inPlace,
             const ConfigReading& reading) {
     // Most lines are comments or keys of many values (NUM above all): one look tells them.
-    if (key != nullptr && rows_[static_cast<std::size_t>(key - firstKey_)].watched) TakeWatched(number, words, *key, inPlace, reading);
+    if (key != nullptr && rows_[static_cast<std::size_t>(key - firstKey_)].watched) {
+      TakeWatched(number, words, *key, inPlace, reading);
+    }
   }
 
  private:

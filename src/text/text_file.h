@@ -215,7 +215,12 @@ class LineReader {
             next = stop + 1;
           } else {
             if (data[stop] != '\r' || stop + 1 >= end) return;
-            next = stop + 1 + (data[stop + 1] == '\n' ? 1 : 0);
+            next = stop + 1;
+            if (data[next] == '\n') {
+              ++next;
+              // Its LF, when in the window, is the next stop: passed over with the CR's.
+              if (next - window <= 64) stops &= stops - 1;
+            }
           }
         } else if constexpr (kEnds == LineEnds::kCrLf) {
           if (data[stop] != '\n' || length == 0 || data[stop - 1] != '\r') return;

@@ -1,45 +1,15 @@
 #include "text/text_rules.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace calltab {
 
-namespace {
-
-/// The bytes that a line seldom holds and that ask for a second look at it: a tab, which
-/// separates no words, and a letter to upper-case. A table, so that a byte costs one look.
-constexpr std::array<bool, 256> kSecondLook = [] {
-  std::array<bool, 256> look{};
-  for (int code = 0; code < 256; ++code) {
-    const char c = static_cast<char>(code);
-    look[static_cast<std::size_t>(code)] = c == '\t' || UpperChar(c) != c;
-  }
-  return look;
-}();
-
-}  // namespace
-
-std::int64_t LineWords::Split(std::string_view line) {
-  words_.clear();
-  text_ = line;
-  // One pass: where each word ends, and whether any byte asks for a second look.
-  bool secondLook = false;
-  const char* at = line.data();
-  const char* const end = at + line.size();
-  for (;;) {
-    while (at < end && *at == ' ') ++at;
-    if (at == end) break;
-    const char* const word = at;
-    for (; at < end && *at != ' '; ++at) secondLook |= kSecondLook[static_cast<unsigned char>(*at)];
-    words_.emplace_back(word, static_cast<std::size_t>(at - word));
-  }
-  tab_ = secondLook && line.find('\t') != std::string_view::npos;
-  lowerCase_ = secondLook && std::any_of(line.begin(), line.end(), [](char c) { return UpperChar(c) != c; });
-  return count();
+void LineWords::NoteRareBytes() {
+  tab_ = text_.find('\t') != std::string_view::npos;
+  lowerCase_ = std::any_of(text_.begin(), text_.end(), [](char c) { return UpperChar(c) != c; });
 }
 
 void LineWords::UpperCaseCopy() {

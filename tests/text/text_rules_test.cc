@@ -50,7 +50,9 @@ TEST(LineWords, UpperCasedWordsAreThoseOfTheLineUpperCasedThenSplit) {
   LineWords words;
   for (int i = 0; i < 3000; ++i) {
     std::string line;
-    for (int n = random.Pick(0, 30); n > 0; --n) line += kBytes[static_cast<std::size_t>(random.Pick(0, kBytes.size() - 1))];
+    for (int n = random.Pick(0, 30); n > 0; --n) {
+      line += kBytes[static_cast<std::size_t>(random.Pick(0, kBytes.size() - 1))];
+    }
     TokenList plain;
     SplitWords(UpperCase(line), plain);
     EXPECT_EQ(words.SplitUpperCased(line), plain.count()) << line;
