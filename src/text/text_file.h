@@ -218,8 +218,9 @@ class LineReader {
             next = stop + 1;
             if (data[next] == '\n') {
               ++next;
-              // Its LF, when in the window, is the next stop: passed over with the CR's.
-              if (next - window <= 64) stops &= stops - 1;
+              // Its LF is the next stop, passed over with the CR's; past the window it is met
+              // as a stop before `begin`, the CR being the window's last.
+              stops &= stops - 1;
             }
           }
         } else if constexpr (kEnds == LineEnds::kCrLf) {
