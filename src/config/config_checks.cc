@@ -69,14 +69,14 @@ void ConfigChecks::Warn(std::int64_t number, std::string_view text) {
   warnings_.Add(std::string(kConfigFileName) + " line " + std::to_string(number) + ": " + std::string(text));
 }
 
-void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
-  const std::string& key = words[1];
+void ConfigChecks::NoKey(std::int64_t number, const LineWords& words) {
+  const std::string_view key = words[1];
   if (key.empty()) return;  // an empty line
   // A line that is no key is a comment, unless it looks like a key that went wrong.
   const std::size_t start = key.find_first_not_of('\t');
   const std::string_view piece =
-      start == std::string::npos ? std::string_view() : std::string_view(key).substr(start, key.find('\t', start) - start);
-  if (key.find('\t') != std::string::npos && FindKey(piece) != nullptr) {
+      start == std::string_view::npos ? std::string_view() : key.substr(start, key.find('\t', start) - start);
+  if (key.find('\t') != std::string_view::npos && FindKey(piece) != nullptr) {
     Warn(number, "a tab stands in " + Quoted(key) +
                      ": words are separated by spaces only, so the line begins with no key and is ignored");
     return;
@@ -87,7 +87,7 @@ void ConfigChecks::NoKey(std::int64_t number, const TokenList& words) {
 }
 
 void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& reading) {
-  const std::string& key = line.words[1];
+  const std::string key(line.words[1]);
   if (!reading.blockOpen) {
     Warn(line.number, key + " outside a zone block (ZONE up to END) is ignored");
     return;
@@ -95,7 +95,7 @@ void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& readi
   const std::string where = "the zone block " + reading.blockName + " (opened at line " +
                             std::to_string(reading.block.ZoneLine) + ")";
   if (line.key.read == ReadZone) {  // the key that opens a block: END is missing before it
-    Warn(line.number, "ZONE " + line.words[2] + " inside " + where +
+    Warn(line.number, "ZONE " + std::string(line.words[2]) + " inside " + where +
                           ", whose END is missing: the line is ignored and the zones merge under the name " +
                           reading.blockName);
   } else {
@@ -104,32 +104,35 @@ void ConfigChecks::OutOfPlace(const ConfigLine& line, const ConfigReading& readi
 }
 
 void ConfigChecks::WordsNotRead(const ConfigLine& line) {
-  const TokenList& words = line.words;
+  if (line.words.count() > 1 + line.key.values) WordsAfterValues(line);
+}
+
+void ConfigChecks::WordsAfterValues(const ConfigLine& line) {
+  const LineWords& words = line.words;
   const std::int64_t read = 1 + line.key.values;
-  if (words.count() <= read) return;
   // Words that begin with ";" are a comment after the value, meant as such.
   if (words[read + 1].front() == ';') return;
-  Warn(line.number, words[1] + " reads " + std::string(line.key.valuesText) + " after it: " +
+  Warn(line.number, std::string(words[1]) + " reads " + std::string(line.key.valuesText) + " after it: " +
                         Quoted(WordsBetween(words, read + 1, words.count())) + " is not read; the line is read as " +
                         Quoted(WordsBetween(words, 1, read)));
 }
 
-const std::string& ConfigChecks::TextValue(const ConfigLine& line) {
-  const std::string& value = line.words[2];
+std::string_view ConfigChecks::TextValue(const ConfigLine& line) {
+  const std::string_view value = line.words[2];
   WordsNotRead(line);
-  Tab(line.number, value, value);
+  if (line.words.HasTab()) Tab(line.number, value, value);
   return value;
 }
 
 bool ConfigChecks::NumberGiven(const ConfigLine& line) {
   WordsNotRead(line);
   if (!line.words[2].empty()) return true;
-  Warn(line.number, line.words[1] + " has no value: it is read as 0");
+  Warn(line.number, std::string(line.words[1]) + " has no value: it is read as 0");
   return false;
 }
 
 void ConfigChecks::Zone(const ConfigLine& line, const ConfigReading&) {
-  const std::string& value = line.words[2];
+  const std::string_view value = line.words[2];
   const std::string cut(value.substr(0, 13));
   if (auto [first, isNew] = zoneLines_.try_emplace(cut, line.number); !isNew) {
     Warn(line.number, "the zone " + Shown(cut) + " opens a second block (the first at line " +
@@ -149,7 +152,7 @@ void ConfigChecks::Zone(const ConfigLine& line, const ConfigReading&) {
 void ConfigChecks::UnitCost(const ConfigLine& line, const ConfigReading& reading) {
   unitCostGiven_ = true;
   if (!NumberGiven(line)) return;
-  const std::string& value = line.words[2];
+  const std::string_view value = line.words[2];
   const double read = reading.period().UnitCost;
   Number(line.number, value, ShortestText(read));
   if (read < 0) Warn(line.number, "TIC " + Shown(value) + " is negative: every call costs less than nothing");
@@ -175,8 +178,8 @@ void ConfigChecks::Since(const ConfigLine&, const ConfigReading&) {
 }
 
 void ConfigChecks::Weekday(const ConfigLine& line, const ConfigReading& reading) {
-  const TokenList& words = line.words;
-  const std::string& key = words[1];
+  const LineWords& words = line.words;
+  const std::string key(words[1]);
   const std::int64_t number = line.number;
   WordsNotRead(line);
   const int day = WeekdayIndex(key, LetterCase::kIgnored);
@@ -230,26 +233,31 @@ std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField
 }  // namespace
 
 void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) {
-  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
-  const PrefixEntry& added = table.back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   if (!prefix.empty()) {  // an empty prefix never matches, and the reader left it out of the trie
     const auto [node, same, latestAbove] = reading.prefixAdded;
     // The same prefix given before still decides when no shorter one came after it.
-    if (same > latestAbove && ZoneOf(table[static_cast<std::size_t>(same)]) != ZoneOf(added)) {
-      const std::string zone(ZoneOf(added));
-      Warn(added.Line, "the prefix " + std::string(prefix) + " is given in the zones " +
-                           std::string(ZoneOf(table[static_cast<std::size_t>(same)])) + " and " + zone + "; " + zone +
-                           ", the later, wins");
-    }
+    if (same > latestAbove) SamePrefixGiven(reading, prefix, same);
     PrefixesBegun(reading, node, std::max(same, latestAbove));
   }
-  const std::string& value = TextValue(line);
+  const std::string_view value = TextValue(line);
   if (value.empty()) Warn(line.number, "NUM has no prefix: it matches no number");
-  if (value.size() > 17) {
-    Warn(line.number, "the prefix " + Shown(value) + " is longer than 17 characters: it is cut to " +
-                          Shown(value.substr(0, 17)));
-  }
+  if (value.size() > PrefixEntry::kPrefixWidth) PrefixCut(line.number, value);
+}
+
+void ConfigChecks::SamePrefixGiven(const ConfigReading& reading, std::string_view prefix, std::int32_t same) {
+  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  const PrefixEntry& added = table.back();
+  if (ZoneOf(table[static_cast<std::size_t>(same)]) == ZoneOf(added)) return;
+  const std::string zone(ZoneOf(added));
+  Warn(added.Line, "the prefix " + std::string(prefix) + " is given in the zones " +
+                       std::string(ZoneOf(table[static_cast<std::size_t>(same)])) + " and " + zone + "; " + zone +
+                       ", the later, wins");
+}
+
+void ConfigChecks::PrefixCut(std::int64_t number, std::string_view value) {
+  Warn(number, "the prefix " + Shown(value) + " is longer than 17 characters: it is cut to " +
+                   Shown(value.substr(0, PrefixEntry::kPrefixWidth)));
 }
 
 void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath) {

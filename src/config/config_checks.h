@@ -36,7 +36,7 @@ class ConfigChecks {
   explicit ConfigChecks(Warnings& warnings) : warnings_(warnings) {}
 
   /// A line whose first word is no key: a comment, unless it looks like a key that went wrong.
-  void NoKey(std::int64_t number, const TokenList& words);
+  void NoKey(std::int64_t number, const LineWords& words);
   /// A key outside its place, which the reader ignores.
   void OutOfPlace(const ConfigLine& line, const ConfigReading& reading);
 
@@ -61,8 +61,10 @@ class ConfigChecks {
  private:
   void Warn(std::int64_t number, std::string_view text);
   void WordsNotRead(const ConfigLine& line);
+  /// The warning of WordsNotRead, for a line with more words than its key reads.
+  void WordsAfterValues(const ConfigLine& line);
   /// The checks of a key that reads one word as a text, which it returns.
-  const std::string& TextValue(const ConfigLine& line);
+  std::string_view TextValue(const ConfigLine& line);
   /// The checks of a key that reads one word as a number: false when it has none.
   bool NumberGiven(const ConfigLine& line);
   void Number(std::int64_t number, std::string_view word, std::string_view readAs);
@@ -72,6 +74,11 @@ class ConfigChecks {
   /// such a prefix below them, and each is taken over once, so the trie costs a step per
   /// character of a NUM line.
   void PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath);
+  /// The prefix of the latest NUM line, given before as entry `same`, which still decides:
+  /// warned of when the zones differ.
+  void SamePrefixGiven(const ConfigReading& reading, std::string_view prefix, std::int32_t same);
+  /// A NUM word longer than the prefix field, which keeps its first bytes.
+  void PrefixCut(std::int64_t number, std::string_view value);
 
   Warnings& warnings_;
   bool unitCostGiven_ = false;

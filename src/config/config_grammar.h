@@ -22,7 +22,7 @@ enum class KeyPlace { kOutside, kInBlock, kAnywhere };
 /// One line of CALLTAB.CFG as the reader and the checks see it.
 struct ConfigLine {
   std::int64_t number;
-  const TokenList& words;  // upper case; words[1] is the key
+  const LineWords& words;  // upper case; words[1] is the key
   std::string_view written;  // the line as the file writes it
   const KeyRule& key;
 };

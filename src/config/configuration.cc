@@ -41,37 +41,34 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   ConfigReading reading(config);
   ConfigChecks checks(warnings);
   RepeatedKeys repeated(warnings);
-  TokenList words;
-  std::string line;
-  for (std::int64_t number = 1; !reader.AtEndOfFile(); ++number) {
-    std::string_view written = reader.ReadLine();
-    if (number == 1) written = WithoutByteOrderMark(written, warnings);
-    line.assign(written);
-    UpperCaseInPlace(line);
-    SplitWords(line, words);
+  LineWords words;
+  std::int64_t number = 0;
+  reader.ForEachLine([&](std::string_view written) {
+    if (++number == 1) written = WithoutByteOrderMark(written, warnings);
+    words.SplitUpperCased(written);
     const KeyRule* key = FindKey(words[1]);
     const bool inPlace = key != nullptr && (key->place == KeyPlace::kAnywhere ||
                                               reading.blockOpen == (key->place == KeyPlace::kInBlock));
     repeated.Take(number, words, key, inPlace, reading);
     if (key == nullptr) {
       checks.NoKey(number, words);
-      continue;
+      return;
     }
     const ConfigLine read{number, words, written, *key};
     if (!inPlace) {
       checks.OutOfPlace(read, reading);
-      continue;
+      return;
     }
     try {
       key->read(reading, read);
     } catch (ProgramError& error) {
       error.SetFile(std::string(kConfigFileName));
       error.SetLine(static_cast<std::uint64_t>(number));
-      error.SetDiagnosticIfNone("a number is too large for its field: " + std::string(TrimSpaces(line)));
+      error.SetDiagnosticIfNone("a number is too large for its field: " + std::string(TrimSpaces(words.text())));
       throw;
     }
     (checks.*key->check)(read, reading);
-  }
+  });
   checks.Finish(reading);
   ResolveTariff(config);
   return config;

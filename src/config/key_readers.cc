@@ -28,8 +28,8 @@ void ReadLogFile(ConfigReading& reading, const ConfigLine& line) {
   ConfigSettings& config = reading.config;
   config.LogFileName = line.words[2];
   // The same word of the line as written: upper-casing moves no blank.
-  TokenList written;
-  SplitWords(line.written, written);
+  LineWords written;
+  written.Split(line.written);
   config.LogFileWritten = written[2];
   config.LogFileLine = line.number;
 }
@@ -39,7 +39,7 @@ void ReadDelay(ConfigReading& reading, const ConfigLine& line) {
 }
 
 void ReadExclude(ConfigReading& reading, const ConfigLine& line) {
-  reading.config.ExcludeList.push_back(line.words[2]);
+  reading.config.ExcludeList.emplace_back(line.words[2]);
 }
 
 void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
@@ -50,19 +50,20 @@ void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
 }
 
 void ReadPrefix(ConfigReading& reading, const ConfigLine& line) {
-  std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  TariffPeriod& period = reading.period();
+  std::vector<PrefixEntry>& table = period.Prefixes;
   PrefixEntry& entry = table.emplace_back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   StoreField(prefix, entry.Prefix);
   entry.ZoneName = reading.block.ZoneName;  // stored once, when the block opened
   entry.Line = line.number;
   if (prefix.empty()) return;  // it never matches
-  reading.prefixAdded = reading.period().PrefixNodes.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
+  reading.prefixAdded = period.PrefixNodes.Add(prefix, static_cast<std::int32_t>(table.size() - 1));
 }
 
 namespace {
 
-void ReadDayTariff(const TokenList& w, DayTariff& tariff) {
+void ReadDayTariff(const LineWords& w, DayTariff& tariff) {
   tariff.WindowStart = IntegerValue<std::int32_t>(w[2]);
   tariff.WindowEnd = IntegerValue<std::int32_t>(w[3]);
   tariff.UnitOutside = IntegerValue<std::int16_t>(w[4]);
@@ -83,6 +84,9 @@ namespace {
   throw ProgramError(kIllegalArgument, std::string(line.key.name) + ": " + what + "; the file is refused");
 }
 
+/// A word of the line as a refusal quotes it.
+std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+
 /// The words of the line after its key, refused when they are more than the key reads (a
 /// word that begins with ";" and those after it are a comment) or fewer.
 void TakeValues(const ConfigLine& line, std::int64_t count) {
@@ -91,13 +95,13 @@ void TakeValues(const ConfigLine& line, std::int64_t count) {
       Refuse(line, "needs " + std::string(line.key.valuesText));
     }
   }
-  const std::string& after = line.words[2 + count];
-  if (!after.empty() && !after.starts_with(';')) Refuse(line, "\"" + after + "\" is one word too many");
+  const std::string_view after = line.words[2 + count];
+  if (!after.empty() && !after.starts_with(';')) Refuse(line, Quoted(after) + " is one word too many");
 }
 
 double AmountOf(const ConfigLine& line, std::int64_t word, std::string_view what) {
   const std::optional<double> amount = ReadAmount(line.words[word]);
-  if (!amount) Refuse(line, "\"" + line.words[word] + "\" is no " + std::string(what));
+  if (!amount) Refuse(line, Quoted(line.words[word]) + " is no " + std::string(what));
   return *amount;
 }
 
@@ -110,7 +114,7 @@ void ReadHoliday(ConfigReading& reading, const ConfigLine& line) {
   TakeValues(line, 1);
   std::optional<HolidayRule> rule = ReadHolidayRule(line.words[2]);
   if (!rule) {
-    Refuse(line, "\"" + line.words[2] + "\" is no holiday (25.12, 1996-05-16, EASTER, EASTER+1, EASTER-2)");
+    Refuse(line, Quoted(line.words[2]) + " is no holiday (25.12, 1996-05-16, EASTER, EASTER+1, EASTER-2)");
   }
   rule->written = line.words[2];
   rule->Line = line.number;
@@ -128,15 +132,15 @@ void ReadBand(ConfigReading& reading, const ConfigLine& line) {
   TakeValues(line, 4);
   Band band;
   const std::optional<std::uint8_t> days = ReadDayKinds(line.words[2]);
-  if (!days) Refuse(line, "\"" + line.words[2] + "\" names no days (MON, MON-FRI, SAT,SUN,HOL, ALL)");
+  if (!days) Refuse(line, Quoted(line.words[2]) + " names no days (MON, MON-FRI, SAT,SUN,HOL, ALL)");
   const std::optional<std::int32_t> from = ReadClockTime(line.words[3]);
   const std::optional<std::int32_t> to = ReadClockTime(line.words[4]);
   for (const auto& [time, word] : {std::pair{from, 3}, std::pair{to, 4}}) {
-    if (!time) Refuse(line, "\"" + line.words[word] + "\" is no time of day (hh:mm from 00:00 to 24:00, or seconds)");
+    if (!time) Refuse(line, Quoted(line.words[word]) + " is no time of day (hh:mm from 00:00 to 24:00, or seconds)");
   }
   const std::optional<std::int32_t> unit = ReadClockTime(line.words[5]);
   if (!unit || *unit < 1 || *unit > INT16_MAX || line.words[5].find(':') != std::string::npos) {
-    Refuse(line, "\"" + line.words[5] + "\" is no unit length (whole seconds from 1 to 32767)");
+    Refuse(line, Quoted(line.words[5]) + " is no unit length (whole seconds from 1 to 32767)");
   }
   band.Days = *days;
   // 24:00 is midnight, the day's end: as a band's start it is the start of the day.
@@ -151,7 +155,7 @@ void ReadSince(ConfigReading& reading, const ConfigLine& line) {
   UsesTariffKeys(reading);
   TakeValues(line, 1);
   const std::optional<std::int32_t> day = ReadFullDate(line.words[2]);
-  if (!day) Refuse(line, "\"" + line.words[2] + "\" is no date (25.12.1996, 25/12/96, 1996-12-25)");
+  if (!day) Refuse(line, Quoted(line.words[2]) + " is no date (25.12.1996, 25/12/96, 1996-12-25)");
   const TariffPeriod& before = reading.period();
   if (!reading.config.Periods.empty() && *day <= before.FirstDay) {
     Refuse(line, IsoDate(*day) + " is not after " + IsoDate(before.FirstDay) + " of the SINCE at line " +

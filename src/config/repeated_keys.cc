@@ -14,7 +14,7 @@ constexpr std::string_view kPeriodStart = "SINCE";
 
 }  // namespace
 
-RepeatedKeys::RepeatedKeys(Warnings& warnings) : warnings_(warnings) {
+RepeatedKeys::RepeatedKeys(Warnings& warnings) : warnings_(warnings), firstKey_(ConfigKeys().data()) {
   const std::span<const KeyRule> keys = ConfigKeys();
   for (const KeyRule& key : keys) {
     Reach reach = Reach::kMany;
@@ -22,32 +22,32 @@ RepeatedKeys::RepeatedKeys(Warnings& warnings) : warnings_(warnings) {
     if (key.name == "DELAY" || key.name == "LOGFILE") reach = Reach::kFile;
     // A zone has one line of each kind of day and one unit price.
     if (key.read == ReadWeekday || key.read == ReadHolidayTariff || key.name == "COST") reach = Reach::kBlock;
-    reaches_.push_back(reach);
+    // A line whose first word is a key's name has that key.
+    rows_.push_back({reach, reach != Reach::kMany || key.name == kPeriodStart || key.read == ReadZone});
   }
   given_.resize(keys.size());
 }
 
 void RepeatedKeys::Forget(Reach reach) {
-  for (std::size_t row = 0; row < reaches_.size(); ++row) {
-    if (reaches_[row] == reach) given_[row].line = 0;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (rows_[row].reach == reach) given_[row].line = 0;
   }
 }
 
-void RepeatedKeys::Take(std::int64_t number, const TokenList& words, const KeyRule* key, bool inPlace,
-                        const ConfigReading& reading) {
-  if (!reading.blockOpen && words[1] == kPeriodStart) {
+void RepeatedKeys::TakeWatched(std::int64_t number, const LineWords& words, const KeyRule& key, bool inPlace,
+                               const ConfigReading& reading) {
+  if (!reading.blockOpen && key.name == kPeriodStart) {
     ++period_;
     Forget(Reach::kPeriod);
   }
-  if (key == nullptr) return;
-  if (key->read == ReadZone) Forget(Reach::kBlock);
+  if (key.read == ReadZone) Forget(Reach::kBlock);
   if (!inPlace) return;
-  const auto row = static_cast<std::size_t>(key - ConfigKeys().data());
-  if (reaches_[row] == Reach::kMany) return;
+  const auto row = static_cast<std::size_t>(&key - firstKey_);
+  if (rows_[row].reach == Reach::kMany) return;
   Given& given = given_[row];
-  std::string text = WordsBetween(words, 1, 1 + key->values);
+  std::string text = WordsBetween(words, 1, 1 + key.values);
   // The same value again changes nothing.
-  if (given.line != 0 && text != given.text) Repeated(number, *key, given, text, reading);
+  if (given.line != 0 && text != given.text) Repeated(number, key, given, text, reading);
   given = {number, period_, std::move(text)};
 }
 

@@ -24,8 +24,13 @@ class RepeatedKeys {
 
   /// Takes each line of the file before its reader applies it: `key` is its key, null for a
   /// line of no key; `inPlace` whether the key stands where it counts.
-  void Take(std::int64_t number, const TokenList& words, const KeyRule* key, bool inPlace,
-            const ConfigReading& reading);
+  void Take(std::int64_t number, const LineWords& words, const KeyRule* key, bool inPlace,
+            const ConfigReading& reading) {
+    // Most lines are comments or keys of many values (NUM above all): one look tells them.
+    if (key != nullptr && rows_[static_cast<std::size_t>(key - firstKey_)].watched) {
+      TakeWatched(number, words, *key, inPlace, reading);
+    }
+  }
 
  private:
   /// How far one value of a key reaches: the lines of a key before its next line of that reach
@@ -37,13 +42,21 @@ class RepeatedKeys {
     std::string text;  // the key and the words it reads, as read
   };
 
+  /// Take for a key that holds one value, begins a period or opens a block.
+  void TakeWatched(std::int64_t number, const LineWords& words, const KeyRule& key, bool inPlace,
+                   const ConfigReading& reading);
   void Repeated(std::int64_t number, const KeyRule& key, const Given& before, const std::string& text,
                 const ConfigReading& reading);
   void Forget(Reach reach);
 
   Warnings& warnings_;
-  std::vector<Reach> reaches_;  // of each row of the grammar, in its order
-  std::vector<Given> given_;    // the latest line of each row
+  const KeyRule* firstKey_;   // the grammar's first row
+  struct Row {
+    Reach reach;
+    bool watched;  // whether TakeWatched looks at the row's lines
+  };
+  std::vector<Row> rows_;     // of each row of the grammar, in its order
+  std::vector<Given> given_;  // the latest line of each row
   std::int64_t period_ = 0;
 };
 

@@ -117,10 +117,11 @@ inline std::uint64_t LineStopMask(const char* from, char a, char b) {
 #endif
 }
 
-/// The stops of the line end `end` among the first `size` bytes from `from`, at most 64: by
-/// LineStopMask for a whole window, byte by byte for the shorter one at the end of the data.
-inline std::uint64_t WindowStops(const char* from, std::size_t size, char end) {
-  return size >= 64 ? LineStopMask(from, end, end) : StopsOneByOne(from, size, end, end);
+/// The stops of the line-end bytes `a` and `b` among the first `size` bytes from `from`, at
+/// most 64: by LineStopMask for a whole window, byte by byte for the shorter one at the end of
+/// the data.
+inline std::uint64_t WindowStops(const char* from, std::size_t size, char a, char b) {
+  return size >= 64 ? LineStopMask(from, a, b) : StopsOneByOne(from, size, a, b);
 }
 
 }  // namespace text_detail
@@ -153,6 +154,8 @@ class LineReader {
           LinesFromMasks<LineEnds::kLf>(visit);
         } else if (ends_ == LineEnds::kCr) {
           LinesFromMasks<LineEnds::kCr>(visit);
+        } else if (ends_ == LineEnds::kAny) {
+          LinesFromMasks<LineEnds::kAny>(visit);
         }
       }
       if (!NextLineSlowly(line)) return;
@@ -192,18 +195,35 @@ class LineReader {
   /// first that needs the whole rule. The stops are found a window of 64 bytes at a time.
   template <LineEnds kEnds, typename Visit>
   void LinesFromMasks(Visit& visit) {
-    constexpr char kEnd = kEnds == LineEnds::kCr ? '\r' : '\n';
+    constexpr char kEnd = kEnds == LineEnds::kCr || kEnds == LineEnds::kAny ? '\r' : '\n';
+    constexpr char kOtherEnd = kEnds == LineEnds::kAny ? '\n' : kEnd;
     const char* data = buffer_.data();
     const std::size_t end = end_;
     std::size_t begin = begin_;
     for (std::size_t window = begin; window < end; window += 64) {
-      for (std::uint64_t stops = text_detail::WindowStops(data + window, end - window, kEnd); stops != 0;
+      for (std::uint64_t stops = text_detail::WindowStops(data + window, end - window, kEnd, kOtherEnd); stops != 0;
            stops &= stops - 1) {
         const std::size_t stop = window + static_cast<std::size_t>(__builtin_ctzll(stops));
+        if constexpr (kEnds == LineEnds::kAny) {
+          if (stop < begin) continue;  // the LF of a CR LF that ended the line before
+        }
         // The first stop at or after `begin`: the bytes before it are the line, none dropped.
         std::size_t next;
         std::size_t length = stop - begin;
-        if constexpr (kEnds == LineEnds::kCrLf) {
+        if constexpr (kEnds == LineEnds::kAny) {
+          if (data[stop] == '\n') {
+            next = stop + 1;
+          } else {
+            if (data[stop] != '\r' || stop + 1 >= end) return;
+            next = stop + 1;
+            if (data[next] == '\n') {
+              ++next;
+              // Its LF is the next stop, passed over with the CR's; past the window it is met
+              // as a stop before `begin`, the CR being the window's last.
+              stops &= stops - 1;
+            }
+          }
+        } else if constexpr (kEnds == LineEnds::kCrLf) {
           if (data[stop] != '\n' || length == 0 || data[stop - 1] != '\r') return;
           --length;
           next = stop + 1;

@@ -7,22 +7,27 @@
 
 namespace calltab {
 
+void LineWords::NoteRareBytes() {
+  tab_ = text_.find('\t') != std::string_view::npos;
+  lowerCase_ = std::any_of(text_.begin(), text_.end(), [](char c) { return UpperChar(c) != c; });
+}
+
+void LineWords::UpperCaseCopy() {
+  // Upper-casing moves no space: the copy has the same words at the same places.
+  upperCased_.assign(text_);
+  UpperCaseInPlace(upperCased_);
+  Split(upperCased_);
+}
+
 std::int64_t SplitWords(std::string_view line, TokenList& tokens) {
+  LineWords words;
+  words.Split(line);
   tokens.Clear();
-  std::string_view rest = TrimSpaces(line);
-  while (!rest.empty()) {
-    std::size_t space = rest.find(' ');
-    if (space == std::string_view::npos) {
-      tokens.Add(rest);
-      break;
-    }
-    tokens.Add(rest.substr(0, space));
-    rest = TrimSpaces(rest.substr(space + 1));
-  }
+  for (std::int64_t k = 1; k <= words.count(); ++k) tokens.Add(words[k]);
   return tokens.count();
 }
 
-std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to) {
+std::string WordsBetween(const LineWords& words, std::int64_t from, std::int64_t to) {
   std::string text;
   for (std::int64_t k = from; k <= std::min(to, words.count()); ++k) {
     if (!text.empty()) text += ' ';

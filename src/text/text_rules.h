@@ -36,13 +36,89 @@ class TokenList {
   std::vector<std::string> words_;
 };
 
-/// Splits a line at spaces (only code 32; a run of spaces is one separator) into `tokens`,
-/// which it empties first. Returns the number of words.
+namespace text_detail {
+/// The bytes that a line seldom holds and that ask for a second look at it: a tab, which
+/// separates no words, and a letter to upper-case. A table, so that a byte costs one look.
+inline constexpr std::array<bool, 256> kSecondLook = [] {
+  std::array<bool, 256> look{};
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    look[static_cast<std::size_t>(code)] = c == '\t' || UpperChar(c) != c;
+  }
+  return look;
+}();
+}  // namespace text_detail
+
+/// The words of a line, split at spaces (only code 32; a run of spaces is one separator), as
+/// views of the line's bytes, numbered from 1; a word number past the last reads as the empty
+/// text. The split notes on its way whether the line holds a tab or a lower-case letter, so
+/// that a line with neither is looked at once.
+class LineWords {
+ public:
+  LineWords() = default;
+  LineWords(const LineWords&) = delete;
+  LineWords& operator=(const LineWords&) = delete;
+
+  /// Splits `line`, which the words are views of. Returns the number of words. Inline, since
+  /// the configuration splits each of its lines: the call cost an eighth of the split.
+  std::int64_t Split(std::string_view line) {
+    words_.clear();
+    text_ = line;
+    tab_ = lowerCase_ = false;
+    // One pass: where each word ends, and whether any byte asks for a second look.
+    bool secondLook = false;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (;;) {
+      while (at < end && *at == ' ') ++at;
+      if (at == end) break;
+      const char* const word = at;
+      for (; at < end && *at != ' '; ++at) {
+        secondLook |= text_detail::kSecondLook[static_cast<unsigned char>(*at)];
+      }
+      words_.emplace_back(word, static_cast<std::size_t>(at - word));
+    }
+    if (secondLook) NoteRareBytes();
+    return count();
+  }
+  /// Splits `line` upper-cased: the words are views of the line itself when it holds no
+  /// lower-case letter, else of an upper-cased copy of it that they keep.
+  std::int64_t SplitUpperCased(std::string_view line) {
+    Split(line);
+    if (lowerCase_) UpperCaseCopy();
+    return count();
+  }
+
+  std::string_view operator[](std::int64_t j) const {
+    const auto index = static_cast<std::size_t>(j - 1);  // past every word for j below 1
+    return index < words_.size() ? words_[index] : std::string_view();
+  }
+  std::int64_t count() const { return static_cast<std::int64_t>(words_.size()); }
+  /// The text that the words are views of.
+  std::string_view text() const { return text_; }
+  /// Whether that text holds a tab, which is no separator.
+  bool HasTab() const { return tab_; }
+
+ private:
+  /// Splits an upper-cased copy of the text instead.
+  void UpperCaseCopy();
+  /// Whether the text holds a tab, and a letter to upper-case.
+  void NoteRareBytes();
+
+  std::vector<std::string_view> words_;
+  std::string_view text_;
+  bool tab_ = false;
+  bool lowerCase_ = false;
+  std::string upperCased_;
+};
+
+/// Splits a line at spaces as LineWords does into `tokens`, which it empties first. Returns
+/// the number of words.
 std::int64_t SplitWords(std::string_view line, TokenList& tokens);
 
 /// Words `from` to `to` of the list (as far as it goes), joined by single spaces: a phrase of
 /// a line quoted in a message.
-std::string WordsBetween(const TokenList& words, std::int64_t from, std::int64_t to);
+std::string WordsBetween(const LineWords& words, std::int64_t from, std::int64_t to);
 
 /// Whether the word is written with digits only, and has one.
 bool WrittenWithDigits(std::string_view word);
@@ -198,8 +274,9 @@ struct FixedField {
 /// Stores the first W bytes of `text`, padded with spaces.
 template <std::size_t W>
 void StoreField(std::string_view text, FixedField<W>& field) {
-  std::size_t n = text.size() < W ? text.size() : W;
-  for (std::size_t i = 0; i < W; ++i) field.bytes[i] = i < n ? text[i] : ' ';
+  field.bytes.fill(' ');
+  // An empty text may have no bytes to point at, which memcpy must not be given.
+  if (!text.empty()) std::memcpy(field.bytes.data(), text.data(), text.size() < W ? text.size() : W);
 }
 
 /// All W bytes of the field, padding and never-written zero bytes included.

@@ -161,9 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ForEachLine, CutsTheLinesThatReadLineReads) {
   testing::RandomPicks random(19);
   static constexpr std::string_view kStops[] = {"\r", "\n", "\r\n", "\n\r", std::string_view("\0", 1), "\x1a"};
-  static constexpr LineEnds kRules[] = {LineEnds::kFirstDecides, LineEnds::kCr, LineEnds::kLf, LineEnds::kCrLf};
-  for (int i = 0; i < 4000; ++i) {
-    const LineEnds ends = kRules[i % 4];
+  static constexpr LineEnds kRules[] = {LineEnds::kFirstDecides, LineEnds::kCr, LineEnds::kLf, LineEnds::kCrLf,
+                                        LineEnds::kAny};
+  for (int i = 0; i < 5000; ++i) {
+    const LineEnds ends = kRules[i % std::size(kRules)];
     // Mostly the rule's own line end, so that long runs of lines are cut from the masks.
     const std::string_view ownEnd = ends == LineEnds::kLf || i % 8 == 4 ? "\n" : "\r\n";
     std::string bytes;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "support/random_picks.h"
 #include "support/test_host.h"
 
 namespace calltab {
@@ -39,9 +40,32 @@ TEST(SplitWords, KeepsEveryWordOfAVeryLongLine) {
   EXPECT_EQ(tokens[250], "W249");
 }
 
+// The upper-cased words of a line split once, with the copy made only for a line that has a
+// lower-case letter, are the words of the line upper-cased and then split, and its tab is
+// noted as a search of the line finds it: on random lines of spaces, tabs, letters of both
+// cases and other bytes, split one after another into the same list.
+TEST(LineWords, UpperCasedWordsAreThoseOfTheLineUpperCasedThenSplit) {
+  testing::RandomPicks random(26);
+  static constexpr std::string_view kBytes = " \t aZz09;-\r\x1a\xe4{`";
+  LineWords words;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (int n = random.Pick(0, 30); n > 0; --n) {
+      line += kBytes[static_cast<std::size_t>(random.Pick(0, kBytes.size() - 1))];
+    }
+    TokenList plain;
+    SplitWords(UpperCase(line), plain);
+    EXPECT_EQ(words.SplitUpperCased(line), plain.count()) << line;
+    for (std::int64_t k = 0; k <= plain.count() + 1; ++k) EXPECT_EQ(words[k], plain[k]) << line << " word " << k;
+    EXPECT_EQ(words.HasTab(), line.find('\t') != std::string::npos) << line;
+    EXPECT_EQ(words.text(), UpperCase(line)) << line;
+    if (HasFailure()) FAIL() << "line " << i;
+  }
+}
+
 TEST(TextRules, WordsBetweenJoinTheWordsThereAreWithOneSpace) {
-  TokenList words;
-  SplitWords("LOGFILE  C:\\MY LOGS\\FD.LOG", words);
+  LineWords words;
+  words.Split("LOGFILE  C:\\MY LOGS\\FD.LOG");
   struct Case {
     std::int64_t from, to;
     std::string_view phrase;
