@@ -230,7 +230,7 @@ std::string_view ZoneOf(const PrefixEntry& entry) { return TrimSpaces(FetchField
 }  // namespace
 
 void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) {
-  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  const PrefixTable& table = reading.period().Prefixes;
   const PrefixEntry& added = table.back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   if (!prefix.empty()) {  // an empty prefix never matches, and the reader left it out of the trie
@@ -255,7 +255,7 @@ void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) 
 void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath) {
   // The earlier prefixes below the node of the added one that still decide: the first of
   // other zones in the order of their bytes is named, the others of other zones counted.
-  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  const PrefixTable& table = reading.period().Prefixes;
   const PrefixTrie& prefixes = reading.period().PrefixNodes;
   if (prefixes[node].childCount == 0) return;  // a prefix longer than all before it, or new
   const PrefixEntry& added = table.back();

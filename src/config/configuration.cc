@@ -8,7 +8,6 @@
 #include "config/key_readers.h"
 #include "config/tariff_resolution.h"
 #include "config/repeated_keys.h"
-#include "host/large_pages.h"
 #include "text/text_file.h"
 
 namespace calltab {
@@ -38,7 +37,6 @@ ConfigSettings ReadConfiguration(std::unique_ptr<host::InputFile> file, Warnings
   LineReader reader(std::move(file), 64 * 1024, LineEnds::kAny);
   ConfigSettings config;
   config.Prefixes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4, kPrefixesReserved)));
-  host::AdviseLargePages(config.Prefixes.data(), config.Prefixes.capacity() * sizeof(PrefixEntry));
   config.PrefixNodes = PrefixTrie(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 4 * 3, kPrefixesReserved * 4)));
   ConfigReading reading(config);
   ConfigChecks checks(warnings);

@@ -50,7 +50,7 @@ void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
 }
 
 void ReadPrefix(ConfigReading& reading, const ConfigLine& line) {
-  std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  PrefixTable& table = reading.period().Prefixes;
   PrefixEntry& entry = table.emplace_back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   StoreField(prefix, entry.Prefix);

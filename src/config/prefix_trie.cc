@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "host/large_pages.h"
-
 namespace calltab {
 
 namespace {
@@ -19,7 +17,6 @@ PrefixTrie::PrefixTrie(std::size_t characters) {
   nodes_.emplace_back();
   bytes_.emplace_back(0);
   freeRows_.fill(kNone);
-  host::AdviseLargePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
 }
 
 PrefixTrie::Added PrefixTrie::Add(std::string_view prefix, std::int32_t entry) {

@@ -19,11 +19,11 @@ bool FirstAtAStart(std::string_view text, std::size_t at, std::size_t length, st
 
 }  // namespace
 
-PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown,
+PrefixIndex::PrefixIndex(const PrefixTable& prefixes, const PrefixTrie& grown,
                          std::span<const std::size_t> starts)
     : prefixes_(prefixes), trie_(grown), starts_(starts.begin(), starts.end()) {}
 
-void PrefixIndex::AddPeriod(std::int32_t firstDay, const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) {
+void PrefixIndex::AddPeriod(std::int32_t firstDay, const PrefixTable& prefixes, const PrefixTrie& grown) {
   later_.emplace_back(firstDay, PrefixIndex(prefixes, grown, starts_));
 }
 

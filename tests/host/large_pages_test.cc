@@ -4,34 +4,46 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace calltab::host {
 namespace {
 
-// The advice changes how memory is backed, never what it holds: a table advised part-way
-// through its filling, over a range that begins and ends inside pages, keeps what was written
-// before and takes what is written after, and so does the memory on either side of the range.
-TEST(LargePages, AdvisedMemoryKeepsWhatItHoldsAndTakesWhatIsWrittenAfter) {
-  constexpr std::size_t kWords = (std::size_t{8} << 20) / sizeof(std::uint32_t);
-  std::vector<std::uint32_t> table(kWords);
-  auto word = [](std::size_t at) { return static_cast<std::uint32_t>(at * 2654435761u + 1); };
-  for (std::size_t at = 0; at < kWords / 2; ++at) table[at] = word(at);
-  const std::size_t from = 1001;  // not on a page boundary, nor is the end
-  AdviseLargePages(table.data() + from, (kWords - 2 * from) * sizeof(std::uint32_t) + 3);
-  for (std::size_t at = kWords / 2; at < kWords; ++at) table[at] = word(at);
-  std::size_t wrong = 0;
-  for (std::size_t at = 0; at < kWords; ++at) wrong += table[at] != word(at) ? 1 : 0;
-  EXPECT_EQ(wrong, 0u);
+// A mapped table begins at a boundary of 2 MiB, where a large page can back it, and every byte
+// of its room can be written and read back.
+TEST(LargePages, AMappedTableBeginsAtALargePageAndHoldsItsRoom) {
+  for (const std::size_t bytes : {kLargeTableBytes, std::size_t{3} << 20, (std::size_t{4} << 20) + 5}) {
+    auto* table = static_cast<unsigned char*>(MapLargeTable(bytes));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table) % (std::uintptr_t{2} << 20), 0u) << bytes;
+    for (std::size_t at = 0; at < bytes; ++at) table[at] = static_cast<unsigned char>(at * 7);
+    std::size_t wrong = 0;
+    for (std::size_t at = 0; at < bytes; ++at) wrong += table[at] != static_cast<unsigned char>(at * 7) ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << bytes;
+    UnmapLargeTable(table, bytes);
+  }
 }
 
-// A range too small to hold a whole page, an empty one and one of a few bytes ask nothing.
-TEST(LargePages, ARangeWithoutAWholePageIsLeftAsItIs) {
-  std::vector<unsigned char> bytes(100, 7);
-  AdviseLargePages(bytes.data() + 1, 50);
-  AdviseLargePages(bytes.data(), 0);
-  AdviseLargePages(nullptr, 0);
-  for (unsigned char b : bytes) ASSERT_EQ(b, 7);
+// The plain rule: a table kept by the allocator holds what the same table kept by
+// std::allocator holds, through growth from the heap into a mapping, copies, moves and a
+// shrink back below the mapped size.
+TEST(LargePages, ATableHoldsWhatTheSameTableOnTheHeapHolds) {
+  std::mt19937 random(7);
+  std::vector<std::uint64_t, LargeTableAllocator<std::uint64_t>> large;
+  std::vector<std::uint64_t> plain;
+  const std::size_t many = 3 * kLargeTableBytes / sizeof(std::uint64_t);
+  for (std::size_t at = 0; at < many; ++at) {
+    const std::uint64_t value = random();
+    large.push_back(value);
+    plain.push_back(value);
+  }
+  auto copy = large;
+  auto moved = std::move(copy);
+  moved.resize(100);
+  moved.shrink_to_fit();
+  ASSERT_EQ(large.size(), plain.size());
+  EXPECT_TRUE(std::equal(large.begin(), large.end(), plain.begin()));
+  EXPECT_TRUE(std::equal(moved.begin(), moved.end(), plain.begin()));
 }
 
 }  // namespace
