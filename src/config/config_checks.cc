@@ -246,7 +246,7 @@ void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) 
 }
 
 void ConfigChecks::SamePrefixGiven(const ConfigReading& reading, std::string_view prefix, std::int32_t same) {
-  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  const PrefixTable& table = reading.period().Prefixes;
   const PrefixEntry& added = table.back();
   if (ZoneOf(table[static_cast<std::size_t>(same)]) == ZoneOf(added)) return;
   const std::string zone(ZoneOf(added));
@@ -263,7 +263,7 @@ void ConfigChecks::PrefixCut(std::int64_t number, std::string_view value) {
 void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath) {
   // The earlier prefixes below the node of the added one that still decide: the first of
   // other zones in the order of their bytes is named, the others of other zones counted.
-  const std::vector<PrefixEntry>& table = reading.period().Prefixes;
+  const PrefixTable& table = reading.period().Prefixes;
   const PrefixTrie& prefixes = reading.period().PrefixNodes;
   if (prefixes[node].childCount == 0) return;  // a prefix longer than all before it, or new
   const PrefixEntry& added = table.back();

@@ -51,7 +51,7 @@ void ReadEnd(ConfigReading& reading, const ConfigLine& line) {
 
 void ReadPrefix(ConfigReading& reading, const ConfigLine& line) {
   TariffPeriod& period = reading.period();
-  std::vector<PrefixEntry>& table = period.Prefixes;
+  PrefixTable& table = period.Prefixes;
   PrefixEntry& entry = table.emplace_back();
   const std::string_view prefix = PrefixOfWord(line.words[2]);
   StoreField(prefix, entry.Prefix);

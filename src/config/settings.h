@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/prefix_trie.h"
+#include "host/large_pages.h"
 #include "text/text_rules.h"
 
 namespace calltab {
@@ -99,6 +100,9 @@ struct PrefixEntry {
   std::int64_t Line = 0;  // of its NUM key in CALLTAB.CFG
 };
 
+/// The NUM lines of a tariff in their order: a national table has a hundred thousand.
+using PrefixTable = std::vector<PrefixEntry, host::LargeTableAllocator<PrefixEntry>>;
+
 /// The prefix that a NUM line's word gives: its first bytes that the field keeps, which are the
 /// field's text without its padding, as a word holds no space.
 inline std::string_view PrefixOfWord(std::string_view word) { return word.substr(0, PrefixEntry::kPrefixWidth); }
@@ -163,7 +167,7 @@ struct TariffPeriod {
   double Setup = 0.0;
   std::optional<double> Minimum;
   std::vector<ZoneTariff> Zones;
-  std::vector<PrefixEntry> Prefixes;
+  PrefixTable Prefixes;
   /// Prefixes' texts in a trie, as the reader grew it (the root alone for a table made
   /// otherwise): the zone lookup is indexed from it.
   PrefixTrie PrefixNodes;

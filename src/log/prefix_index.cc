@@ -1,6 +1,7 @@
 #include "log/prefix_index.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 
 #include "config/prefix_trie.h"
@@ -18,26 +19,40 @@ bool FirstAtAStart(std::string_view text, std::size_t at, std::size_t length, st
 
 }  // namespace
 
-PrefixIndex::PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown,
+PrefixIndex::PrefixIndex(const PrefixTable& prefixes, const PrefixTrie& grown,
                          std::span<const std::size_t> starts)
     : prefixes_(prefixes), trie_(grown), starts_(starts.begin(), starts.end()) {}
 
-void PrefixIndex::AddPeriod(std::int32_t firstDay, const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown) {
+void PrefixIndex::AddPeriod(std::int32_t firstDay, const PrefixTable& prefixes, const PrefixTrie& grown) {
   later_.emplace_back(firstDay, PrefixIndex(prefixes, grown, starts_));
+}
+
+PrefixIndex::OnPath PrefixIndex::LatestOnPath(std::string_view text, std::size_t at, std::int32_t above,
+                                              std::int32_t below) const {
+  OnPath latest{above, 0};
+  std::uint32_t node = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    node = trie_.Child(node, static_cast<unsigned char>(text[i]));
+    if (node == PrefixTrie::kNone) break;
+    const std::int32_t entry = trie_[node].entry;
+    if (entry > latest.entry && entry < below) latest = {entry, i + 1 - at};
+  }
+  return latest;
 }
 
 const PrefixEntry* PrefixIndex::Find(std::string_view text) const {
   // Every prefix that stands at a start lies on the path that the text's bytes from that start
   // spell. Such a prefix may still occur earlier in the text, so it is confirmed by the rule
-  // itself, unless a later entry was confirmed already.
+  // itself, the latest entry of the path first: when it is confirmed, no other entry of the
+  // path can win, and only when it is not is the path walked again for the one before it.
   std::int32_t latest = -1;
   for (const std::size_t at : starts_) {
-    std::uint32_t node = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
-      node = trie_.Child(node, static_cast<unsigned char>(text[i]));
-      if (node == PrefixTrie::kNone) break;
-      const std::int32_t entry = trie_[node].entry;
-      if (entry > latest && FirstAtAStart(text, at, i + 1 - at, starts_)) latest = entry;
+    for (OnPath next = LatestOnPath(text, at, latest, INT32_MAX); next.entry > latest;
+         next = LatestOnPath(text, at, latest, next.entry)) {
+      if (FirstAtAStart(text, at, next.length, starts_)) {
+        latest = next.entry;
+        break;
+      }
     }
   }
   return latest < 0 ? nullptr : &prefixes_[static_cast<std::size_t>(latest)];

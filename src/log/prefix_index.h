@@ -24,7 +24,7 @@ class PrefixIndex {
  public:
   /// The index of `prefixes` by the trie that the reader of CALLTAB.CFG grew for it, for texts
   /// whose prefixes begin at one of `starts`.
-  PrefixIndex(const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown, std::span<const std::size_t> starts);
+  PrefixIndex(const PrefixTable& prefixes, const PrefixTrie& grown, std::span<const std::size_t> starts);
 
   /// The last entry of the table whose prefix (spaces trimmed, never empty) qualifies; null
   /// when none does. Allocates nothing.
@@ -32,7 +32,7 @@ class PrefixIndex {
 
   /// Adds the index of the prefix table of a tariff in force from `firstDay` on (later than
   /// every one added before); the first table's is the index itself.
-  void AddPeriod(std::int32_t firstDay, const std::vector<PrefixEntry>& prefixes, const PrefixTrie& grown);
+  void AddPeriod(std::int32_t firstDay, const PrefixTable& prefixes, const PrefixTrie& grown);
   /// The index of the table in force on a day.
   const PrefixIndex& OnDay(std::int32_t day) const {
     for (auto period = later_.rbegin(); period != later_.rend(); ++period) {
@@ -42,7 +42,15 @@ class PrefixIndex {
   }
 
  private:
-  const std::vector<PrefixEntry>& prefixes_;
+  /// The latest entry above `above` and below `below` whose prefix lies on the path that the
+  /// text's bytes from `at` spell, with its length; `above` itself when there is none.
+  struct OnPath {
+    std::int32_t entry;
+    std::size_t length;
+  };
+  OnPath LatestOnPath(std::string_view text, std::size_t at, std::int32_t above, std::int32_t below) const;
+
+  const PrefixTable& prefixes_;
   const PrefixTrie& trie_;
   const std::vector<std::size_t> starts_;
   std::vector<std::pair<std::int32_t, PrefixIndex>> later_;

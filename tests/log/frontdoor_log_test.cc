@@ -100,7 +100,7 @@ TEST(LineClasses, AZonePrefixStandsFirstAtColumnTwentyOrTwentyOne) {
   for (const Case& c : cases) {
     PrefixEntry entry;
     StoreField(c.prefix, entry.Prefix);
-    const std::vector<PrefixEntry> table = {entry};
+    const PrefixTable table = {entry};
     EXPECT_EQ(testing::DialIndex(table).Find(c.line) != nullptr, c.zoned) << c.line << " / " << c.prefix;
   }
 }
@@ -110,7 +110,7 @@ TEST(ReadCall, TheWorkedExampleGivesEveryField) {
   date.Assign("----------  Tue 07 Apr 92, mailer started");
   PrefixEntry region;
   StoreField("99-555", region.Prefix);
-  const std::vector<PrefixEntry> table = {PrefixEntry{}, region};
+  const PrefixTable table = {PrefixEntry{}, region};
   const testing::DialIndex prefixes(table);
   CurrentDialLine dial(prefixes.index);
   dial.Assign("~ 14:02:33  Phone +99-555-0100");

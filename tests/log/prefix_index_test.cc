@@ -23,7 +23,7 @@ PrefixEntry Entry(std::string_view prefix, std::string_view zone = "ZONE") {
 
 /// The plain rule, entry by entry: the last whose trimmed prefix occurs first at column 20 or
 /// 21 of the dial line.
-const PrefixEntry* PlainRule(const std::vector<PrefixEntry>& table, std::string_view dialLine) {
+const PrefixEntry* PlainRule(const PrefixTable& table, std::string_view dialLine) {
   const PrefixEntry* found = nullptr;
   for (const PrefixEntry& entry : table) {
     const std::int64_t at = FindText(dialLine, TrimSpaces(FetchField(entry.Prefix)));
@@ -33,7 +33,7 @@ const PrefixEntry* PlainRule(const std::vector<PrefixEntry>& table, std::string_
 }
 
 /// The table position of an entry found, -1 for none: what a failure shows.
-std::ptrdiff_t Position(const std::vector<PrefixEntry>& table, const PrefixEntry* entry) {
+std::ptrdiff_t Position(const PrefixTable& table, const PrefixEntry* entry) {
   return entry == nullptr ? -1 : entry - table.data();
 }
 
@@ -73,7 +73,7 @@ TEST(PrefixIndex, FindsTheEntryThePlainRuleFinds) {
   // Each case alone, and after 20 prefixes that occur in no line.
   for (const int fillers : {0, 20}) {
     for (const Case& c : cases) {
-      std::vector<PrefixEntry> table;
+      PrefixTable table;
       for (int i = 0; i < fillers; ++i) table.push_back(Entry("#" + std::to_string(i)));
       for (std::string_view prefix : c.prefixes) table.push_back(Entry(prefix));
       const testing::DialIndex index(table);
@@ -85,12 +85,12 @@ TEST(PrefixIndex, FindsTheEntryThePlainRuleFinds) {
 }
 
 TEST(PrefixIndex, AnEmptyTableFindsNothing) {
-  const std::vector<PrefixEntry> table;
+  const PrefixTable table;
   EXPECT_EQ(testing::DialIndex(table).Find(std::string(kHead) + "99"), nullptr);
 }
 
 TEST(PrefixIndex, AFieldNeverWrittenIsSeventeenZeroBytes) {
-  std::vector<PrefixEntry> table = {PrefixEntry{}, Entry("99")};
+  PrefixTable table = {PrefixEntry{}, Entry("99")};
     const testing::DialIndex index(table);
   EXPECT_EQ(Position(table, index.Find(std::string(kHead) + std::string(17, '\0'))), 0);
   EXPECT_EQ(Position(table, index.Find(std::string(kHead) + std::string(16, '\0'))), -1);
@@ -110,8 +110,8 @@ class Maker : public testing::RandomPicks {
   }
   /// A table of up to 40 entries: new texts (some longer than the field, some empty or padded
   /// with spaces) and texts already given, in another zone or the same.
-  std::vector<PrefixEntry> Table() {
-    std::vector<PrefixEntry> table;
+  PrefixTable Table() {
+    PrefixTable table;
     for (int n = Pick(0, 40); n > 0; --n) {
       const int kind = Pick(0, 9);
       if (kind < 2 && !table.empty()) {
@@ -126,7 +126,7 @@ class Maker : public testing::RandomPicks {
     return table;
   }
   /// A dial line: a head of 17 to 21 characters, often one of the table's prefixes, and a tail.
-  std::string DialLine(const std::vector<PrefixEntry>& table) {
+  std::string DialLine(const PrefixTable& table) {
     std::string line = Text(17, 21);
     if (!table.empty() && Pick(0, 3) > 0) {
       const PrefixEntry& entry = table[static_cast<std::size_t>(Pick(0, static_cast<int>(table.size()) - 1))];
@@ -140,7 +140,7 @@ TEST(PrefixIndex, RandomTablesGiveThePlainRule) {
   Maker maker(19);
   int found = 0, laterWon = 0, earlierOccurrence = 0;  // how often each rule decided
   for (int t = 0; t < 3000; ++t) {
-    const std::vector<PrefixEntry> table = maker.Table();
+    const PrefixTable table = maker.Table();
     const testing::DialIndex index(table);
     for (int l = 0; l < 100; ++l) {
       const std::string line = maker.DialLine(table);

@@ -12,7 +12,7 @@
 
 namespace calltab::testing {
 
-inline PrefixTrie TrieOf(const std::vector<PrefixEntry>& table) {
+inline PrefixTrie TrieOf(const PrefixTable& table) {
   PrefixTrie trie;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const std::string_view prefix = TrimSpaces(FetchField(table[i].Prefix));
@@ -23,7 +23,7 @@ inline PrefixTrie TrieOf(const std::vector<PrefixEntry>& table) {
 
 /// A table's trie and its index for dial lines; the table must outlive it.
 struct DialIndex {
-  explicit DialIndex(const std::vector<PrefixEntry>& table) : trie(TrieOf(table)), index(table, trie, kZoneStarts) {}
+  explicit DialIndex(const PrefixTable& table) : trie(TrieOf(table)), index(table, trie, kZoneStarts) {}
   DialIndex(const DialIndex&) = delete;
   DialIndex& operator=(const DialIndex&) = delete;
   const PrefixEntry* Find(std::string_view dialLine) const { return index.Find(dialLine); }
