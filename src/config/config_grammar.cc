@@ -1,7 +1,5 @@
 #include "config/config_grammar.h"
 
-#include <array>
-
 #include "config/config_checks.h"
 #include "config/key_readers.h"
 
@@ -44,36 +42,6 @@ constexpr KeyRule kKeys[] = {
 
 constexpr std::size_t kFirstTariffKey = 14;
 
-/// The rows of the keys of each first letter, A to Z, in the table's order: a word is compared
-/// only with the keys that begin as it does, the first row of its letter first and then each
-/// row's next of that letter (kNoRow after the last).
-constexpr std::uint8_t kNoRow = 0xFF;
-struct RowsByLetter {
-  std::array<std::uint8_t, 26> first;
-  std::array<std::uint8_t, std::size(kKeys)> next;
-};
-constexpr RowsByLetter kRowsByLetter = [] {
-  RowsByLetter rows{};
-  rows.first.fill(kNoRow);
-  rows.next.fill(kNoRow);
-  for (std::size_t row = std::size(kKeys); row-- > 0;) {
-    const auto letter = static_cast<std::size_t>(kKeys[row].name[0] - 'A');
-    rows.next[row] = rows.first[letter];
-    rows.first[letter] = static_cast<std::uint8_t>(row);
-  }
-  return rows;
-}();
-
-/// Whether a word is the name of a key of its first letter: the other bytes compared one by
-/// one, as a key is a few letters.
-bool SameName(std::string_view word, std::string_view name) {
-  if (word.size() != name.size()) return false;
-  for (std::size_t i = 1; i < word.size(); ++i) {
-    if (word[i] != name[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::span<const KeyRule> ConfigKeys() { return kKeys; }
@@ -81,10 +49,10 @@ std::span<const KeyRule> ConfigKeys() { return kKeys; }
 bool IsTariffKey(const KeyRule& key) { return &key >= &kKeys[kFirstTariffKey] && &key < std::end(kKeys); }
 
 const KeyRule* FindKey(std::string_view word) {
-  if (word.empty() || word[0] < 'A' || word[0] > 'Z') return nullptr;
-  for (std::uint8_t row = kRowsByLetter.first[static_cast<std::size_t>(word[0] - 'A')]; row != kNoRow;
-       row = kRowsByLetter.next[row]) {
-    if (SameName(word, kKeys[row].name)) return &kKeys[row];
+  if (word.empty()) return nullptr;
+  for (const KeyRule& key : kKeys) {
+    // The first letters compared first: most words are told from most keys by them.
+    if (word.size() == key.name.size() && word[0] == key.name[0] && word == key.name) return &key;
   }
   return nullptr;
 }

@@ -297,34 +297,6 @@ TEST_F(ConfigChecksTest, TheGrammarHasTheKeysOfTheFileAndNoOther) {
   }
 }
 
-// A word is looked up among the keys of its first letter only: it finds the row that the plain
-// rule finds, the first whose name it is, on every key's name and on random words made from
-// them (cut short, lengthened, a byte changed to a letter, a byte next to A or Z, one of the
-// other case or one past 0x7F).
-TEST(FindKey, FindsTheRowThatAWalkOfEveryRowFinds) {
-  auto plain = [](std::string_view word) -> const KeyRule* {
-    for (const KeyRule& key : ConfigKeys()) {
-      if (key.name == word) return &key;
-    }
-    return nullptr;
-  };
-  static constexpr std::string_view kBytes = "AZMNSTHE@[az\x80\xff";
-  testing::RandomPicks random(26);
-  for (int i = 0; i < 20000; ++i) {
-    const std::span<const KeyRule> keys = ConfigKeys();
-    std::string word(keys[static_cast<std::size_t>(random.Pick(0, static_cast<int>(keys.size()) - 1))].name);
-    switch (random.Pick(0, 3)) {
-      case 0: break;
-      case 1: word.resize(static_cast<std::size_t>(random.Pick(0, static_cast<int>(word.size())))); break;
-      case 2: word += kBytes[static_cast<std::size_t>(random.Pick(0, kBytes.size() - 1))]; break;
-      default:
-        word[static_cast<std::size_t>(random.Pick(0, static_cast<int>(word.size()) - 1))] =
-            kBytes[static_cast<std::size_t>(random.Pick(0, kBytes.size() - 1))];
-    }
-    ASSERT_EQ(FindKey(word), plain(word)) << word;
-  }
-}
-
 // Each key stands in its place: a line of it elsewhere is ignored with a warning, and one word
 // more than it reads is named as not read.
 TEST_F(ConfigChecksTest, EveryKeyCountsInItsPlaceAndReadsItsWords) {
