@@ -48,7 +48,9 @@ StdConsole::StdConsole(int fd, std::optional<bool> visible)
 
 std::size_t StdConsole::Copy(char* to, std::string_view bytes, bool keepLineFeeds) const {
   if (!visible_) {
-    std::memcpy(to, bytes.data(), bytes.size());
+    // An empty text may have no bytes to point at (a part's text that took no line), which
+    // memcpy must not be given.
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
     return bytes.size();
   }
   return static_cast<std::size_t>(ShowOnTerminal(bytes, to, keepLineFeeds) - to);

@@ -222,6 +222,22 @@ TEST(LineText, HandsOnEachLineWhole) {
   EXPECT_EQ(again.lines, (std::vector<std::string>{"six"}));
 }
 
+// A part that took no line (a -CSV run whose log prices no call) writes nothing to the
+// standard streams, on a terminal or elsewhere, and the console takes the lines after it.
+TEST_F(TextPartsTest, ATextThatTookNoLineWritesNothing) {
+  for (const bool terminal : {false, true}) {
+    const std::string written = Written(terminal, [](host::Console& console) {
+      const LineText part;
+      part.WriteTo(console);
+      LineText printed(console);
+      printed.WriteTo(console);
+      Add("after", printed);
+      printed.WriteTo(console);
+    });
+    EXPECT_EQ(written, "after\n") << (terminal ? "on a terminal" : "elsewhere");
+  }
+}
+
 // A line is made in the room its bound gives it, and each piece is checked against that room:
 // a line longer than its bound is an error, and nothing is written past the room, whatever
 // piece would pass it. The lines made before it stand as they were.
