@@ -64,7 +64,8 @@ class PrefixTrie {
   /// A row of the size class, from the rows given up or past the last.
   std::uint32_t RowOf(std::uint8_t room);
 
-  std::vector<Node, host::LargeTableAllocator<Node>> nodes_;           // nodes_[0] is the root; those from used_ on are no row's yet
+  /// nodes_[0] is the root; those from used_ on are no row's yet.
+  std::vector<Node, host::LargeTableAllocator<Node>> nodes_;
   std::uint32_t used_ = 1;
   std::size_t added_ = 0;
   std::vector<unsigned char> bytes_;  // bytes_[n]: the byte on the edge into node n

@@ -1,8 +1,8 @@
 #include "log/prefix_index.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
+#include <cstdint>
 
 #include "config/prefix_trie.h"
 

@@ -97,6 +97,9 @@ class LineText {
  public:
   LineText() = default;
   explicit LineText(host::Console& console) : console_(&console) {}
+  // Made where it is used: a text moved from would keep its sizes without its bytes.
+  LineText(const LineText&) = delete;
+  LineText& operator=(const LineText&) = delete;
 
   /// The line that `put(out)` writes into `out` (a LineRoom, or LinePieces), of at most `most`
   /// bytes, at the end: made there in place, in a room of `most` bytes.

@@ -41,6 +41,8 @@ TEST(LargePages, ATableHoldsWhatTheSameTableOnTheHeapHolds) {
   auto moved = std::move(copy);
   moved.resize(100);
   moved.shrink_to_fit();
+  // Past kLargeTableBytes the table is a mapping at a large page's boundary, not the heap's.
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % (std::uintptr_t{2} << 20), 0u);
   ASSERT_EQ(large.size(), plain.size());
   EXPECT_TRUE(std::equal(large.begin(), large.end(), plain.begin()));
   EXPECT_TRUE(std::equal(moved.begin(), moved.end(), plain.begin()));
