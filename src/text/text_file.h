@@ -205,7 +205,9 @@ class LineReader {
            stops &= stops - 1) {
         const std::size_t stop = window + static_cast<std::size_t>(__builtin_ctzll(stops));
         if constexpr (kEnds == LineEnds::kAny) {
-          if (stop < begin) continue;  // the LF of a CR LF that ended the line before
+          // The LF of a CR LF, which ended the line before with its CR, in this window or, when
+          // the CR was the last byte of the one before, in the next.
+          if (stop < begin) continue;
         }
         // The first stop at or after `begin`: the bytes before it are the line, none dropped.
         std::size_t next;
@@ -215,13 +217,7 @@ class LineReader {
             next = stop + 1;
           } else {
             if (data[stop] != '\r' || stop + 1 >= end) return;
-            next = stop + 1;
-            if (data[next] == '\n') {
-              ++next;
-              // Its LF is the next stop, passed over with the CR's; past the window it is met
-              // as a stop before `begin`, the CR being the window's last.
-              stops &= stops - 1;
-            }
+            next = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
           }
         } else if constexpr (kEnds == LineEnds::kCrLf) {
           if (data[stop] != '\n' || length == 0 || data[stop - 1] != '\r') return;
