@@ -10,14 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/timing.sh
-runs=${RUNS:-5}
-core=${CORE:-0}
-size=${1:-100}
-shift || true
+read_options "$@"
 build_release build-rel
 binary="$(pwd)/build-rel/calltab"
-others=()
-for other in "$@"; do others+=("$(realpath "$other")"); done
 
 work=${TMPDIR:-/tmp}/calltab-bands-$size
 mkdir -p "$work/original" "$work/banded"

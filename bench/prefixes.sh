@@ -14,13 +14,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/timing.sh
-runs=${RUNS:-5}
-core=${CORE:-0}
-size=${1:-100}
-shift || true
+read_options "$@"
 build_release build
-binaries=("$(pwd)/build/calltab")
-for other in "$@"; do binaries+=("$(realpath "$other")"); done
+binaries=("$(pwd)/build/calltab" "${others[@]}")
 
 work=${TMPDIR:-/tmp}/calltab-prefixes-$size
 mkdir -p "$work/small" "$work/large"
