@@ -38,9 +38,10 @@ std::int32_t ReadToday(host::Clock& clock) {
   return DayNumber(field(RightText(text, 4)), field(LeftText(text, 2)), field(MidText(text, 4, 2)));
 }
 
-/// The words of a text: upper-cased, with ".", "/", "-" and ":" separating words as spaces do.
+/// The words of a text: upper-cased (as CommandLineText gives it), with ".", "/", "-" and ":"
+/// separating words as spaces do.
 TokenList CommandWords(std::string_view text) {
-  std::string upper = UpperCase(CommandLineText(text));
+  std::string upper = CommandLineText(text);
   std::replace_if(upper.begin(), upper.end(),
                   [](char c) { return kCommandLineSeparators.find(c) != std::string_view::npos; }, ' ');
   TokenList words;
