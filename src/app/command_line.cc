@@ -102,6 +102,18 @@ bool IsOptionWord(std::string_view w) {
   return OptionOfWord(w) != nullptr;
 }
 
+/// A long option's argument ("--csv", "--from=1991-01-26") split at its first "=": the name
+/// after "--", and where the "=" is (npos for none).
+struct LongArgument {
+  std::string name;
+  std::size_t equals;
+};
+
+LongArgument SplitLongArgument(const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  return {argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2), equals};
+}
+
 /// Reads the arguments: the long options as they come, the others as the original words.
 class Reader {
  public:
@@ -152,8 +164,7 @@ std::vector<std::string> Reader::ReadLongOptions(std::span<const std::string> ar
       ended = true;
       continue;
     }
-    const std::size_t equals = a.find('=');
-    const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const auto [name, equals] = SplitLongArgument(a);
     const Option* option = OptionOfLongName(name);
     const std::string shown = "--" + name;
     if (option == nullptr) Stop(a + " is no option; leave it out, or write one of calltab's options");
@@ -398,8 +409,8 @@ CommandLine ReadCommandLine(std::span<const std::string> arguments, host::Clock&
       continue;
     }
     if (!ended && words.starts_with("--")) {
-      const std::size_t equals = words.find('=');
-      const Option* option = OptionOfLongName(words.substr(2, equals == std::string::npos ? equals : equals - 2));
+      const auto [name, equals] = SplitLongArgument(words);
+      const Option* option = OptionOfLongName(name);
       if (option != nullptr && option->value != ValueKind::kNone && equals == std::string::npos) ++i;
       if (option == nullptr || option->id != OptionId::kPrinter) continue;
       words = option->words[0];
