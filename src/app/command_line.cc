@@ -51,7 +51,7 @@ TokenList CommandWords(std::string_view text) {
 
 /// "-F 03/04/93": a date option and its date words as the messages write them.
 std::string DateText(std::string_view option, std::string_view first, std::string_view second, std::string_view third) {
-  const std::string_view separator = first.size() == 4 && WrittenWithDigits(first) ? "-" : "/";
+  const std::string_view separator = YearFirst(first) ? "-" : "/";
   std::string text(option);
   std::string_view between = " ";
   for (std::string_view word : {first, second, third}) {
@@ -82,10 +82,9 @@ std::int32_t ReadOptionDate(std::string_view option, std::string_view first, std
     Stop(shown + " is no date; write the day, month and year (" + o + " 26/1/91) or the year, month and day (" + o +
          " 1991-01-26)");
   }
-  const bool iso = first.size() == 4 && WrittenWithDigits(first);
   const std::int32_t d = IntegerValue<std::int16_t>(first);
   const std::int32_t m = IntegerValue<std::int16_t>(second);
-  if (!iso && d != m && d <= 12 && m <= 12) {
+  if (!YearFirst(first) && d != m && d <= 12 && m <= 12) {
     const CalendarDate date = DateOfDay(*day);
     warnings.Add(shown + " is read day first, as " + std::to_string(date.day) + " " +
                  std::string(kFullMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " +
