@@ -38,9 +38,10 @@ std::int32_t ReadToday(host::Clock& clock) {
   return DayNumber(field(RightText(text, 4)), field(LeftText(text, 2)), field(MidText(text, 4, 2)));
 }
 
-/// The words of a text: upper-cased, with ".", "/", "-" and ":" separating words as spaces do.
+/// The words of a text: upper-cased (as CommandLineText gives it), with ".", "/", "-" and ":"
+/// separating words as spaces do.
 TokenList CommandWords(std::string_view text) {
-  std::string upper = UpperCase(CommandLineText(text));
+  std::string upper = CommandLineText(text);
   std::replace_if(upper.begin(), upper.end(),
                   [](char c) { return kCommandLineSeparators.find(c) != std::string_view::npos; }, ' ');
   TokenList words;
@@ -50,7 +51,7 @@ TokenList CommandWords(std::string_view text) {
 
 /// "-F 03/04/93": a date option and its date words as the messages write them.
 std::string DateText(std::string_view option, std::string_view first, std::string_view second, std::string_view third) {
-  const std::string_view separator = first.size() == 4 && WrittenWithDigits(first) ? "-" : "/";
+  const std::string_view separator = YearFirst(first) ? "-" : "/";
   std::string text(option);
   std::string_view between = " ";
   for (std::string_view word : {first, second, third}) {
@@ -81,10 +82,9 @@ std::int32_t ReadOptionDate(std::string_view option, std::string_view first, std
     Stop(shown + " is no date; write the day, month and year (" + o + " 26/1/91) or the year, month and day (" + o +
          " 1991-01-26)");
   }
-  const bool iso = first.size() == 4 && WrittenWithDigits(first);
   const std::int32_t d = IntegerValue<std::int16_t>(first);
   const std::int32_t m = IntegerValue<std::int16_t>(second);
-  if (!iso && d != m && d <= 12 && m <= 12) {
+  if (!YearFirst(first) && d != m && d <= 12 && m <= 12) {
     const CalendarDate date = DateOfDay(*day);
     warnings.Add(shown + " is read day first, as " + std::to_string(date.day) + " " +
                  std::string(kFullMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " +
@@ -99,6 +99,18 @@ bool IsOptionWord(std::string_view w) {
     if (w == valued) return true;
   }
   return OptionOfWord(w) != nullptr;
+}
+
+/// A long option's argument ("--csv", "--from=1991-01-26") split at its first "=": the name
+/// after "--", and where the "=" is (npos for none).
+struct LongArgument {
+  std::string name;
+  std::size_t equals;
+};
+
+LongArgument SplitLongArgument(const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  return {argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2), equals};
 }
 
 /// Reads the arguments: the long options as they come, the others as the original words.
@@ -151,8 +163,7 @@ std::vector<std::string> Reader::ReadLongOptions(std::span<const std::string> ar
       ended = true;
       continue;
     }
-    const std::size_t equals = a.find('=');
-    const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const auto [name, equals] = SplitLongArgument(a);
     const Option* option = OptionOfLongName(name);
     const std::string shown = "--" + name;
     if (option == nullptr) Stop(a + " is no option; leave it out, or write one of calltab's options");
@@ -397,8 +408,8 @@ CommandLine ReadCommandLine(std::span<const std::string> arguments, host::Clock&
       continue;
     }
     if (!ended && words.starts_with("--")) {
-      const std::size_t equals = words.find('=');
-      const Option* option = OptionOfLongName(words.substr(2, equals == std::string::npos ? equals : equals - 2));
+      const auto [name, equals] = SplitLongArgument(words);
+      const Option* option = OptionOfLongName(name);
       if (option != nullptr && option->value != ValueKind::kNone && equals == std::string::npos) ++i;
       if (option == nullptr || option->id != OptionId::kPrinter) continue;
       words = option->words[0];

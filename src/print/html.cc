@@ -244,8 +244,6 @@ void PrintNumbers(const Summaries& sums, std::string& page) {
   page += "</section></div>\n";
 }
 
-constexpr std::string_view kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
 /// A cell for each weekday and hour, darker for more cost, with its cost written in it.
 void PrintHourMap(const CostByHour& map, std::string& page) {
   Open(page, "hours", "Cost by weekday and hour the call began");
@@ -274,8 +272,9 @@ void PrintHourMap(const CostByHour& map, std::string& page) {
   page += "\n";
   for (int day = 0; day < 7; ++day) {
     const int y = kTop + day * kHeight;
+    const char* const weekday = kWeekdayNames[static_cast<std::size_t>(day)].data();
     std::snprintf(text, sizeof text, "<g class=\"day\"><text x=\"0\" y=\"%d\">%s</text>", y + 16,
-                  kWeekdays[day].data());
+                  weekday);
     page += text;
     for (int hour = 0; hour < 24; ++hour) {
       const double cost = map.cost[static_cast<std::size_t>(day)][static_cast<std::size_t>(hour)];
@@ -285,7 +284,7 @@ void PrintHourMap(const CostByHour& map, std::string& page) {
       std::snprintf(text, sizeof text,
                     "<rect class=\"cell\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill-opacity=\"%.2f\">"
                     "<title>%s %02d:00 %s</title></rect>",
-                    kLeft + hour * kCell, y, kCell, kHeight, share, kWeekdays[day].data(), hour, figure.c_str());
+                    kLeft + hour * kCell, y, kCell, kHeight, share, weekday, hour, figure.c_str());
       page += text;
       if (cost != 0) {
         std::snprintf(text, sizeof text, "<text class=\"cell-figure%s\" x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>",

@@ -40,8 +40,10 @@ std::optional<std::int32_t> CommandLineYear(std::int32_t field) {
   return std::nullopt;
 }
 
+bool YearFirst(std::string_view first) { return first.size() == 4 && WrittenWithDigits(first); }
+
 std::optional<std::int32_t> ReadDate(std::string_view first, std::string_view second, std::string_view third) {
-  const bool iso = first.size() == 4 && WrittenWithDigits(first);
+  const bool iso = YearFirst(first);
   const std::string_view dayWord = iso ? third : first;
   const std::string_view yearWord = iso ? first : third;
   const std::int32_t day = IntegerValue<std::int16_t>(dayWord);

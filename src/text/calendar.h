@@ -41,6 +41,10 @@ std::optional<std::int32_t> CommandLineYear(std::int32_t field);
 /// reads as 0 too. Raises 6 for a number too large for a 16-bit integer.
 std::optional<std::int32_t> ReadDate(std::string_view first, std::string_view second, std::string_view third);
 
+/// Whether ReadDate reads a date whose first word is `first` year first: a first word of four
+/// digits.
+bool YearFirst(std::string_view first);
+
 /// The number of a day in the Gregorian calendar, 1 January 1900 being day 1. A day of the
 /// month counts on from the first of its month, whatever the month's length (31 February 1991
 /// is 3 March 1991), and month 0 is the month before January.
