@@ -2,6 +2,7 @@
 // What the scan hands on: a record for each priced (or unpriced) call and each listed file, in
 // the order of the log. The printers format them; nothing here is text of an output line.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -110,6 +111,8 @@ struct CallRecord {
 
   bool Priced() const { return zone != nullptr; }
   std::string_view Clock() const { return std::string_view(clock.data(), clockLength); }
+  /// The clock without the blank the table keeps before it: "14:02:33".
+  std::string_view Time() const { return Clock().substr(std::min<std::size_t>(1, Clock().size())); }
   std::string_view Number() const { return std::string_view(number.data(), numberLength); }
   /// The zone's name as its record writes it, padded to 13 columns; empty when unpriced.
   std::string_view ZoneField() const { return zone != nullptr ? FetchField(zone->ZoneName) : std::string_view(); }

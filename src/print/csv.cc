@@ -101,7 +101,7 @@ void PrintCallRows(const ScanFindings& findings, const PartOptions& parts, host:
     row.kind = call.Priced() ? "call" : "unpriced";
     row.date = call.date->IsoDate();
     row.weekday = call.date->Weekday();
-    row.time = call.Clock().substr(std::min<std::size_t>(1, call.Clock().size()));
+    row.time = call.Time();
     row.duration = call.duration;
     row.seconds = std::string_view(seconds, std::to_chars(seconds, std::end(seconds), call.seconds).ptr);
     row.number = call.Number();

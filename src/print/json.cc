@@ -70,7 +70,7 @@ void PutCall(Out& out, const CallRecord& call, std::string_view time) {
 /// that where the line is written stays in registers between its checked pieces.
 [[gnu::flatten]] void AddJsonCall(const CallRecord& call, LineText& text) {
   // The dial line's time without the blank that the table puts before it.
-  const std::string_view time = call.Clock().substr(std::min<std::size_t>(1, call.Clock().size()));
+  const std::string_view time = call.Time();
   const std::size_t most = kLineFrame + JsonTextMost(call.date->Weekday()) + JsonTextMost(time) +
                            JsonTextMost(call.duration) + JsonTextMost(call.Number()) + JsonTextMost(call.Zone());
   text.Add(most, [&](auto& out) { PutCall(out, call, time); });
