@@ -153,18 +153,15 @@ void PrintFileRows(std::string_view kind, const RecordList<FileEntry>& list, con
 void PrintCsv(const PrinterInput& run, host::Console& out) {
   const Settings& settings = run.settings;
   const ScanFindings& findings = run.findings;
-  const Summaries& sums = run.summaries;
   const PartOptions& parts = run.parts;
   out.WriteLine(kCsvHeader);
   PrintCallRows(findings, parts, out);
   PrintFileRows("received", findings.Received, parts, out);
   PrintFileRows("sent", findings.Sent, parts, out);
   if (!settings.Summaries) return;
-  for (const auto& [month, group] : sums.months()) {
-    PrintGroup("month", MonthText(month), group, out);
-  }
-  for (const std::string& zone : ZonesInOrder(settings, sums)) PrintGroup("zone", zone, sums.zones().at(zone), out);
-  for (const auto& [number, group] : NumbersByCost(sums)) PrintGroup("number", number, *group, out);
+  ForEachGroup(settings, run.summaries, [&out](std::string_view kind, std::string_view key, const CallGroup& group) {
+    PrintGroup(kind, key, group, out);
+  });
 }
 
 }  // namespace calltab

@@ -128,12 +128,9 @@ void PrintJson(const PrinterInput& run, host::Console& out) {
   PrintFileLines("sent", findings.Sent, parts, out);
   std::string buffer;
   if (settings.Summaries) {
-    const Summaries& sums = run.summaries;
-    for (const auto& [month, group] : sums.months()) PrintGroup("month", MonthText(month), group, buffer, out);
-    for (const std::string& zone : ZonesInOrder(settings, sums)) {
-      PrintGroup("zone", zone, sums.zones().at(zone), buffer, out);
-    }
-    for (const auto& [number, group] : NumbersByCost(sums)) PrintGroup("number", number, *group, buffer, out);
+    ForEachGroup(settings, run.summaries, [&](std::string_view type, std::string_view key, const CallGroup& group) {
+      PrintGroup(type, key, group, buffer, out);
+    });
   }
   out.WriteLine(MadeIn(buffer, kLineFrame, [&](LineRoom& line) {
     line.Append(R"({"type":"total","calls":)");

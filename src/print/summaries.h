@@ -72,4 +72,14 @@ std::vector<std::string> ZonesInOrder(const Settings& settings, const Summaries&
 /// The numbers, most expensive first, ties by number.
 std::vector<std::pair<std::string_view, const CallGroup*>> NumbersByCost(const Summaries& summaries);
 
+/// Each group in the order of the -SUM tables, as `visit(kind, key, group)`: the months
+/// ("month", "1992-04"), the zones in the order of CALLTAB.CFG ("zone"), the numbers most
+/// expensive first ("number").
+template <class Visit>
+void ForEachGroup(const Settings& settings, const Summaries& sums, const Visit& visit) {
+  for (const auto& [month, group] : sums.months()) visit(std::string_view("month"), MonthText(month), group);
+  for (const std::string& zone : ZonesInOrder(settings, sums)) visit(std::string_view("zone"), zone, sums.zones().at(zone));
+  for (const auto& [number, group] : NumbersByCost(sums)) visit(std::string_view("number"), number, *group);
+}
+
 }  // namespace calltab
