@@ -71,8 +71,35 @@ std::int32_t ClockSum(long double a, long double b, long double c) {
   return RoundToInteger<std::int32_t>(a * 3600.0 + b * 60.0 + c);
 }
 
-/// Seconds after midnight at which the dial line says the call began, moved DelaySecs earlier.
-std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
+/// The value of the two digits at `at`, or -1 where either byte is no digit.
+int TwoDigits(std::string_view text, std::size_t at) {
+  const char tens = text[at];
+  const char ones = text[at + 1];
+  if (!IsDigit(tens) || !IsDigit(ones)) return -1;
+  return (tens - '0') * 10 + (ones - '0');
+}
+
+/// The value of the one or two digits that make up `text`, or -1 for any other text.
+int OneOrTwoDigits(std::string_view text) {
+  if (text.size() == 2) return TwoDigits(text, 0);
+  return text.size() == 1 && IsDigit(text[0]) ? text[0] - '0' : -1;
+}
+
+/// The duration field of a charge line: between its first and second ",", trimmed. A line
+/// without a "," is taken from its start; one without a second raises 5.
+std::string_view DurationField(std::string_view chargeLine) {
+  const std::size_t first = chargeLine.find(',');
+  const std::string_view after = first == std::string_view::npos ? chargeLine : chargeLine.substr(first + 1);
+  const std::size_t second = after.find(',');
+  if (second == std::string_view::npos) Raise(kIllegalArgument);
+  return TrimSpaces(after.substr(0, second));
+}
+
+}  // namespace
+
+namespace frontdoor_detail {
+
+std::int32_t StartSecondsAsRead(std::string_view dialLine, std::int16_t delaySecs) {
   std::string_view clock = MidText(dialLine, column::kStartClock, 8);
   double hours = NumericValue(LeftText(clock, 2));
   double minutes = NumericValue(MidText(clock, 4, 2));
@@ -81,15 +108,20 @@ std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
   return ClockSum(hours, minutes, static_cast<long double>(seconds) - delaySecs);
 }
 
-/// The duration field of a charge line: between its first and second ",", trimmed.
-std::string_view DurationField(std::string_view chargeLine) {
-  std::string_view afterComma =
-      MidText(chargeLine, FindText(chargeLine, ",") + 1, static_cast<std::int64_t>(chargeLine.size()));
-  return TrimSpaces(LeftText(afterComma, FindText(afterComma, ",") - 1));
+std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
+  // "hh:mm:ss": NumericValue reads each field of two digits as it stands, and a sum of such
+  // small whole numbers is as exact in integers as in extended precision.
+  constexpr std::size_t kAt = column::kStartClock - 1;
+  if (dialLine.size() >= kAt + 8) {
+    const int hours = TwoDigits(dialLine, kAt);
+    const int minutes = TwoDigits(dialLine, kAt + 3);
+    const int seconds = TwoDigits(dialLine, kAt + 6);
+    if ((hours | minutes | seconds) >= 0) return hours * 3600 + minutes * 60 + seconds - delaySecs;
+  }
+  return StartSecondsAsRead(dialLine, delaySecs);
 }
 
-/// "m:ss", "mm:ss" or "h:mm:ss" as seconds, lengthened by DelaySecs.
-std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
+std::int32_t DurationSecondsAsRead(std::string_view d, std::int16_t delaySecs) {
   const auto length = static_cast<std::int64_t>(d.size());
   double seconds = NumericValue(RightText(d, 2));
   double before = NumericValue(LeftText(d, FindText(d, ":") - 1));
@@ -101,6 +133,29 @@ std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
   }
   return AddChecked(total, delaySecs);
 }
+
+std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
+  // "m:ss", "mm:ss", "h:mm:ss" and "hh:mm:ss", fields of one or two digits: read and summed
+  // as the general reading reads and sums them.
+  const std::size_t length = d.size();
+  if (length >= 4 && d[length - 3] == ':') {
+    const int seconds = TwoDigits(d, length - 2);
+    const std::string_view before = d.substr(0, length - 3);
+    if (const int minutes = OneOrTwoDigits(before); (minutes | seconds) >= 0) {
+      return AddChecked(minutes * 60 + seconds, delaySecs);
+    }
+    if (before.size() >= 4 && before[before.size() - 3] == ':') {
+      const int minutes = TwoDigits(before, before.size() - 2);
+      const int hours = OneOrTwoDigits(before.substr(0, before.size() - 3));
+      if ((hours | minutes | seconds) >= 0) return AddChecked(hours * 3600 + minutes * 60 + seconds, delaySecs);
+    }
+  }
+  return DurationSecondsAsRead(d, delaySecs);
+}
+
+}  // namespace frontdoor_detail
+
+namespace {
 
 /// The number after the first "Phone" of the dial line, at column `phone`, without leading "+".
 std::string_view PhoneNumber(std::string_view dialLine, std::int64_t phone) {
@@ -116,9 +171,9 @@ void ReadCall(CurrentDateLine& dateLine, CurrentDialLine& dialLine, std::string_
               std::int16_t delaySecs, LoggedCall& call) {
   // In this order, which decides the error of a call that lacks more than one field.
   const std::string_view dial = dialLine.text();
-  call.startSecs = StartSeconds(dial, delaySecs);
+  call.startSecs = frontdoor_detail::StartSeconds(dial, delaySecs);
   call.duration = DurationField(chargeLine);
-  call.seconds = DurationSeconds(call.duration, delaySecs);
+  call.seconds = frontdoor_detail::DurationSeconds(call.duration, delaySecs);
   call.date = &dateLine.Record();
   call.clock = MidText(dial, column::kTableTime, 9);
   call.number = PhoneNumber(dial, dialLine.phone());

@@ -178,6 +178,20 @@ class CurrentDialLine {
   std::optional<const PrefixEntry*> zone_;  // null inside: found, of no zone
 };
 
+namespace frontdoor_detail {
+/// Seconds after midnight at which the dial line says the call began, moved `delaySecs`
+/// earlier: the fields of the usual clock "hh:mm:ss" read as two digits each, any other
+/// clock by the general reading.
+std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs);
+/// The general reading: each field read by NumericValue, summed in extended precision.
+std::int32_t StartSecondsAsRead(std::string_view dialLine, std::int16_t delaySecs);
+/// A duration field ("m:ss", "mm:ss" or "h:mm:ss") as seconds, lengthened by `delaySecs`:
+/// fields of one or two digits read as such, any other duration by the general reading.
+std::int32_t DurationSeconds(std::string_view duration, std::int16_t delaySecs);
+/// The general reading, as StartSecondsAsRead.
+std::int32_t DurationSecondsAsRead(std::string_view duration, std::int16_t delaySecs);
+}  // namespace frontdoor_detail
+
 /// Reads the call of a charge line, under its date line and after its dial line, into `call`,
 /// every field of which it sets; the texts point into the three lines. The start is moved
 /// `delaySecs` earlier and the duration lengthened by as much, each in the precision of its

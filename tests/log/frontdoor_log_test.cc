@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 
 #include "support/prefix_tables.h"
@@ -131,6 +133,50 @@ TEST(ReadCall, TheWorkedExampleGivesEveryField) {
   dial.Assign("~ 14:02:33  Phone +98-555-0100");  // another number, another zone
   ReadCall(date, dial, "$ 14:05:12  To 98-555-0100,  2:37 , done", 10, call);
   EXPECT_EQ(call.prefix, nullptr);
+}
+
+/// The value of a reading, or the number of the error it raises, as text.
+std::string Outcome(const std::function<std::int32_t()>& read) {
+  try {
+    return std::to_string(read());
+  } catch (const ProgramError& error) {
+    return "error " + std::to_string(error.number());
+  }
+}
+
+/// A text of the usual clock or duration shapes, or near them: digits where the shape has
+/// them, a byte of another kind at a few random places.
+std::string NearClock(std::mt19937& random, std::string shape) {
+  static constexpr std::string_view kOthers = ":. +-Ee\t\r\nx0";
+  for (char& c : shape) {
+    if (c == 'd') c = static_cast<char>('0' + random() % 10);
+  }
+  for (std::uint32_t n = random() % 4; n > 0 && !shape.empty(); --n) {
+    const std::size_t at = random() % shape.size();
+    switch (random() % 3) {
+      case 0: shape[at] = kOthers[random() % kOthers.size()]; break;
+      case 1: shape.erase(at, 1); break;
+      default: shape.insert(at, 1, static_cast<char>('0' + random() % 10));
+    }
+  }
+  return shape;
+}
+
+TEST(ClockFields, UsualFieldsAreReadAsTheGeneralReadingReadsThem) {
+  std::mt19937 random(26);
+  const std::string durations[] = {"d:dd", "dd:dd", "d:dd:dd", "dd:dd:dd", "ddd:dd", "d:d", "dd:dd:d", ":dd", ""};
+  const std::int16_t delays[] = {0, 10, -10, 59, 32767, -32768};
+  for (int round = 0; round < 40000; ++round) {
+    const std::int16_t delay = delays[random() % std::size(delays)];
+    const std::string dial = "~ " + NearClock(random, "dd:dd:dd") + (random() % 2 ? "  Phone +99-555" : "");
+    EXPECT_EQ(Outcome([&] { return frontdoor_detail::StartSeconds(dial, delay); }),
+              Outcome([&] { return frontdoor_detail::StartSecondsAsRead(dial, delay); }))
+        << "dial line \"" << dial << "\", delay " << delay;
+    const std::string duration = NearClock(random, durations[random() % std::size(durations)]);
+    EXPECT_EQ(Outcome([&] { return frontdoor_detail::DurationSeconds(duration, delay); }),
+              Outcome([&] { return frontdoor_detail::DurationSecondsAsRead(duration, delay); }))
+        << "duration \"" << duration << "\", delay " << delay;
+  }
 }
 
 TEST(StretchStart, BeginsAtADateLineFromWhichNoLineNeedsTheDialLineBefore) {
