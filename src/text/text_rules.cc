@@ -55,6 +55,9 @@ std::string UpperCase(std::string_view text) {
 
 namespace {
 
+/// The blanks that a number may hold anywhere: the old runtime read "1 2" as 12.
+constexpr bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 /// Reads the characters of a number while skipping the blanks that the old runtime let stand
 /// anywhere inside one ("1 2" is 12).
 class NumberCursor {
@@ -62,7 +65,7 @@ class NumberCursor {
   NumberCursor(std::string_view text, std::size_t begin, std::size_t end)
       : text_(text), at_(begin), end_(end) {}
   int Peek() {
-    while (at_ < end_ && text_detail::IsNumberBlank(text_[at_])) ++at_;
+    while (at_ < end_ && IsNumberBlank(text_[at_])) ++at_;
     return at_ < end_ ? static_cast<unsigned char>(text_[at_]) : -1;
   }
   void Take() { ++at_; }
@@ -78,9 +81,9 @@ bool IsDigitCode(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-// A function of its own, so that a plain whole number does not pay for the registers that
-// this one saves.
-double text_detail::NumericValueFrom(std::string_view text, std::size_t begin) {
+double NumericValue(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsNumberBlank(text[begin])) ++begin;
   std::size_t end = text.size() - begin > 255 ? begin + 255 : text.size();
   std::size_t zero = text.find('\0', begin);
   if (zero != std::string_view::npos && zero < end) end = zero;

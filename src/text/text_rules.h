@@ -174,47 +174,10 @@ inline std::string_view MidText(std::string_view text, std::int64_t start, std::
   return text.substr(from, std::min(length, text.size() - from));
 }
 
-namespace text_detail {
-/// The blanks that a number may hold anywhere: the old runtime read "1 2" as 12.
-constexpr bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-/// The whole reading of NumericValue, of a text whose blanks before `begin` are passed over.
-double NumericValueFrom(std::string_view text, std::size_t begin);
-
-/// The value of a word that is a plain whole number of up to 15 digits, from `begin`, followed
-/// by nothing that could continue a number ("07", "14:02", "92,"), the common case in a log;
-/// false for every other word.
-inline bool PlainWholeNumber(std::string_view text, std::size_t begin, double& value) {
-  std::int64_t number = 0;
-  std::size_t at = begin;
-  while (at < text.size() && at - begin < 15 && IsDigit(text[at])) {
-    number = number * 10 + (text[at] - '0');
-    ++at;
-  }
-  if (at == begin) return false;
-  if (at < text.size()) {
-    char next = text[at];
-    if (IsDigit(next) || next == '.' || IsNumberBlank(next) || next == 'E' || next == 'e' || next == 'D' || next == 'd') {
-      return false;
-    }
-  }
-  value = static_cast<double>(number);
-  return true;
-}
-}  // namespace text_detail
-
 /// The value of the leading decimal number of a word (blanks inside skipped, 18 significant
 /// digits, E or D exponent), as the nearest double; 0 when there is none. A magnitude past the
-/// double range raises 6. A plain whole number of up to 15 digits, which nothing that could
-/// continue a number follows (the log's usual field), is read directly; every other word by
-/// the whole reading, text_detail::NumericValueFrom.
-/// Inline, since a call reads five such fields: the call to it cost as much as the reading.
-inline double NumericValue(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && text_detail::IsNumberBlank(text[begin])) ++begin;
-  if (double value; text_detail::PlainWholeNumber(text, begin, value)) return value;
-  return text_detail::NumericValueFrom(text, begin);
-}
+/// double range raises 6.
+double NumericValue(std::string_view text);
 
 /// "-" or a space, then the digits: 5 gives " 5", -12 gives "-12".
 std::string IntegerText(std::int64_t n);

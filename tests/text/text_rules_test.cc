@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
-#include <random>
 
 #include "support/random_picks.h"
 #include "support/test_host.h"
@@ -141,31 +139,6 @@ TEST(NumericValue, ReadsTheLeadingNumber) {
       {"00012", 12},    {"0.000123", 0.000123},             {"1E-400", 0},    {"7\0" "9", 7},
   };
   for (const Case& c : cases) EXPECT_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
-}
-
-// A plain whole number, read directly, has the value that the whole reading gives it: on
-// random words of digits, blanks, signs, points and exponent letters in any order.
-TEST(NumericValue, PlainWholeNumbersAsTheWholeReadingReadsThem) {
-  std::mt19937 random(23);
-  static constexpr std::string_view kPieces[] = {"0", "7", "12", "99", "123456789", "000", " ", "\t", ".",
-                                                 "E", "e", "D", "d", "+", "-", ":", ",", "x", "5E2", "1 2"};
-  for (int i = 0; i < 200000; ++i) {
-    std::string word;
-    for (int n = static_cast<int>(random() % 6); n >= 0; --n) word += kPieces[random() % std::size(kPieces)];
-    std::size_t begin = 0;
-    while (begin < word.size() && (word[begin] == ' ' || word[begin] == '\t')) ++begin;
-    // A magnitude past the double range raises 6 in both readings.
-    const auto value = [](auto read) -> std::optional<double> {
-      try {
-        return read();
-      } catch (const ProgramError& error) {
-        EXPECT_EQ(error.number(), 6);
-        return std::nullopt;
-      }
-    };
-    ASSERT_EQ(value([&] { return NumericValue(word); }), value([&] { return text_detail::NumericValueFrom(word, begin); }))
-        << '"' << word << '"';
-  }
 }
 
 TEST(NumericValue, KeepsEighteenSignificantDigits) {
