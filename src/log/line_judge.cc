@@ -25,31 +25,6 @@ inline void LineJudge::KeepDated(std::string_view line, bool lineIsTheDateLine) 
   Keep(line);
 }
 
-bool LineJudge::InSelectedZone() {
-  if (!settings_.Periods.empty()) dialLine_.OnDay(dateLine_.DayNumber());
-  const PrefixEntry* zone = dialLine_.Zone();
-  return zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), settings_.ZoneFilter);
-}
-
-// Inline in FileLine, which every file line passes; the zone's search is a call of its own, so
-// that a run without -Z passes the file lines without it.
-inline bool LineJudge::InSelectedZoneAndDays() {
-  if (!settings_.ZoneFilter.empty() && !InSelectedZone()) return false;
-  return InAnalysedDays(settings_, dateLine_.DayNumber());
-}
-
-// A run that neither lists nor keeps the file lines looks at each only for the error of its
-// entry: this call ends there, and the rest of the work is TakeFileLine's.
-void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool keptAlready) {
-  if (!InSelectedZoneAndDays()) return;
-  const bool shown = sent ? settings_.ShowSent : settings_.ShowReceived;
-  // A line that will be neither listed nor kept can only end the run with the error of its
-  // entry; when it has none, whether the line is excluded makes no difference, and the search
-  // for the excluded texts is spared.
-  if (!shown && kept_ == nullptr && dateLine_.FindDateText() && FileLineName(line)) return;
-  TakeFileLine(line, dated, sent, keptAlready);
-}
-
 // Inline where the lines are judged: every line of the log passes these tests.
 inline void LineJudge::FileLineTests(std::string_view line, bool dated, bool kept) {
   // Where the file word stands a line holds one word, so it is a file line of one kind at most.
@@ -180,6 +155,16 @@ void LineJudge::AddCall(CallRecord& call) {
   findings_.Add(call);
 }
 
+bool LineJudge::InSelectedZoneAndDays() {
+  bool zoneSelected = true;
+  if (!settings_.ZoneFilter.empty()) {
+    if (!settings_.Periods.empty()) dialLine_.OnDay(dateLine_.DayNumber());
+    const PrefixEntry* zone = dialLine_.Zone();
+    zoneSelected = zone != nullptr && ZoneSelected(FetchField(zone->ZoneName), settings_.ZoneFilter);
+  }
+  return zoneSelected && InAnalysedDays(settings_, dateLine_.DayNumber());
+}
+
 bool LineJudge::Excluded(std::string_view line) const {
   for (const std::string& excluded : settings_.ExcludeList) {
     if (FindText(line, excluded) != 0) return true;
@@ -187,8 +172,7 @@ bool LineJudge::Excluded(std::string_view line) const {
   return false;
 }
 
-// Inline in TakeFileLine, which every listed or kept file line passes: as a call it cost more
-// than it does.
+// Inline in FileLine, which every file line passes: as a call it cost more than it does.
 inline std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view line) {
   const std::optional<std::string_view> date = dateLine_.FindDateText();
   const std::optional<std::string_view> name = FileLineName(line);
@@ -196,9 +180,14 @@ inline std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view lin
   return Entry{*date, *name};
 }
 
-void LineJudge::TakeFileLine(std::string_view line, bool dated, bool sent, bool keptAlready) {
+void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool keptAlready) {
   const bool shown = sent ? settings_.ShowSent : settings_.ShowReceived;
+  if (!InSelectedZoneAndDays()) return;
   const std::optional<Entry> entry = MakeEntry(line);
+  // A line that will be neither listed nor kept can only end the run with the error of its
+  // entry; when it has none, whether the line is excluded makes no difference, and the search
+  // for the excluded texts is spared.
+  if (!shown && kept_ == nullptr && entry) return;
   if (Excluded(line)) return;
   // A dial or charge line is kept once, whatever other class it belongs to.
   if (!keptAlready) KeepDated(line, dated);

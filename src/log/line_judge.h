@@ -103,8 +103,6 @@ class LineJudge {
   /// The current date line's record, kept in the findings' texts.
   const LogDate* KeptDate();
   bool InSelectedZoneAndDays();
-  /// Whether the call of the dial line is of a zone that -Z selects.
-  bool InSelectedZone();
   bool Excluded(std::string_view line) const;
   /// A list entry: the date text of the line's date line and the file name.
   struct Entry {
@@ -114,12 +112,7 @@ class LineJudge {
   /// The line's list entry; nullopt when it cannot be made (its date line has no date text, or
   /// the line is too short for a name), which raises 5. An entry has no length limit.
   std::optional<Entry> MakeEntry(std::string_view line);
-  /// A file line, "Sent" when `sent`, else "Rcvd"; `dated` and `keptAlready` as for
-  /// FileLineTests.
   void FileLine(std::string_view line, bool dated, bool sent, bool keptAlready);
-  /// The same for a file line of the selected zone and days that is listed or kept, or that
-  /// has no entry.
-  void TakeFileLine(std::string_view line, bool dated, bool sent, bool keptAlready);
 
   const Settings& settings_;
   ScanFindings& findings_;
