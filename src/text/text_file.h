@@ -126,13 +126,6 @@ inline std::uint64_t LineStopMask(const char* from, char a, char b) {
 #endif
 }
 
-/// The stops of the line-end bytes `a` and `b` among the first `size` bytes from `from`, at
-/// most 64: by LineStopMask for a whole window, byte by byte for the shorter one at the end of
-/// the data.
-inline std::uint64_t WindowStops(const char* from, std::size_t size, char a, char b) {
-  return size >= 64 ? LineStopMask(from, a, b) : StopsOneByOne(from, size, a, b);
-}
-
 }  // namespace text_detail
 
 /// Reads lines from a file through one buffer of large blocks. Each line is handed out as a
@@ -201,7 +194,8 @@ class LineReader {
 
  private:
   /// Hands out the lines from begin_ on that end at a line end within the buffer, up to the
-  /// first that needs the whole rule. The stops are found a window of 64 bytes at a time.
+  /// first that needs the whole rule. The stops are found a window of 64 bytes at a time; the
+  /// lines that end in the last bytes of the buffer, fewer than a window, are left to ReadLine.
   template <LineEnds kEnds, typename Visit>
   void LinesFromMasks(Visit& visit) {
     constexpr char kEnd = kEnds == LineEnds::kCr || kEnds == LineEnds::kAny ? '\r' : '\n';
@@ -209,8 +203,8 @@ class LineReader {
     const char* data = buffer_.data();
     const std::size_t end = end_;
     std::size_t begin = begin_;
-    for (std::size_t window = begin; window < end; window += 64) {
-      for (std::uint64_t stops = text_detail::WindowStops(data + window, end - window, kEnd, kOtherEnd); stops != 0;
+    for (std::size_t window = begin; end - window >= 64; window += 64) {
+      for (std::uint64_t stops = text_detail::LineStopMask(data + window, kEnd, kOtherEnd); stops != 0;
            stops &= stops - 1) {
         const std::size_t stop = window + static_cast<std::size_t>(__builtin_ctzll(stops));
         if constexpr (kEnds == LineEnds::kAny) {
