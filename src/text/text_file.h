@@ -97,31 +97,33 @@ inline std::uint64_t StopsOneByOne(const char* from, std::size_t size, char a, c
   return mask;
 }
 
+#if defined(__x86_64__)
+/// The bytes of `bytes` that are `a`, `b` or a Ctrl-Z. A line end that differs from Ctrl-Z in
+/// one bit alone, as LF (0x0A against 0x1A) does, is found with it by one compare of the bytes
+/// with that bit set: the LF rules' windows take a compare less.
+inline __m128i EndsAndCtrlZ(__m128i bytes, char a, char b) {
+  const auto oneBit = static_cast<char>(a ^ kCtrlZ);
+  if (a == b && (oneBit & (oneBit - 1)) == 0) {
+    return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(oneBit)), _mm_set1_epi8(kCtrlZ | oneBit));
+  }
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)));
+  return _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ)));
+}
+#endif
+
 /// One bit for each `a`, `b`, zero byte or Ctrl-Z among the 64 bytes from `from`, bit 0 first.
 inline std::uint64_t LineStopMask(const char* from, char a, char b) {
 #if defined(__x86_64__)
-  const __m128i endA = _mm_set1_epi8(a);
-  const __m128i endB = _mm_set1_epi8(b);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
   std::uint64_t mask = 0;
   for (int part = 0; part < 4; ++part) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
-    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, endA), _mm_cmpeq_epi8(bytes, endB));
-    __m128i hits = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ctrlZ)));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const __m128i hits = _mm_or_si128(EndsAndCtrlZ(bytes, a, b), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
     mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
   }
   return mask;
 #else
   return StopsOneByOne(from, 64, a, b);
 #endif
-}
-
-/// The stops of the line-end bytes `a` and `b` among the first `size` bytes from `from`, at
-/// most 64: by LineStopMask for a whole window, byte by byte for the shorter one at the end of
-/// the data.
-inline std::uint64_t WindowStops(const char* from, std::size_t size, char a, char b) {
-  return size >= 64 ? LineStopMask(from, a, b) : StopsOneByOne(from, size, a, b);
 }
 
 }  // namespace text_detail
@@ -192,7 +194,8 @@ class LineReader {
 
  private:
   /// Hands out the lines from begin_ on that end at a line end within the buffer, up to the
-  /// first that needs the whole rule. The stops are found a window of 64 bytes at a time.
+  /// first that needs the whole rule. The stops are found a window of 64 bytes at a time; the
+  /// lines that end in the last bytes of the buffer, fewer than a window, are left to ReadLine.
   template <LineEnds kEnds, typename Visit>
   void LinesFromMasks(Visit& visit) {
     constexpr char kEnd = kEnds == LineEnds::kCr || kEnds == LineEnds::kAny ? '\r' : '\n';
@@ -200,8 +203,8 @@ class LineReader {
     const char* data = buffer_.data();
     const std::size_t end = end_;
     std::size_t begin = begin_;
-    for (std::size_t window = begin; window < end; window += 64) {
-      for (std::uint64_t stops = text_detail::WindowStops(data + window, end - window, kEnd, kOtherEnd); stops != 0;
+    for (std::size_t window = begin; end - window >= 64; window += 64) {
+      for (std::uint64_t stops = text_detail::LineStopMask(data + window, kEnd, kOtherEnd); stops != 0;
            stops &= stops - 1) {
         const std::size_t stop = window + static_cast<std::size_t>(__builtin_ctzll(stops));
         if constexpr (kEnds == LineEnds::kAny) {

@@ -284,6 +284,25 @@ TEST(LineReader, EndOffsetIsWhereTheReadBytesEnd) {
   EXPECT_EQ(inside.EndOffset(), 6u);
 }
 
+// The masks mark the bytes that the plain rule marks one by one, for the line-end bytes of
+// every rule, on windows of bytes of every value: near the stop bytes most often, so that a
+// byte one bit away from a stop (0x0B, 0x10, 0x1B, 0x8A) meets the masks' shortcuts.
+TEST(LineStopMask, MarksTheBytesThatIsLineStopMarks) {
+  testing::RandomPicks random(23);
+  static constexpr std::pair<char, char> kEnds[] = {{'\r', '\r'}, {'\n', '\n'}, {'\r', '\n'}};
+  for (int i = 0; i < 3000; ++i) {
+    const auto [a, b] = kEnds[i % std::size(kEnds)];
+    char window[64];
+    for (char& byte : window) {
+      const int near = random.Pick(0, 3) == 0 ? random.Pick(0, 255) : random.Pick(0, 0x1f) ^ (random.Pick(0, 1) << 7);
+      byte = static_cast<char>(near);
+    }
+    EXPECT_EQ(text_detail::LineStopMask(window, a, b), text_detail::StopsOneByOne(window, 64, a, b))
+        << ::testing::PrintToString(std::string(window, 64));
+    if (HasFailure()) return;
+  }
+}
+
 TEST(FindLineStop, FindsTheFirstOfCrZeroAndCtrlZ) {
   std::string text(200, 'a');
   for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 31u, 39u, 63u, 64u, 100u, 150u, 199u}) {
