@@ -7,16 +7,9 @@
 
 #include "config/settings.h"
 #include "log/records.h"
+#include "log/unit_count.h"
 
 namespace calltab {
-
-/// The units of a call that starts `startSecs` after midnight and lasts `durationSecs`, and
-/// its cost, one unit cost for every unit begun; the time at which a unit begins chooses its
-/// length. False, with neither set, when a unit length of 0 or less would apply, since such a
-/// call never ends. (The results go out through references: a returned pair with a flag
-/// would come back through memory in pieces of different sizes.)
-bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTariff& tariff, double unitCost,
-                double& cost, std::int64_t& units);
 
 /// Where a call in a zone with bands meets a unit length of 0 or less: the stretch, its kind
 /// of day and the weekday of the day it lies in, which past midnight is not the call's.
