@@ -201,7 +201,6 @@ void TakeCall(const LoggedCall& call, CallRecord& record) {
   record.numberLength = static_cast<std::uint8_t>(number.size());
   record.zone = nullptr;
   record.cost = 0.0;
-  record.hundredths = 0;
   record.units = 0;
 }
 
@@ -233,10 +232,9 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
     record.cost = AddRepeatedly(0.0, settings.UnitCost, record.units);
   }
   record.zone = candidate;
-  // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
-  // units of 0.15, whose sum falls just short of 0.45.
-  record.hundredths =
-      FloorToInteger<std::int64_t>(static_cast<long double>(record.cost) * 100.0 + static_cast<long double>(0.1));
+  // A cost whose hundredths no long long holds stops the run here, as a call is priced; the
+  // hundredths of the others are worked out when they are printed.
+  if (!HundredthsFit(record.cost)) [[unlikely]] Raise(kOverflow);
   return true;
 }
 

@@ -279,7 +279,7 @@ TEST(CostCall, SetsEveryFieldOfARecordUsedBefore) {
       EXPECT_EQ(used.date, fresh.date);
       EXPECT_EQ(used.zone, fresh.zone);
       EXPECT_EQ(used.cost, fresh.cost);
-      EXPECT_EQ(used.hundredths, fresh.hundredths);
+      EXPECT_EQ(used.Hundredths(), fresh.Hundredths());
       EXPECT_EQ(used.units, fresh.units);
       EXPECT_EQ(used.duration, fresh.duration);
       EXPECT_EQ(used.seconds, fresh.seconds);
