@@ -199,25 +199,15 @@ void TakeCall(const LoggedCall& call, CallRecord& record) {
   record.number.fill(' ');
   std::copy(number.begin(), number.end(), record.number.begin());
   record.numberLength = static_cast<std::uint8_t>(number.size());
-  record.zone = nullptr;
-  record.cost = 0.0;
-  record.units = 0;
 }
 
-}  // namespace
-
-bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record) {
-  TakeCall(call, record);
-  const PrefixEntry* candidate = call.prefix;
-  if (candidate == nullptr) [[unlikely]] return true;  // unpriced
-  if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
-    return false;  // not a call of the analysed zone
-  }
+/// Prices a call of the entry's zone: the record's zone, cost and units.
+void PriceCall(const Settings& settings, const PrefixEntry& entry, const LoggedCall& call, CallRecord& record) {
   // The tariff of the call's day, the units after midnight too, whose prefix table gave the
   // entry.
   const TariffPeriod& period = settings.Periods.empty() ? settings : settings.PeriodOf(call.date->day);
-  if (candidate->ZoneRecord == PrefixEntry::kNoZoneRecord) [[unlikely]] throw NoZoneRecord(*candidate);
-  const ZoneTariff& zone = period.Zones[static_cast<std::size_t>(candidate->ZoneRecord)];
+  if (entry.ZoneRecord == PrefixEntry::kNoZoneRecord) [[unlikely]] throw NoZoneRecord(entry);
+  const ZoneTariff& zone = period.Zones[static_cast<std::size_t>(entry.ZoneRecord)];
   if (settings.UsesTariffKeys) {
     PriceByTariff(settings, period, zone, call, record);
   } else {
@@ -231,10 +221,28 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
     }
     record.cost = AddRepeatedly(0.0, settings.UnitCost, record.units);
   }
-  record.zone = candidate;
+  record.zone = &entry;
   // A cost whose hundredths no long long holds stops the run here, as a call is priced; the
   // hundredths of the others are worked out when they are printed.
   if (!HundredthsFit(record.cost)) [[unlikely]] Raise(kOverflow);
+}
+
+}  // namespace
+
+bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record) {
+  const PrefixEntry* candidate = call.prefix;
+  if (candidate == nullptr) [[unlikely]] {
+    record.zone = nullptr;  // unpriced
+    record.cost = 0.0;
+    record.units = 0;
+  } else {
+    if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
+      return false;  // not a call of the analysed zone
+    }
+    PriceCall(settings, *candidate, call, record);
+  }
+  // The texts last, when little else is left to keep across their copies.
+  TakeCall(call, record);
   return true;
 }
 
