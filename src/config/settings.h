@@ -95,8 +95,14 @@ struct ZoneTariff {
 /// A number prefix and the zone it belongs to.
 struct PrefixEntry {
   static constexpr std::size_t kPrefixWidth = 17;  // the bytes of a NUM line's word it keeps
+  /// ZoneRecord of a zone whose ZONE block has no END, so that no record has its name.
+  static constexpr std::int32_t kNoZoneRecord = -1;
   FixedField<kPrefixWidth> Prefix;
   FixedField<13> ZoneName;
+  /// The zone record that prices its calls, by its place in the Zones of the entry's tariff:
+  /// the last record of the name. Resolved once after reading (ResolveTariff), so that a call
+  /// looks up no name.
+  std::int32_t ZoneRecord = kNoZoneRecord;
   std::int64_t Line = 0;  // of its NUM key in CALLTAB.CFG
 };
 

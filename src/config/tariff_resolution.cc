@@ -1,6 +1,8 @@
 #include "config/tariff_resolution.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "config/holidays.h"
 
@@ -56,6 +58,24 @@ std::vector<DayStretch> DayStretches(const ZoneTariff& zone, std::size_t kind) {
   return stretches;
 }
 
+void ResolveZoneRecords(TariffPeriod& period) {
+  std::map<std::string_view, std::int32_t> lastOfName;
+  for (std::size_t zone = 0; zone < period.Zones.size(); ++zone) {
+    lastOfName[FetchField(period.Zones[zone].ZoneName)] = static_cast<std::int32_t>(zone);
+  }
+  const PrefixEntry* before = nullptr;
+  for (PrefixEntry& entry : period.Prefixes) {
+    // The entries of a zone block stand together, so the one before mostly has the same name.
+    if (before != nullptr && FetchField(before->ZoneName) == FetchField(entry.ZoneName)) {
+      entry.ZoneRecord = before->ZoneRecord;
+    } else {
+      const auto found = lastOfName.find(FetchField(entry.ZoneName));
+      entry.ZoneRecord = found != lastOfName.end() ? found->second : PrefixEntry::kNoZoneRecord;
+    }
+    before = &entry;
+  }
+}
+
 namespace {
 
 void ResolveZones(TariffPeriod& period) {
@@ -63,6 +83,7 @@ void ResolveZones(TariffPeriod& period) {
     if (!zone.HasBands()) continue;
     for (std::size_t kind = 0; kind < kDayKinds; ++kind) zone.Stretches[kind] = DayStretches(zone, kind);
   }
+  ResolveZoneRecords(period);
 }
 
 }  // namespace

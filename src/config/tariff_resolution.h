@@ -1,7 +1,7 @@
 #pragma once
 // What the tariff of CALLTAB.CFG gives can be worked out once, after the file is read: the
-// holidays' days and, for a zone with bands, what prices each part of each kind of day. A
-// call then looks them up.
+// holidays' days, for a zone with bands what prices each part of each kind of day, and the
+// zone record of each prefix. A call then looks them up.
 
 #include <cstddef>
 #include <vector>
@@ -16,7 +16,12 @@ namespace calltab {
 /// where none does, to Sunday's), and otherwise to the day's tariff line by its window.
 std::vector<DayStretch> DayStretches(const ZoneTariff& zone, std::size_t kind);
 
-/// Resolves the holidays and the stretches of every zone with bands, in every period.
+/// Sets each prefix entry's ZoneRecord: the last of the period's zone records with the entry's
+/// zone name, or none where no record has it.
+void ResolveZoneRecords(TariffPeriod& period);
+
+/// Resolves the holidays, the stretches of every zone with bands and the zone record of every
+/// prefix entry, in every period.
 void ResolveTariff(ConfigSettings& config);
 
 }  // namespace calltab

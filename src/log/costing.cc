@@ -12,19 +12,9 @@ namespace calltab {
 
 namespace {
 
-/// The zone record of the name; when several zones have the name, the later one serves.
-const ZoneTariff* FindZoneTariff(const std::vector<ZoneTariff>& zones, const FixedField<13>& zoneName) {
-  for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone) {
-    if (FetchField(zone->ZoneName) == FetchField(zoneName)) return &*zone;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-double AddRepeatedly(double sum, double addend, std::int64_t count) {
-  // Short runs, the usual ones, are quicker added one by one.
-  for (; count > 0 && count <= 64; --count) sum = sum + addend;
+/// AddRepeatedly for a run longer than the usual ones. Out of line, so that a short run, added
+/// one by one, costs no saving of registers.
+[[gnu::noinline]] double AddLongRun(double sum, double addend, std::int64_t count) {
   while (count > 0) {
     // While the sum stays within one binade [top/2, top), every addition moves it by the same
     // multiple of that binade's ulp (unless the addend falls exactly halfway between two of
@@ -54,52 +44,14 @@ double AddRepeatedly(double sum, double addend, std::int64_t count) {
   return sum;
 }
 
-namespace {
-
-/// How many units, from the one that begins at `clock`, begin on the same side of the window
-/// (so with the same length) before the call ends. Of the two bounds, the call's end and the
-/// side's edge, the nearer one decides, so only it is divided out.
-std::int64_t UnitsOfOneLength(std::int64_t clock, std::int64_t end, std::int64_t length,
-                              const DayTariff& tariff, bool inside) {
-  // The units up to the end of the call: the smallest count that takes the clock past it.
-  const auto toEnd = [&] { return end >= clock ? (end - clock) / length + 1 : 1; };
-  if (inside) {
-    // Units stay inside until one would begin at or after WindowEnd.
-    if (end < tariff.WindowEnd) return toEnd();
-    return (tariff.WindowEnd - clock + length - 1) / length;
-  }
-  if (clock > tariff.WindowStart || end <= tariff.WindowStart) return toEnd();
-  // The units up to the first that begins past WindowStart, unless that one lies beyond the
-  // window too.
-  const std::int64_t entering = (tariff.WindowStart - clock) / length + 1;
-  return clock + entering * length < tariff.WindowEnd ? entering : toEnd();
-}
-
 }  // namespace
 
-bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTariff& tariff, double unitCost,
-                double& callCost, std::int64_t& unitsCounted) {
-  // A unit is charged when it begins; the clock runs on past midnight on the scale of the day
-  // the call began. Units are taken in runs of one length, the side of the window on which a
-  // unit begins choosing its length.
-  const std::int64_t end = static_cast<std::int64_t>(startSecs) + durationSecs;
-  std::int64_t clock = startSecs;
-  double cost = 0.0;
-  std::int64_t total = 0;
-  for (;;) {
-    const bool inside = tariff.WindowStart < clock && clock < tariff.WindowEnd;
-    const std::int64_t length = inside ? tariff.UnitInside : tariff.UnitOutside;
-    if (length <= 0) return false;
-    const std::int64_t units = UnitsOfOneLength(clock, end, length, tariff, inside);
-    cost = AddRepeatedly(cost, unitCost, units);
-    total += units;
-    clock += units * length;
-    if (clock > end) {
-      callCost = cost;
-      unitsCounted = total;
-      return true;
-    }
-  }
+double AddRepeatedly(double sum, double addend, std::int64_t count) {
+  if (count > 64) [[unlikely]] return AddLongRun(sum, addend, count);
+  // Short runs, the usual ones, are quicker added one by one: four to a turn, still in order.
+  for (; count >= 4; count -= 4) sum = sum + addend + addend + addend + addend;
+  for (; count > 0; --count) sum = sum + addend;
+  return sum;
 }
 
 std::size_t DayKind(const ConfigSettings& config, std::int32_t day, int weekday) {
@@ -197,6 +149,14 @@ ProgramError NoUsableTariff(const LoggedCall& call, const ZoneTariff& zone, std:
                                               TariffPlace(zone, weekday, kind, stretch));
 }
 
+/// The error of a call whose prefix entry names a zone that no zone record has.
+ProgramError NoZoneRecord(const PrefixEntry& entry) {
+  return ProgramError(kZoneDatabaseError, "the zone " + std::string(TrimSpaces(FetchField(entry.ZoneName))) +
+                                              " has no tariff: its ZONE block has no END (its prefix " +
+                                              std::string(TrimSpaces(FetchField(entry.Prefix))) +
+                                              " is CALLTAB.CFG line " + std::to_string(entry.Line) + ")");
+}
+
 /// Prices a call by the tariff keys: the day kind (holidays), bands, the zone's or the
 /// period's prices.
 void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, const ZoneTariff& zone,
@@ -214,10 +174,10 @@ void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, con
     DayTariff tariff{};
     const std::size_t kind = weekday < 0 ? 0 : DayKind(config, call.date->day, weekday);
     if (weekday >= 0) tariff = zone.DayOf(kind);
-    if (!CountUnits(call.startSecs, call.seconds, tariff, price, record.cost, record.units)) {
-      throw NoUsableTariff(call, zone, kind, nullptr, weekday);
-    }
-    if (setup != 0.0) record.cost = AddRepeatedly(setup, price, record.units);
+    record.units = CountUnits(call.startSecs, call.seconds, tariff);
+    if (record.units == 0) throw NoUsableTariff(call, zone, kind, nullptr, weekday);
+    // A SETUP of 0, -0 too, leaves the units' sum to begin at 0.
+    record.cost = AddRepeatedly(setup != 0.0 ? setup : 0.0, price, record.units);
   }
   const std::optional<double>& minimum = zone.Minimum ? zone.Minimum : period.Minimum;
   if (minimum && record.cost < *minimum) record.cost = *minimum;
@@ -239,47 +199,50 @@ void TakeCall(const LoggedCall& call, CallRecord& record) {
   record.number.fill(' ');
   std::copy(number.begin(), number.end(), record.number.begin());
   record.numberLength = static_cast<std::uint8_t>(number.size());
-  record.zone = nullptr;
-  record.cost = 0.0;
-  record.hundredths = 0;
-  record.units = 0;
+}
+
+/// Prices a call of the entry's zone: the record's zone, cost and units.
+void PriceCall(const Settings& settings, const PrefixEntry& entry, const LoggedCall& call, CallRecord& record) {
+  // The tariff of the call's day, the units after midnight too, whose prefix table gave the
+  // entry.
+  const TariffPeriod& period = settings.Periods.empty() ? settings : settings.PeriodOf(call.date->day);
+  if (entry.ZoneRecord == PrefixEntry::kNoZoneRecord) [[unlikely]] throw NoZoneRecord(entry);
+  const ZoneTariff& zone = period.Zones[static_cast<std::size_t>(entry.ZoneRecord)];
+  if (settings.UsesTariffKeys) {
+    PriceByTariff(settings, period, zone, call, record);
+  } else {
+    // The weekday comes from the date line's text, never from the date.
+    const int weekday = call.date->weekdayNumber;
+    DayTariff tariff{};
+    if (weekday >= 0) tariff = zone.Days[static_cast<std::size_t>(weekday)];
+    record.units = CountUnits(call.startSecs, call.seconds, tariff);
+    if (record.units == 0) {
+      throw NoUsableTariff(call, zone, weekday < 0 ? 0 : static_cast<std::size_t>(weekday), nullptr, weekday);
+    }
+    record.cost = AddRepeatedly(0.0, settings.UnitCost, record.units);
+  }
+  record.zone = &entry;
+  // A cost whose hundredths no long long holds stops the run here, as a call is priced; the
+  // hundredths of the others are worked out when they are printed.
+  if (!HundredthsFit(record.cost)) [[unlikely]] Raise(kOverflow);
 }
 
 }  // namespace
 
 bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record) {
-  TakeCall(call, record);
   const PrefixEntry* candidate = call.prefix;
-  if (candidate == nullptr) [[unlikely]] return true;  // unpriced
-  if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
-    return false;  // not a call of the analysed zone
-  }
-  const std::string_view zoneName = FetchField(candidate->ZoneName);
-  // The tariff of the call's day, the units after midnight too.
-  const TariffPeriod& period = settings.Periods.empty() ? settings : settings.PeriodOf(call.date->day);
-  const ZoneTariff* zone = FindZoneTariff(period.Zones, candidate->ZoneName);
-  if (zone == nullptr) {
-    throw ProgramError(kZoneDatabaseError, "the zone " + std::string(TrimSpaces(zoneName)) +
-                                               " has no tariff: its ZONE block has no END (its prefix " +
-                                               std::string(TrimSpaces(FetchField(candidate->Prefix))) +
-                                               " is CALLTAB.CFG line " + std::to_string(candidate->Line) + ")");
-  }
-  if (settings.UsesTariffKeys) {
-    PriceByTariff(settings, period, *zone, call, record);
+  if (candidate == nullptr) [[unlikely]] {
+    record.zone = nullptr;  // unpriced
+    record.cost = 0.0;
+    record.units = 0;
   } else {
-    // The weekday comes from the date line's text, never from the date.
-    const int weekday = call.date->weekdayNumber;
-    DayTariff tariff{};
-    if (weekday >= 0) tariff = zone->Days[static_cast<std::size_t>(weekday)];
-    if (!CountUnits(call.startSecs, call.seconds, tariff, settings.UnitCost, record.cost, record.units)) {
-      throw NoUsableTariff(call, *zone, weekday < 0 ? 0 : static_cast<std::size_t>(weekday), nullptr, weekday);
+    if (!settings.ZoneFilter.empty() && !ZoneSelected(FetchField(candidate->ZoneName), settings.ZoneFilter)) {
+      return false;  // not a call of the analysed zone
     }
+    PriceCall(settings, *candidate, call, record);
   }
-  record.zone = candidate;
-  // 100 and 0.1 are double constants; the tenth of a hundredth lifts costs such as three
-  // units of 0.15, whose sum falls just short of 0.45.
-  record.hundredths =
-      FloorToInteger<std::int64_t>(static_cast<long double>(record.cost) * 100.0 + static_cast<long double>(0.1));
+  // The texts last, when little else is left to keep across their copies.
+  TakeCall(call, record);
   return true;
 }
 

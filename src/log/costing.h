@@ -7,16 +7,9 @@
 
 #include "config/settings.h"
 #include "log/records.h"
+#include "log/unit_count.h"
 
 namespace calltab {
-
-/// The units of a call that starts `startSecs` after midnight and lasts `durationSecs`, and
-/// its cost, one unit cost for every unit begun; the time at which a unit begins chooses its
-/// length. False, with neither set, when a unit length of 0 or less would apply, since such a
-/// call never ends. (The results go out through references: a returned pair with a flag
-/// would come back through memory in pieces of different sizes.)
-bool CountUnits(std::int32_t startSecs, std::int32_t durationSecs, const DayTariff& tariff, double unitCost,
-                double& cost, std::int64_t& units);
 
 /// Where a call in a zone with bands meets a unit length of 0 or less: the stretch, its kind
 /// of day and the weekday of the day it lies in, which past midnight is not the call's.
@@ -49,9 +42,9 @@ inline bool InAnalysedDays(const Settings& settings, std::int32_t day) {
   return day >= settings.FromDay && day <= settings.ToDay;
 }
 
-/// Prices a call read from the log into `record`, every field of which it sets: false for a
-/// call of a zone that -Z does not select; true, with an unpriced record, for one whose number
-/// matched no prefix. The record's date and duration are the call's. Raises 100 for a zone
+/// Prices a call read from the log into `record`, every field of which it sets when it gives
+/// true: false for a call of a zone that -Z does not select; true, with an unpriced record,
+/// for one whose number matched no prefix. The record's date and duration are the call's. Raises 100 for a zone
 /// without a tariff record or without a usable unit length. The record is the caller's, so
 /// that a call costs no record made and cleared.
 bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record);

@@ -93,6 +93,15 @@ struct LoggedCall {
   const PrefixEntry* prefix = nullptr;
 };
 
+/// Whether the hundredths of a cost (CallRecord::Hundredths) fit a long long. Beyond 2^56 a
+/// double's steps are 16, so a hundred times a cost steps by 1600 and comes no nearer to
+/// 2^63 than 192 above or 1408 below it: the last costs that fit lie just inside these
+/// bounds, on either side of 0.
+inline bool HundredthsFit(double cost) {
+  constexpr double kFirstTooLarge = 92233720368547760.0;  // 5764607523034235 steps of 16
+  return cost > -kFirstTooLarge && cost < kFirstTooLarge;
+}
+
 /// A call: priced when `zone` is set; one that matched no zone is unpriced and shows only the
 /// fields that its lines give.
 struct CallRecord {
@@ -100,7 +109,6 @@ struct CallRecord {
   /// The prefix entry of its zone; null for an unpriced call.
   const PrefixEntry* zone = nullptr;
   double cost = 0.0;              // unrounded
-  std::int64_t hundredths = 0;    // the cost as the table shows it
   std::int64_t units = 0;
   std::string_view duration;      // the charge line's duration as written, trimmed
   std::int32_t seconds = 0;       // charged: the duration with DELAY added
@@ -110,6 +118,13 @@ struct CallRecord {
   std::uint8_t numberLength = 0;
 
   bool Priced() const { return zone != nullptr; }
+  /// The cost as the table shows it, in whole hundredths, worked out when a printer asks: only
+  /// a printed record needs it. 100 and 0.1 are double constants; the tenth of a hundredth
+  /// lifts costs such as three units of 0.15, whose sum falls just short of 0.45. The cost of
+  /// a priced call is one that HundredthsFit.
+  std::int64_t Hundredths() const {
+    return FloorToInteger<std::int64_t>(static_cast<long double>(cost) * 100.0 + static_cast<long double>(0.1));
+  }
   std::string_view Clock() const { return std::string_view(clock.data(), clockLength); }
   /// The clock without the blank the table keeps before it: "14:02:33".
   std::string_view Time() const { return Clock().substr(std::min<std::size_t>(1, Clock().size())); }

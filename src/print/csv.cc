@@ -108,7 +108,7 @@ void PrintCallRows(const ScanFindings& findings, const PartOptions& parts, host:
     if (call.Priced()) {
       row.zone = call.Zone();
       row.units = std::string_view(units, std::to_chars(units, std::end(units), call.units).ptr);
-      row.cost = std::string_view(cost, AmountText(call.hundredths, cost));
+      row.cost = std::string_view(cost, AmountText(call.Hundredths(), cost));
       row.calls = "1";
     }
     AddCsvRow(row, text);

@@ -334,7 +334,7 @@ void PrintCalls(TableCalls& table, std::string& page, host::Console& out) {
     page += "</td><td>";
     PutEscaped(page, call->Zone());
     page += "</td><td class=\"n\">";
-    page.append(cost, AmountText(call->hundredths, cost));
+    page.append(cost, AmountText(call->Hundredths(), cost));
     page += "</td></tr>\n";
   }
   page += "</tbody></table></div>\n</section>\n";

@@ -62,7 +62,7 @@ void PutCall(Out& out, const CallRecord& call, std::string_view time) {
   out.Append(R"(,"units":)");
   PutInteger(out, call.units);
   out.Append(R"(,"cost":)");
-  PutAmount(out, call.hundredths);
+  PutAmount(out, call.Hundredths());
   out.Append(R"(,"priced":true})");
 }
 

@@ -55,7 +55,7 @@ std::size_t MostCallLineBytes(const CallRecord& call) {
 template <class Out>
 void PutCallLine(const CallRecord& call, Out& out) {
   char amount[32];
-  const std::string_view cost(amount, AmountText(call.hundredths, amount));
+  const std::string_view cost(amount, AmountText(call.Hundredths(), amount));
   // Six blanks and the duration, of which the last nine characters.
   const std::string_view duration = call.duration;
   const std::string_view shown = duration.size() >= 9 ? duration.substr(duration.size() - 9) : duration;

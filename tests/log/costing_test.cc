@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "config/tariff_resolution.h"
 #include "log/frontdoor_log.h"
 #include "print/report.h"
 #include "text/calendar.h"
@@ -42,9 +43,11 @@ struct PricedRun : Settings {
 };
 
 /// The call of a charge line as the judge prices it: read from its lines when its day is
-/// analysed, then priced; false where the judge adds no record.
-bool PriceCall(const Settings& run, CurrentDateLine& date, std::string_view dialLine, std::string_view chargeLine,
+/// analysed, then priced; false where the judge adds no record. The tariff, made or changed
+/// by hand, is resolved first as the reader resolves it.
+bool PriceCall(Settings& run, CurrentDateLine& date, std::string_view dialLine, std::string_view chargeLine,
                CallRecord& call) {
+  ResolveTariff(run);
   if (!InAnalysedDays(run, date.DayNumber())) return false;
   const testing::DialIndex prefixes(run.Prefixes);
   CurrentDialLine dial(prefixes.index);
@@ -96,10 +99,9 @@ TEST(CostCall, WorkedExample) {
 
 /// The cost that CountUnits gives; nullopt when it gives none.
 std::optional<double> CostOf(std::int32_t start, std::int32_t duration, const DayTariff& tariff, double unitCost) {
-  double cost = 0.0;
-  std::int64_t units = 0;
-  if (!CountUnits(start, duration, tariff, unitCost, cost, units)) return std::nullopt;
-  return cost;
+  const std::int64_t units = CountUnits(start, duration, tariff);
+  if (units == 0) return std::nullopt;
+  return AddRepeatedly(0.0, unitCost, units);
 }
 
 TEST(CountUnits, OneUnitWhenACallBeginsAndOneMoreAtEachUnitEnd) {
@@ -277,7 +279,7 @@ TEST(CostCall, SetsEveryFieldOfARecordUsedBefore) {
       EXPECT_EQ(used.date, fresh.date);
       EXPECT_EQ(used.zone, fresh.zone);
       EXPECT_EQ(used.cost, fresh.cost);
-      EXPECT_EQ(used.hundredths, fresh.hundredths);
+      EXPECT_EQ(used.Hundredths(), fresh.Hundredths());
       EXPECT_EQ(used.units, fresh.units);
       EXPECT_EQ(used.duration, fresh.duration);
       EXPECT_EQ(used.seconds, fresh.seconds);
@@ -401,7 +403,12 @@ TEST(CountUnits, RunsOfUnitsGiveTheSameCostAsOneUnitAtATime) {
     std::int32_t duration = pick(-50, i % 10 == 0 ? 400000 : 20000);
     double unitCost = costs[pick(0, 7)];
     std::optional<UnitsOneByOne> counted(std::in_place);
-    if (!CountUnits(start, duration, tariff, unitCost, counted->cost, counted->units)) counted.reset();
+    counted->units = CountUnits(start, duration, tariff);
+    if (counted->units == 0) {
+      counted.reset();
+    } else {
+      counted->cost = AddRepeatedly(0.0, unitCost, counted->units);
+    }
     ASSERT_EQ(counted, CountUnitsOneByOne(start, duration, tariff, unitCost))
         << tariff.WindowStart << " " << tariff.WindowEnd << " " << tariff.UnitOutside << " "
         << tariff.UnitInside << " start " << start << " duration " << duration << " cost " << unitCost;
@@ -410,7 +417,7 @@ TEST(CountUnits, RunsOfUnitsGiveTheSameCostAsOneUnitAtATime) {
 
 TEST(AddRepeatedly, MatchesAdditionOneAtATime) {
   for (double addend : {0.15, 0.1, 1.0 / 3, 3.0, 1e-9, 123.456, 0x1p-20 + 0x1p-60}) {
-    for (std::int64_t count : {0, 1, 2, 1000, 2000003}) {
+    for (std::int64_t count : {0, 1, 2, 3, 4, 5, 7, 8, 63, 64, 65, 1000, 2000003}) {
       for (double start : {0.0, 0.15, 1e6}) {
         double expected = start;
         for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;

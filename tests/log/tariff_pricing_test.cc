@@ -169,7 +169,7 @@ TEST_F(TariffPricingTest, SetupUnitPriceAndMinimum) {
   };
   for (const Case& c : cases) {
     Tariff tariff(Region(c.zone, c.outer));
-    EXPECT_EQ(tariff.Price("Mon 30 Dec 96", "12:00:00", c.duration).hundredths, c.hundredths) << c.what;
+    EXPECT_EQ(tariff.Price("Mon 30 Dec 96", "12:00:00", c.duration).Hundredths(), c.hundredths) << c.what;
   }
   // The unit price is added once per unit, rounded each time, after the setup charge.
   Tariff tariff(Region({"COST 0.1", "SETUP 0.07"}));

@@ -84,7 +84,7 @@ class PrintReportTest : public ::testing::Test {
     CallRecord call;
     call.date = &date_;
     call.zone = &zone_;
-    call.hundredths = 45;
+    call.cost = 0.45;
     call.duration = "2:37";
     call.clockLength = 9;
     std::copy_n(" 14:02:33", 9, call.clock.begin());

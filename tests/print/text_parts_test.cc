@@ -38,7 +38,7 @@ class TextPartsTest : public ::testing::Test {
       CallRecord call;
       call.date = i % 1000 == 998 ? &longDate_ : &date_;
       call.zone = i % 5 == 4 ? nullptr : &zone_;
-      call.hundredths = i * 7 % 1000;
+      call.cost = (i * 7 % 1000) / 100.0;
       call.units = i % 9;
       call.seconds = i % 600;
       call.duration = durations_[i % 3];
