@@ -52,6 +52,31 @@ class PrefixTrie {
     return kNone;
   }
 
+  /// The latest entry above `above` and below `below` whose prefix begins `text`, with the
+  /// prefix's length; `above` itself, of length 0, when there is none.
+  struct OnPath {
+    std::int32_t entry;
+    std::size_t length;
+  };
+  OnPath LatestOnPath(std::string_view text, std::int32_t above, std::int32_t below) const {
+    const Node* const nodes = nodes_.data();
+    const unsigned char* const bytes = bytes_.data();
+    OnPath latest{above, 0};
+    const Node* node = nodes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const unsigned char* const row = bytes + node->firstChild;
+      const unsigned char byte = static_cast<unsigned char>(text[i]);
+      std::uint32_t at = 0;
+      for (;; ++at) {
+        if (at == node->childCount) return latest;
+        if (row[at] == byte) break;
+      }
+      node = nodes + node->firstChild + at;
+      if (node->entry > latest.entry && node->entry < below) latest = {node->entry, i + 1};
+    }
+    return latest;
+  }
+
   const Node& operator[](std::uint32_t node) const { return nodes_[node]; }
   /// The prefixes added, each counted as often as it was.
   std::size_t added() const { return added_; }

@@ -42,17 +42,9 @@ class PrefixIndex {
   }
 
  private:
-  /// The latest entry above `above` and below `below` whose prefix lies on the path that the
-  /// text's bytes from `at` spell, with its length; `above` itself when there is none.
-  struct OnPath {
-    std::int32_t entry;
-    std::size_t length;
-  };
-  OnPath LatestOnPath(std::string_view text, std::size_t at, std::int32_t above, std::int32_t below) const;
-
   const PrefixTable& prefixes_;
   const PrefixTrie& trie_;
-  const std::vector<std::size_t> starts_;
+  const std::vector<std::size_t> starts_;  // from the first
   std::vector<std::pair<std::int32_t, PrefixIndex>> later_;
 };
 

@@ -138,7 +138,11 @@ class Maker : public testing::RandomPicks {
 
 TEST(PrefixIndex, RandomTablesGiveThePlainRule) {
   Maker maker(19);
-  int found = 0, laterWon = 0, earlierOccurrence = 0;  // how often each rule decided
+  // How often each part of the rule decided: a line with an entry found; more than one entry
+  // qualifying; an entry standing at a zone column but found before them, and of those, one
+  // later than the entry found, and one whose earlier occurrence runs into the column; an entry
+  // found that stands at one zone column and not at the other.
+  int found = 0, laterWon = 0, earlierOccurrence = 0, laterRefused = 0, overlapping = 0, oneColumn = 0;
   for (int t = 0; t < 3000; ++t) {
     const PrefixTable table = maker.Table();
     const testing::DialIndex index(table);
@@ -151,10 +155,16 @@ TEST(PrefixIndex, RandomTablesGiveThePlainRule) {
         const std::string_view prefix = TrimSpaces(FetchField(entry.Prefix));
         const std::int64_t first = FindText(line, prefix);
         if (first == 20 || first == 21) ++qualifying;
+        const auto standsAt = [&](std::size_t offset) {
+          return line.size() > offset && std::string_view(line).substr(offset).starts_with(prefix);
+        };
+        if (prefix.empty() || !(standsAt(19) || standsAt(20))) continue;
+        if (&entry == expected && standsAt(19) != standsAt(20)) ++oneColumn;
+        if (first >= 20) continue;
         // Standing at a zone column, but first found before them: refused.
-        const bool atZoneColumn = line.size() > 19 && (std::string_view(line).substr(19).starts_with(prefix) ||
-                                                       std::string_view(line).substr(20).starts_with(prefix));
-        if (!prefix.empty() && atZoneColumn && first < 20) ++earlierOccurrence;
+        ++earlierOccurrence;
+        laterRefused += Position(table, &entry) > Position(table, expected);
+        overlapping += first - 1 + static_cast<std::int64_t>(prefix.size()) > 19;
       }
       found += expected != nullptr;
       laterWon += qualifying > 1;
@@ -163,6 +173,9 @@ TEST(PrefixIndex, RandomTablesGiveThePlainRule) {
   EXPECT_GT(found, 30000);
   EXPECT_GT(laterWon, 10000);
   EXPECT_GT(earlierOccurrence, 100000);
+  EXPECT_GT(laterRefused, 100000);
+  EXPECT_GT(overlapping, 2000);
+  EXPECT_GT(oneColumn, 20000);
 }
 
 /// The index that a run uses, from the trie grown while CALLTAB.CFG is read, finds what the
