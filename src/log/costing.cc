@@ -207,7 +207,9 @@ void PriceCall(const Settings& settings, const PrefixEntry& entry, const LoggedC
   // entry.
   const TariffPeriod& period = settings.Periods.empty() ? settings : settings.PeriodOf(call.date->day);
   if (entry.ZoneRecord == PrefixEntry::kNoZoneRecord) [[unlikely]] throw NoZoneRecord(entry);
-  const ZoneTariff& zone = period.Zones[static_cast<std::size_t>(entry.ZoneRecord)];
+  // The entry comes from the prefix table of the same day's period, whose zones it was
+  // resolved against; at() keeps a slip in that agreement from reading past them.
+  const ZoneTariff& zone = period.Zones.at(static_cast<std::size_t>(entry.ZoneRecord));
   if (settings.UsesTariffKeys) {
     PriceByTariff(settings, period, zone, call, record);
   } else {

@@ -185,8 +185,8 @@ namespace frontdoor_detail {
 std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs);
 /// The general reading: each field read by NumericValue, summed in extended precision.
 std::int32_t StartSecondsAsRead(std::string_view dialLine, std::int16_t delaySecs);
-/// A duration field ("m:ss", "mm:ss" or "h:mm:ss") as seconds, lengthened by `delaySecs`:
-/// fields of one or two digits read as such, any other duration by the general reading.
+/// A duration field as seconds, lengthened by `delaySecs`: "m:ss", "mm:ss", "h:mm:ss" and
+/// "hh:mm:ss" read as their digits, any other duration by the general reading.
 std::int32_t DurationSeconds(std::string_view duration, std::int16_t delaySecs);
 /// The general reading, as StartSecondsAsRead.
 std::int32_t DurationSecondsAsRead(std::string_view duration, std::int16_t delaySecs);
