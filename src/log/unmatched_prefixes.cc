@@ -24,10 +24,10 @@ constexpr std::array<bool, 256> kInNumbers = [] {
 /// The place of the first character of a stored prefix that no number holds; npos for none.
 /// The field's padding is its first space, since a prefix is a word.
 std::size_t FirstForeign(std::string_view field) {
-  for (std::size_t at = 0; at < field.size() && field[at] != ' '; ++at) {
-    if (!kInNumbers[static_cast<unsigned char>(field[at])]) return at;
-  }
-  return std::string_view::npos;
+  // A space is no character of a number either: one look a byte finds the first of both.
+  std::size_t at = 0;
+  while (at < field.size() && kInNumbers[static_cast<unsigned char>(field[at])]) ++at;
+  return at < field.size() && field[at] != ' ' ? at : std::string_view::npos;
 }
 
 /// A character of a prefix as a warning shows it: a control character (a tab) by its code.

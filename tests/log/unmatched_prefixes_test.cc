@@ -31,7 +31,9 @@ std::vector<std::string> WarningsOf(const std::vector<std::string>& prefixes) {
 }
 
 TEST(UnmatchedPrefixes, APrefixWithACharacterNoNumberHoldsIsNamedAtItsLine) {
-  EXPECT_EQ(WarningsOf({"49-89", "+49-89", "49", "0049A", "49,1", "49\t1", "", "0123456789-"}),
+  // The last two fill the field, which then has no padding to end the prefix.
+  EXPECT_EQ(WarningsOf({"49-89", "+49-89", "49", "0049A", "49,1", "49\t1", "", "0123456789-", "1234567890123456-",
+                        "1234567890123456A"}),
             (std::vector<std::string>{
                 "CALLTAB.CFG line 11: the prefix +49-89 holds \"+\", which no number of a dial line holds after its "
                 "\"+\" (digits and \"-\" only): it matches no call",
@@ -40,7 +42,9 @@ TEST(UnmatchedPrefixes, APrefixWithACharacterNoNumberHoldsIsNamedAtItsLine) {
                 "CALLTAB.CFG line 14: the prefix 49,1 holds \",\", which no number of a dial line holds after its "
                 "\"+\" (digits and \"-\" only): it matches no call",
                 "CALLTAB.CFG line 15: the prefix 49\t1 holds the byte 0x09, which no number of a dial line holds after "
-                "its \"+\" (digits and \"-\" only): it matches no call"}));
+                "its \"+\" (digits and \"-\" only): it matches no call",
+                "CALLTAB.CFG line 19: the prefix 1234567890123456A holds \"A\", which no number of a dial line holds "
+                "after its \"+\" (digits and \"-\" only): it matches no call"}));
 }
 
 // What the warning says holds: a prefix of the number's characters matches the dial line that
