@@ -49,10 +49,12 @@ std::span<const KeyRule> ConfigKeys() { return kKeys; }
 bool IsTariffKey(const KeyRule& key) { return &key >= &kKeys[kFirstTariffKey] && &key < std::end(kKeys); }
 
 const KeyRule* FindKey(std::string_view word) {
-  if (word.empty()) return nullptr;
+  // Unrolled (the grammar has fewer rows than 32), the names are constants: a row costs one
+  // compare of the size, and a row of the word's size a compare of its few bytes, where the
+  // loop took seven instructions a row and a call to memcmp.
+#pragma GCC unroll 32
   for (const KeyRule& key : kKeys) {
-    // The first letters compared first: most words are told from most keys by them.
-    if (word.size() == key.name.size() && word[0] == key.name[0] && word == key.name) return &key;
+    if (word == key.name) return &key;
   }
   return nullptr;
 }

@@ -292,7 +292,10 @@ TEST_F(ConfigChecksTest, TheGrammarHasTheKeysOfTheFileAndNoOther) {
     ASSERT_NE(found, nullptr) << key.name;
     EXPECT_EQ(found->name, key.name);
   }
-  for (const char* word : {"", "ZON", "ZONEX", "Zone", "TI", "SUNDAY", ";NUM", "N"}) {
+  for (const KeyRule& key : ConfigKeys()) EXPECT_EQ(FindKey(std::string(key.name)), &key) << key.name;
+  // Words one byte from a key's name: shorter, longer, or another last or first byte.
+  for (const char* word : {"", "ZON", "ZONEX", "Zone", "TI", "SUNDAY", ";NUM", "N", "NUX", "NUMM", "XUM", "MINIMUX",
+                           "MINIMUMS", "HOLIDAX", "SETU", "EN", "ENDS"}) {
     EXPECT_EQ(FindKey(word), nullptr) << word;
   }
 }
