@@ -238,7 +238,9 @@ void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) 
     const auto [node, same, latestAbove] = reading.prefixAdded;
     // The same prefix given before still decides when no shorter one came after it.
     if (same > latestAbove) SamePrefixGiven(reading, prefix, same);
-    PrefixesBegun(reading, node, std::max(same, latestAbove));
+    // A node without children has no earlier prefix below it: most of a national table's
+    // prefixes are so, and are told without the call.
+    if (reading.period().PrefixNodes[node].childCount != 0) PrefixesBegun(reading, node, std::max(same, latestAbove));
   }
   const std::string_view value = TextValue(line);
   if (value.empty()) Warn(line.number, "NUM has no prefix: it matches no number");
