@@ -20,17 +20,34 @@ PrefixTrie::PrefixTrie(std::size_t characters) {
 }
 
 PrefixTrie::Added PrefixTrie::Add(std::string_view prefix, std::int32_t entry) {
+  // Down the nodes that are there, in hand: no node moves before one is made. A row is looked
+  // through from the child made last, as a table written in the order of its prefixes mostly
+  // goes on down the path of the prefix before.
+  Node* const nodes = nodes_.data();
+  const unsigned char* const bytes = bytes_.data();
   std::uint32_t node = 0;
   std::int32_t latestAbove = -1;
-  nodes_[0].latestBelow = entry;
-  for (char c : prefix) {
-    latestAbove = std::max(latestAbove, nodes_[node].entry);
-    const std::uint32_t child = Child(node, static_cast<unsigned char>(c));
-    node = child != kNone ? child : ChildMade(node, static_cast<unsigned char>(c));
-    nodes_[node].latestBelow = entry;
+  std::size_t i = 0;
+  nodes[0].latestBelow = entry;
+  for (; i < prefix.size(); ++i) {
+    const Node& parent = nodes[node];
+    const unsigned char* const row = bytes + parent.firstChild;
+    const unsigned char byte = static_cast<unsigned char>(prefix[i]);
+    const unsigned char* at = row + parent.childCount;
+    while (at != row && *(at - 1) != byte) --at;
+    if (at == row) break;
+    latestAbove = std::max(latestAbove, parent.entry);
+    node = static_cast<std::uint32_t>(at - 1 - bytes);
+    nodes[node].latestBelow = entry;
   }
-  const Added added{node, nodes_[node].entry, latestAbove};
-  nodes_[node].entry = entry;
+  if (i < prefix.size()) {
+    // The rest of the path is new, and holds no entry to be above this one.
+    latestAbove = std::max(latestAbove, nodes[node].entry);
+    for (; i < prefix.size(); ++i) node = ChildMade(node, static_cast<unsigned char>(prefix[i]), entry);
+  }
+  Node& last = nodes_[node];
+  const Added added{node, last.entry, latestAbove};
+  last.entry = entry;
   ++added_;
   return added;
 }
@@ -42,35 +59,42 @@ std::uint32_t PrefixTrie::RowOf(std::uint8_t room) {
   }
   const std::uint32_t row = used_;
   used_ += kRoom[room];
-  if (used_ > nodes_.size()) {
-    // The nodes are made ready a block at a time, not a row at a time.
-    nodes_.resize(std::max<std::size_t>(used_, nodes_.size() + kBlock));
-    bytes_.resize(nodes_.size(), 0);
-  }
+  if (used_ > nodes_.size()) Grow();
   return row;
 }
 
-std::uint32_t PrefixTrie::ChildMade(std::uint32_t parent, unsigned char byte) {
-  const std::uint16_t count = nodes_[parent].childCount;
-  if (count == kRoom[nodes_[parent].room]) {
-    // Full: the row moves to one of the next size, and the old one is kept for another.
-    const std::uint8_t old = nodes_[parent].room;
-    const std::uint8_t room = static_cast<std::uint8_t>(old + 1);
-    const std::uint32_t row = RowOf(room);
-    const std::uint32_t from = nodes_[parent].firstChild;
-    std::copy_n(nodes_.begin() + from, count, nodes_.begin() + row);
-    std::copy_n(bytes_.begin() + from, count, bytes_.begin() + row);
-    if (old != 0) {
-      nodes_[from].firstChild = freeRows_[old];
-      freeRows_[old] = from;
-    }
-    nodes_[parent].firstChild = row;
-    nodes_[parent].room = room;
+void PrefixTrie::Grow() {
+  // The nodes are made ready a block at a time, not a row at a time.
+  nodes_.resize(std::max<std::size_t>(used_, nodes_.size() + kBlock));
+  bytes_.resize(nodes_.size(), 0);
+}
+
+void PrefixTrie::RowMoved(std::uint32_t parent) {
+  // The row moves to one of the next size, and the old one is kept for another.
+  const std::uint8_t old = nodes_[parent].room;
+  const std::uint32_t row = RowOf(static_cast<std::uint8_t>(old + 1));
+  Node* const nodes = nodes_.data();
+  unsigned char* const bytes = bytes_.data();
+  Node& moved = nodes[parent];
+  const std::uint32_t from = moved.firstChild;
+  if (old != 0) {
+    // A node of no children had no row to copy or give up.
+    std::copy_n(nodes + from, moved.childCount, nodes + row);
+    std::copy_n(bytes + from, moved.childCount, bytes + row);
+    nodes[from].firstChild = freeRows_[old];
+    freeRows_[old] = from;
   }
-  const std::uint32_t made = nodes_[parent].firstChild + count;
-  nodes_[made] = Node{};
+  moved.firstChild = row;
+  moved.room = static_cast<std::uint8_t>(old + 1);
+}
+
+std::uint32_t PrefixTrie::ChildMade(std::uint32_t parent, unsigned char byte, std::int32_t entry) {
+  if (nodes_[parent].childCount == kRoom[nodes_[parent].room]) RowMoved(parent);
+  Node& grown = nodes_[parent];
+  const std::uint32_t made = grown.firstChild + grown.childCount;
+  ++grown.childCount;
+  nodes_[made] = Node{.latestBelow = entry};
   bytes_[made] = byte;
-  nodes_[parent].childCount = static_cast<std::uint16_t>(count + 1);
   return made;
 }
 
