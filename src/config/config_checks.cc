@@ -238,8 +238,9 @@ void ConfigChecks::Prefix(const ConfigLine& line, const ConfigReading& reading) 
     const auto [node, same, latestAbove] = reading.prefixAdded;
     // The same prefix given before still decides when no shorter one came after it.
     if (same > latestAbove) SamePrefixGiven(reading, prefix, same);
-    // A node without children has no earlier prefix below it: most of a national table's
-    // prefixes are so, and are told without the call.
+    // A node without children (a prefix longer than all before it, or new) has no earlier
+    // prefix below it: most of a national table's prefixes are so, and are told without the
+    // call.
     if (reading.period().PrefixNodes[node].childCount != 0) PrefixesBegun(reading, node, std::max(same, latestAbove));
   }
   const std::string_view value = TextValue(line);
@@ -267,7 +268,6 @@ void ConfigChecks::PrefixesBegun(const ConfigReading& reading, std::uint32_t nod
   // other zones in the order of their bytes is named, the others of other zones counted.
   const PrefixTable& table = reading.period().Prefixes;
   const PrefixTrie& prefixes = reading.period().PrefixNodes;
-  if (prefixes[node].childCount == 0) return;  // a prefix longer than all before it, or new
   const PrefixEntry& added = table.back();
   const PrefixEntry* shadowed = nullptr;
   std::int64_t more = 0;

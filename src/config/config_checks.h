@@ -72,7 +72,7 @@ class ConfigChecks {
   /// An earlier prefix still decides the zone of some number until a later one begins it:
   /// then no entry on its path is later than its own. The walk goes down only to nodes with
   /// such a prefix below them, and each is taken over once, so the trie costs a step per
-  /// character of a NUM line.
+  /// character of a NUM line. For a node with children: the caller tells the others apart.
   void PrefixesBegun(const ConfigReading& reading, std::uint32_t node, std::int32_t latestOnPath);
   /// The prefix of the latest NUM line, given before as entry `same`, which still decides:
   /// warned of when the zones differ.

@@ -20,29 +20,22 @@ PrefixTrie::PrefixTrie(std::size_t characters) {
 }
 
 PrefixTrie::Added PrefixTrie::Add(std::string_view prefix, std::int32_t entry) {
-  // Down the nodes that are there, in hand: no node moves before one is made. A row is looked
-  // through from the child made last, as a table written in the order of its prefixes mostly
-  // goes on down the path of the prefix before.
-  Node* const nodes = nodes_.data();
-  const unsigned char* const bytes = bytes_.data();
+  // Down the nodes that are there (none moves before one is made), then the rest of the path
+  // made, whose new nodes hold no entry to be above this one.
   std::uint32_t node = 0;
   std::int32_t latestAbove = -1;
   std::size_t i = 0;
-  nodes[0].latestBelow = entry;
+  nodes_[0].latestBelow = entry;
   for (; i < prefix.size(); ++i) {
-    const Node& parent = nodes[node];
-    const unsigned char* const row = bytes + parent.firstChild;
-    const unsigned char byte = static_cast<unsigned char>(prefix[i]);
-    const unsigned char* at = row + parent.childCount;
-    while (at != row && *(at - 1) != byte) --at;
-    if (at == row) break;
+    const Node& parent = nodes_[node];
+    const Node* const child = ChildOf(parent, static_cast<unsigned char>(prefix[i]));
+    if (child == nullptr) break;
     latestAbove = std::max(latestAbove, parent.entry);
-    node = static_cast<std::uint32_t>(at - 1 - bytes);
-    nodes[node].latestBelow = entry;
+    node = static_cast<std::uint32_t>(child - nodes_.data());
+    nodes_[node].latestBelow = entry;
   }
   if (i < prefix.size()) {
-    // The rest of the path is new, and holds no entry to be above this one.
-    latestAbove = std::max(latestAbove, nodes[node].entry);
+    latestAbove = std::max(latestAbove, nodes_[node].entry);
     for (; i < prefix.size(); ++i) node = ChildMade(node, static_cast<unsigned char>(prefix[i]), entry);
   }
   Node& last = nodes_[node];

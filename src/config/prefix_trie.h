@@ -42,14 +42,18 @@ class PrefixTrie {
   /// number holds only until the next Add.
   Added Add(std::string_view prefix, std::int32_t entry);
 
-  /// The child of `node` on the edge of `byte`; kNone when there is none.
-  std::uint32_t Child(std::uint32_t node, unsigned char byte) const {
-    const Node& parent = nodes_[node];
-    const unsigned char* row = bytes_.data() + parent.firstChild;
+  /// The child of `parent` on the edge of `byte`; null when there is none.
+  const Node* ChildOf(const Node& parent, unsigned char byte) const {
+    const unsigned char* const row = bytes_.data() + parent.firstChild;
     for (std::uint32_t at = 0; at < parent.childCount; ++at) {
-      if (row[at] == byte) return parent.firstChild + at;
+      if (row[at] == byte) return nodes_.data() + parent.firstChild + at;
     }
-    return kNone;
+    return nullptr;
+  }
+  /// The same by node numbers; kNone when there is none.
+  std::uint32_t Child(std::uint32_t node, unsigned char byte) const {
+    const Node* const child = ChildOf(nodes_[node], byte);
+    return child != nullptr ? static_cast<std::uint32_t>(child - nodes_.data()) : kNone;
   }
 
   /// The latest entry above `above` and below `below` whose prefix begins `text`, with the
@@ -59,6 +63,9 @@ class PrefixTrie {
     std::size_t length;
   };
   OnPath LatestOnPath(std::string_view text, std::int32_t above, std::int32_t below) const {
+    // ChildOf's walk along a row, with the end of the path met inside it: through ChildOf the
+    // test of its null costs a call's lookup 7 M instructions of a one-processor -X1 on the
+    // 100 MiB benchmark log (70.3 against 63.0 M).
     const Node* const nodes = nodes_.data();
     const unsigned char* const bytes = bytes_.data();
     OnPath latest{above, 0};

@@ -157,6 +157,16 @@ ProgramError NoZoneRecord(const PrefixEntry& entry) {
                                               " is CALLTAB.CFG line " + std::to_string(entry.Line) + ")");
 }
 
+/// The units of a call by the day's tariff line of its zone, for the kind of day `kind`;
+/// raises 100 where a unit length of 0 or less would never end it. Inline in both pricings:
+/// as a call it cost every priced call some 30 instructions.
+[[gnu::always_inline]] inline std::int64_t UnitsByDayLine(const LoggedCall& call, const ZoneTariff& zone,
+                                                          const DayTariff& tariff, std::size_t kind) {
+  const std::int64_t units = CountUnits(call.startSecs, call.seconds, tariff);
+  if (units == 0) throw NoUsableTariff(call, zone, kind, nullptr, call.date->weekdayNumber);
+  return units;
+}
+
 /// Prices a call by the tariff keys: the day kind (holidays), bands, the zone's or the
 /// period's prices.
 void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, const ZoneTariff& zone,
@@ -174,18 +184,13 @@ void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, con
     DayTariff tariff{};
     const std::size_t kind = weekday < 0 ? 0 : DayKind(config, call.date->day, weekday);
     if (weekday >= 0) tariff = zone.DayOf(kind);
-    record.units = CountUnits(call.startSecs, call.seconds, tariff);
-    if (record.units == 0) throw NoUsableTariff(call, zone, kind, nullptr, weekday);
+    record.units = UnitsByDayLine(call, zone, tariff, kind);
     // A SETUP of 0, -0 too, leaves the units' sum to begin at 0.
     record.cost = AddRepeatedly(setup != 0.0 ? setup : 0.0, price, record.units);
   }
   const std::optional<double>& minimum = zone.Minimum ? zone.Minimum : period.Minimum;
   if (minimum && record.cost < *minimum) record.cost = *minimum;
 }
-
-}  // namespace
-
-namespace {
 
 /// The fields of the record that the call gives: its texts as the table shows them.
 void TakeCall(const LoggedCall& call, CallRecord& record) {
@@ -217,10 +222,7 @@ void PriceCall(const Settings& settings, const PrefixEntry& entry, const LoggedC
     const int weekday = call.date->weekdayNumber;
     DayTariff tariff{};
     if (weekday >= 0) tariff = zone.Days[static_cast<std::size_t>(weekday)];
-    record.units = CountUnits(call.startSecs, call.seconds, tariff);
-    if (record.units == 0) {
-      throw NoUsableTariff(call, zone, weekday < 0 ? 0 : static_cast<std::size_t>(weekday), nullptr, weekday);
-    }
+    record.units = UnitsByDayLine(call, zone, tariff, weekday < 0 ? 0 : static_cast<std::size_t>(weekday));
     record.cost = AddRepeatedly(0.0, settings.UnitCost, record.units);
   }
   record.zone = &entry;

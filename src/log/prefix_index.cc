@@ -13,7 +13,8 @@ namespace {
 
 /// Whether the prefix that stands at `at`, the text's bytes [at, at + length), occurs before
 /// it: such an occurrence begins with the prefix's first byte, which the bytes before the start
-/// mostly do not hold.
+/// mostly do not hold. FindText over the bytes before gives the same answer, at 5.6 M more
+/// instructions of a one-processor -X1 on the 100 MiB benchmark log (its checks of the texts).
 bool OccursBefore(std::string_view text, std::size_t at, std::size_t length) {
   const char* const prefix = text.data() + at;
   for (const char* p = text.data();; ++p) {
