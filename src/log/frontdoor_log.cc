@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "text/calendar.h"
 
@@ -71,28 +72,82 @@ std::int32_t ClockSum(long double a, long double b, long double c) {
   return RoundToInteger<std::int32_t>(a * 3600.0 + b * 60.0 + c);
 }
 
+/// The value of a digit; above 9 for any other byte.
+inline unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
 /// The value of the two digits at `at`, or -1 where either byte is no digit.
-int TwoDigits(std::string_view text, std::size_t at) {
-  const char tens = text[at];
-  const char ones = text[at + 1];
-  if (!IsDigit(tens) || !IsDigit(ones)) return -1;
-  return (tens - '0') * 10 + (ones - '0');
+inline int TwoDigits(const char* at) {
+  const unsigned tens = DigitValue(at[0]);
+  const unsigned ones = DigitValue(at[1]);
+  return tens <= 9 && ones <= 9 ? static_cast<int>(tens * 10 + ones) : -1;
 }
 
-/// The value of the one or two digits that make up `text`, or -1 for any other text.
-int OneOrTwoDigits(std::string_view text) {
-  if (text.size() == 2) return TwoDigits(text, 0);
-  return text.size() == 1 && IsDigit(text[0]) ? text[0] - '0' : -1;
+// The usual fields, "hh:mm:ss" and "m:ss" to "hh:mm:ss", are read as their digits: NumericValue
+// reads each such field as it stands, and a sum of such small whole numbers is as exact in
+// integers as in extended precision. Nor can it overflow, DELAY added: it is below 400,000.
+// Inline in ReadCall, which reads them for every call; -1 for a field of another shape.
+
+/// The seconds of the usual clock of the dial line, before DELAY.
+inline std::int32_t UsualStart(std::string_view dialLine) {
+  constexpr std::size_t kAt = column::kStartClock - 1;
+  if (dialLine.size() < kAt + 8) return -1;
+  const char* const clock = dialLine.data() + kAt;
+  const int hours = TwoDigits(clock);
+  const int minutes = TwoDigits(clock + 3);
+  const int seconds = TwoDigits(clock + 6);
+  if ((hours | minutes | seconds) < 0) return -1;
+  return hours * 3600 + minutes * 60 + seconds;
 }
 
-/// The duration field of a charge line: between its first and second ",", trimmed. A line
-/// without a "," is taken from its start; one without a second raises 5.
-std::string_view DurationField(std::string_view chargeLine) {
-  const std::size_t first = chargeLine.find(',');
-  const std::string_view after = first == std::string_view::npos ? chargeLine : chargeLine.substr(first + 1);
-  const std::size_t second = after.find(',');
-  if (second == std::string_view::npos) Raise(kIllegalArgument);
-  return TrimSpaces(after.substr(0, second));
+/// The seconds, before DELAY, of the usual duration that begins at `at`: one or two digits,
+/// then ":" and two digits once or twice; `at` is left after it. The caller sees whether the
+/// field ends there.
+inline std::int32_t UsualDurationFrom(const char*& at, const char* end) {
+  if (at == end || DigitValue(*at) > 9) return -1;
+  int value = static_cast<int>(DigitValue(*at++));
+  if (at < end && DigitValue(*at) <= 9) value = value * 10 + static_cast<int>(DigitValue(*at++));
+  int groups = 0;
+  for (; groups < 2 && end - at >= 3 && at[0] == ':'; ++groups) {
+    const int two = TwoDigits(at + 1);
+    if (two < 0) break;
+    value = value * 60 + two;
+    at += 3;
+  }
+  return groups > 0 ? value : -1;
+}
+
+inline std::int32_t StartSecondsOf(std::string_view dialLine, std::int16_t delaySecs) {
+  const std::int32_t usual = UsualStart(dialLine);
+  return usual >= 0 ? usual - delaySecs : frontdoor_detail::StartSecondsAsRead(dialLine, delaySecs);
+}
+
+/// The duration field of a charge line, between its first and second ",", trimmed, and its
+/// seconds with DELAY added; a line with fewer than two "," raises 5. A usual field is read
+/// on the way to the second ",", which then takes no search; any other is cut at the second
+/// "," and read by the general reading.
+inline void ReadDuration(std::string_view chargeLine, std::int16_t delaySecs, LoggedCall& call) {
+  const char* const end = chargeLine.data() + chargeLine.size();
+  const void* const first = std::memchr(chargeLine.data(), ',', chargeLine.size());
+  if (first == nullptr) Raise(kIllegalArgument);
+  const char* from = static_cast<const char*>(first) + 1;
+  while (from < end && *from == ' ') ++from;
+  const char* at = from;
+  if (const std::int32_t usual = UsualDurationFrom(at, end); usual >= 0) {
+    const char* const fieldEnd = at;
+    while (at < end && *at == ' ') ++at;
+    if (at < end && *at == ',') {
+      call.duration = std::string_view(from, static_cast<std::size_t>(fieldEnd - from));
+      call.seconds = usual + delaySecs;
+      return;
+    }
+  }
+  const void* const second = std::memchr(from, ',', static_cast<std::size_t>(end - from));
+  if (second == nullptr) Raise(kIllegalArgument);
+  const char* to = static_cast<const char*>(second);
+  while (to > from && to[-1] == ' ') --to;
+  call.duration = std::string_view(from, static_cast<std::size_t>(to - from));
+  // A field of a usual shape was read above: this one is of another.
+  call.seconds = frontdoor_detail::DurationSecondsAsRead(call.duration, delaySecs);
 }
 
 }  // namespace
@@ -109,16 +164,7 @@ std::int32_t StartSecondsAsRead(std::string_view dialLine, std::int16_t delaySec
 }
 
 std::int32_t StartSeconds(std::string_view dialLine, std::int16_t delaySecs) {
-  // "hh:mm:ss": NumericValue reads each field of two digits as it stands, and a sum of such
-  // small whole numbers is as exact in integers as in extended precision.
-  constexpr std::size_t kAt = column::kStartClock - 1;
-  if (dialLine.size() >= kAt + 8) {
-    const int hours = TwoDigits(dialLine, kAt);
-    const int minutes = TwoDigits(dialLine, kAt + 3);
-    const int seconds = TwoDigits(dialLine, kAt + 6);
-    if ((hours | minutes | seconds) >= 0) return hours * 3600 + minutes * 60 + seconds - delaySecs;
-  }
-  return StartSecondsAsRead(dialLine, delaySecs);
+  return StartSecondsOf(dialLine, delaySecs);
 }
 
 std::int32_t DurationSecondsAsRead(std::string_view d, std::int16_t delaySecs) {
@@ -135,48 +181,32 @@ std::int32_t DurationSecondsAsRead(std::string_view d, std::int16_t delaySecs) {
 }
 
 std::int32_t DurationSeconds(std::string_view d, std::int16_t delaySecs) {
-  // "m:ss", "mm:ss", "h:mm:ss" and "hh:mm:ss", fields of one or two digits: read and summed
-  // as the general reading reads and sums them.
-  const std::size_t length = d.size();
-  if (length >= 4 && d[length - 3] == ':') {
-    const int seconds = TwoDigits(d, length - 2);
-    const std::string_view before = d.substr(0, length - 3);
-    if (const int minutes = OneOrTwoDigits(before); (minutes | seconds) >= 0) {
-      return AddChecked(minutes * 60 + seconds, delaySecs);
-    }
-    if (before.size() >= 4 && before[before.size() - 3] == ':') {
-      const int minutes = TwoDigits(before, before.size() - 2);
-      const int hours = OneOrTwoDigits(before.substr(0, before.size() - 3));
-      if ((hours | minutes | seconds) >= 0) return AddChecked(hours * 3600 + minutes * 60 + seconds, delaySecs);
-    }
-  }
-  return DurationSecondsAsRead(d, delaySecs);
+  const char* at = d.data();
+  const char* const end = at + d.size();
+  const std::int32_t usual = UsualDurationFrom(at, end);
+  return usual >= 0 && at == end ? usual + delaySecs : DurationSecondsAsRead(d, delaySecs);
 }
 
 }  // namespace frontdoor_detail
-
-namespace {
-
-/// The number after the first "Phone" of the dial line, at column `phone`, without leading "+".
-std::string_view PhoneNumber(std::string_view dialLine, std::int64_t phone) {
-  const auto length = static_cast<std::int64_t>(dialLine.size());
-  std::string_view number = TrimSpaces(RightText(dialLine, length - phone - 5));
-  while (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  return number;
-}
-
-}  // namespace
 
 void ReadCall(CurrentDateLine& dateLine, CurrentDialLine& dialLine, std::string_view chargeLine,
               std::int16_t delaySecs, LoggedCall& call) {
   // In this order, which decides the error of a call that lacks more than one field.
   const std::string_view dial = dialLine.text();
-  call.startSecs = frontdoor_detail::StartSeconds(dial, delaySecs);
-  call.duration = DurationField(chargeLine);
-  call.seconds = frontdoor_detail::DurationSeconds(call.duration, delaySecs);
+  call.startSecs = StartSecondsOf(dial, delaySecs);
+  ReadDuration(chargeLine, delaySecs, call);
   call.date = &dateLine.Record();
-  call.clock = MidText(dial, column::kTableTime, 9);
-  call.number = PhoneNumber(dial, dialLine.phone());
+  // The clock the table shows is columns 2 to 10; the number follows the first "Phone" of the
+  // line and the byte after it, trimmed, without its leading "+"; a line that ends before that
+  // byte has no number.
+  const char* const text = dial.data();
+  const std::size_t from = dial.empty() ? 0 : 1;
+  call.clock = std::string_view(text + from, std::min<std::size_t>(9, dial.size() - from));
+  const auto numberAt = static_cast<std::size_t>(dialLine.phone()) + 5;
+  if (numberAt > dial.size()) Raise(kIllegalArgument);
+  std::string_view number = TrimSpaces(std::string_view(text + numberAt, dial.size() - numberAt));
+  while (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  call.number = number;
   call.prefix = dialLine.Zone();
 }
 

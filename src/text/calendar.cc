@@ -1,6 +1,5 @@
 #include "text/calendar.h"
 
-#include <charconv>
 #include <chrono>
 
 #include "base/chars.h"
@@ -93,27 +92,34 @@ CalendarDate DateOfDay(std::int32_t dayNumber) {
 }
 
 namespace {
-/// Appends `n` with at least `width` characters, zeros after its sign ("-007" for -7 in 4).
-void AppendZeroPadded(std::string& text, std::int32_t n, std::size_t width) {
-  char digits[16];
-  const std::uint32_t magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-  char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const std::size_t written = static_cast<std::size_t>(end - digits) + (n < 0 ? 1 : 0);
-  if (n < 0) text += '-';
-  if (written < width) text.append(width - written, '0');
-  text.append(digits, end);
+/// Writes `n` with at least `width` characters, zeros after its sign ("-007" for -7 in 4),
+/// backwards: it ends where `at` points, and `at` is left at its first character.
+void PutZeroPadded(char*& at, std::int32_t n, std::size_t width) {
+  std::uint32_t magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  const char* const end = at;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const std::size_t sign = n < 0 ? 1 : 0;
+  while (static_cast<std::size_t>(end - at) + sign < width) *--at = '0';
+  if (n < 0) *--at = '-';
 }
 }  // namespace
 
 std::string IsoDate(std::int32_t dayNumber) {
   const CalendarDate date = DateOfDay(dayNumber);
-  std::string text;
-  AppendZeroPadded(text, date.year, 4);
-  text += '-';
-  AppendZeroPadded(text, date.month, 2);
-  text += '-';
-  AppendZeroPadded(text, date.day, 2);
-  return text;
+  // Written backwards into one buffer, of which the string is made once: appending each part
+  // to the string cost several times the working out of the date. A year takes at most 11
+  // characters with its sign.
+  char text[24];
+  char* at = text + sizeof text;
+  PutZeroPadded(at, date.day, 2);
+  *--at = '-';
+  PutZeroPadded(at, date.month, 2);
+  *--at = '-';
+  PutZeroPadded(at, date.year, 4);
+  return std::string(at, static_cast<std::size_t>(text + sizeof text - at));
 }
 
 }  // namespace calltab

@@ -135,6 +135,79 @@ TEST(ReadCall, TheWorkedExampleGivesEveryField) {
   EXPECT_EQ(call.prefix, nullptr);
 }
 
+/// What ReadCall reads from a dial and a charge line under a date line with its comma: the
+/// texts as copies, or the error it raises.
+struct CallAsRead {
+  int error = 0;
+  std::string clock, number, duration;
+  std::int32_t seconds = 0;
+};
+
+CallAsRead ReadOneCall(const std::string& dialLine, const std::string& chargeLine, std::int16_t delaySecs) {
+  CurrentDateLine date;
+  date.Assign("----------  Tue 07 Apr 92, mailer started");
+  const PrefixTable table = {PrefixEntry{}};
+  const testing::DialIndex prefixes(table);
+  CurrentDialLine dial(prefixes.index);
+  dial.Assign(dialLine);
+  LoggedCall call;
+  CallAsRead read;
+  read.error = ErrorOf([&] { ReadCall(date, dial, chargeLine, delaySecs, call); });
+  if (read.error == 0) {
+    read = {0, std::string(call.clock), std::string(call.number), std::string(call.duration), call.seconds};
+  }
+  return read;
+}
+
+TEST(ReadCall, TheClockAndTheNumberAreCutFromTheDialLineAsItStands) {
+  // The clock is columns 2 to 10, whatever they hold; the number is what follows the byte after
+  // the first "Phone", trimmed, its leading "+" dropped; a line that ends before that byte has
+  // no number, and its call raises 5.
+  struct Case {
+    std::string dial;
+    std::string clock, number;  // empty clock: error 5
+  } cases[] = {
+      {"~ 14:02:33  Phone +99-555-0100", " 14:02:33", "99-555-0100"},
+      {"~ 14:02:33  Phone99-555", " 14:02:33", "9-555"},
+      {"~ 14:02:33  Phone  ++99-1 ", " 14:02:33", "99-1"},
+      {"~ 14:02:33  Phone + 99", " 14:02:33", " 99"},
+      {"~ 14:02:33  Phone ", " 14:02:33", ""},
+      {"~Phone +97", "Phone +97", "97"},
+      {"~ 1:2 Phone +97 Phone +98", " 1:2 Phon", "97 Phone +98"},
+      {"~ 14:02:33  Phone", "", ""},
+      {"~Phone", "", ""},
+  };
+  for (const Case& c : cases) {
+    const CallAsRead read = ReadOneCall(c.dial, "$ 14:05:12  To 99, 2:37, done", 0);
+    EXPECT_EQ(read.error, c.clock.empty() ? 5 : 0) << c.dial;
+    EXPECT_EQ(read.clock, c.clock) << c.dial;
+    EXPECT_EQ(read.number, c.number) << c.dial;
+  }
+}
+
+TEST(ReadCall, TheDurationIsTheFieldBetweenTheFirstTwoCommasTrimmed) {
+  struct Case {
+    std::string charge;
+    std::string duration;  // empty: error 5
+    std::int32_t seconds;
+  } cases[] = {
+      {"$ 14:05:12  To 99-555-0100, 15:08, done", "15:08", 908 + 10},
+      {"$ 14:05:12  To 99,15:08,", "15:08", 908 + 10},
+      {"$ 14:05:12  To 99,   1:02:03  , done, 9:99", "1:02:03", 3723 + 10},
+      {"$ 14:05, 2:37, To 99, done", "2:37", 157 + 10},  // the first comma stands before "To"
+      {"$ 14:05:12  To 99,\t2:37 , done", "\t2:37", 157 + 10},
+      {"$ 14:05:12  To 99, 2 : 37 , done", "2 : 37", 2 * 3600 + 37 + 10},  // read as "h:?:ss"
+      {"$ 14:05:12  To 99, 2:37 done", "", 0},
+      {"$ 14:05:12  To 99 2:37 done", "", 0},
+  };
+  for (const Case& c : cases) {
+    const CallAsRead read = ReadOneCall("~ 14:02:33  Phone +99-555-0100", c.charge, 10);
+    EXPECT_EQ(read.error, c.duration.empty() ? 5 : 0) << c.charge;
+    EXPECT_EQ(read.duration, c.duration) << c.charge;
+    EXPECT_EQ(read.seconds, c.seconds) << c.charge;
+  }
+}
+
 /// The value of a reading, or the number of the error it raises, as text.
 std::string Outcome(const std::function<std::int32_t()>& read) {
   try {
@@ -176,6 +249,35 @@ TEST(ClockFields, UsualFieldsAreReadAsTheGeneralReadingReadsThem) {
     EXPECT_EQ(Outcome([&] { return frontdoor_detail::DurationSeconds(duration, delay); }),
               Outcome([&] { return frontdoor_detail::DurationSecondsAsRead(duration, delay); }))
         << "duration \"" << duration << "\", delay " << delay;
+  }
+}
+
+TEST(ReadCall, AUsualDurationReadOnTheWayToItsCommaIsTheFieldAsTheGeneralReadingReadsIt) {
+  // The plain rule: the field between the first two commas, trimmed, read by the general
+  // reading; fewer than two commas raise 5.
+  std::mt19937 random(27);
+  const std::string durations[] = {"d:dd", "dd:dd", "d:dd:dd", "dd:dd:dd", "ddd:dd", "d:dd:dd:dd", ":dd", ""};
+  const std::string blanks[] = {"", " ", "  ", "\t", " x"};
+  const std::int16_t delays[] = {0, 10, -10, 32767, -32768};
+  for (int round = 0; round < 20000; ++round) {
+    const std::int16_t delay = delays[random() % std::size(delays)];
+    std::string duration = NearClock(random, durations[random() % std::size(durations)]);
+    if (random() % 8 == 0) duration.insert(random() % (duration.size() + 1), 1, ',');
+    const std::string charge = "$ 14:05:12  To 99-555" + std::string(random() % 8 != 0 ? "," : "") +
+                               blanks[random() % std::size(blanks)] + duration + blanks[random() % std::size(blanks)] +
+                               (random() % 8 != 0 ? ", done" : "");
+    std::string expected = "error 5";
+    const std::size_t first = charge.find(',');
+    const std::size_t second = first == std::string::npos ? first : charge.find(',', first + 1);
+    if (second != std::string::npos) {
+      const std::string_view field = TrimSpaces(std::string_view(charge).substr(first + 1, second - first - 1));
+      const std::string seconds = Outcome([&] { return frontdoor_detail::DurationSecondsAsRead(field, delay); });
+      expected = seconds.starts_with("error") ? seconds : std::string(field) + " | " + seconds;
+    }
+    const CallAsRead read = ReadOneCall("~ 14:02:33  Phone +99-555-0100", charge, delay);
+    const std::string actual =
+        read.error != 0 ? "error " + std::to_string(read.error) : read.duration + " | " + std::to_string(read.seconds);
+    EXPECT_EQ(actual, expected) << "charge line \"" << charge << "\", delay " << delay;
   }
 }
 
