@@ -59,7 +59,8 @@ namespace {
 constexpr bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 /// Reads the characters of a number while skipping the blanks that the old runtime let stand
-/// anywhere inside one ("1 2" is 12).
+/// anywhere inside one ("1 2" is 12). A zero byte, like any other byte that no number holds,
+/// ends the number where it stands, so the text needs no search for one.
 class NumberCursor {
  public:
   NumberCursor(std::string_view text, std::size_t begin, std::size_t end)
@@ -85,8 +86,6 @@ double NumericValue(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && IsNumberBlank(text[begin])) ++begin;
   std::size_t end = text.size() - begin > 255 ? begin + 255 : text.size();
-  std::size_t zero = text.find('\0', begin);
-  if (zero != std::string_view::npos && zero < end) end = zero;
   NumberCursor cursor(text, begin, end);
 
   bool negative = false;
