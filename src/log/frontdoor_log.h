@@ -74,13 +74,41 @@ inline bool IsDialLine(std::string_view line) { return DialLinePhone(line) != 0;
 /// "$" in column 1 and "To" anywhere: the duration of a completed outgoing call.
 inline bool IsChargeLine(std::string_view line) { return line.starts_with('$') && FindText(line, "To") != 0; }
 
-/// The first `word` ("Sent" or "Rcvd") of the line begins in column 13: it stands there, and
-/// at none of the columns before.
-inline bool IsFileLine(std::string_view line, std::string_view word) {
+/// The word of a file line ("Sent" or "Rcvd"), with the columns before column 13 where the same
+/// word can stand in a line that holds it in column 13. It can where it ends before column 13;
+/// where it would end inside the word there, only when the word ends with bytes it begins
+/// with: neither "Sent" nor "Rcvd" does, so their file-line tests look at the 9 columns where
+/// an earlier word ends before column 13, not at all 12.
+class FileWord {
+ public:
+  consteval FileWord(const char* word) : text_(word) {
+    constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
+    for (std::size_t at = 0; at < kAt; ++at) {
+      if (at + text_.size() <= kAt || RepeatsItsStart(kAt - at)) earlierColumns_ = at + 1;
+    }
+  }
+  std::string_view text() const { return text_; }
+  /// The columns from the first up to the last where an earlier word can stand.
+  std::size_t earlierColumns() const { return earlierColumns_; }
+
+ private:
+  /// Whether the word's bytes from `shift` on are its first.
+  consteval bool RepeatsItsStart(std::size_t shift) const {
+    return text_.substr(shift) == text_.substr(0, text_.size() - shift);
+  }
+
+  std::string_view text_;
+  std::size_t earlierColumns_ = 0;
+};
+
+/// The first `word` of the line begins in column 13: it stands there, and at none of the
+/// columns before.
+inline bool IsFileLine(std::string_view line, FileWord word) {
   constexpr auto kAt = static_cast<std::size_t>(column::kFileWord - 1);
-  if (line.size() < kAt + word.size() || line.compare(kAt, word.size(), word) != 0) return false;
-  for (std::size_t at = 0; at < kAt; ++at) {
-    if (line.compare(at, word.size(), word) == 0) return false;
+  const std::string_view text = word.text();
+  if (line.size() < kAt + text.size() || line.compare(kAt, text.size(), text) != 0) return false;
+  for (std::size_t at = 0; at < word.earlierColumns(); ++at) {
+    if (line.compare(at, text.size(), text) == 0) return false;
   }
   return true;
 }

@@ -155,7 +155,8 @@ void LineJudge::AddCall(CallRecord& call) {
   findings_.Add(call);
 }
 
-bool LineJudge::InSelectedZoneAndDays() {
+// Inline in FileLine, the first thing that every file line asks.
+inline bool LineJudge::InSelectedZoneAndDays() {
   bool zoneSelected = true;
   if (!settings_.ZoneFilter.empty()) {
     if (!settings_.Periods.empty()) dialLine_.OnDay(dateLine_.DayNumber());
@@ -181,13 +182,14 @@ inline std::optional<LineJudge::Entry> LineJudge::MakeEntry(std::string_view lin
 }
 
 void LineJudge::FileLine(std::string_view line, bool dated, bool sent, bool keptAlready) {
-  const bool shown = sent ? settings_.ShowSent : settings_.ShowReceived;
   if (!InSelectedZoneAndDays()) return;
-  const std::optional<Entry> entry = MakeEntry(line);
+  const bool shown = sent ? settings_.ShowSent : settings_.ShowReceived;
   // A line that will be neither listed nor kept can only end the run with the error of its
-  // entry; when it has none, whether the line is excluded makes no difference, and the search
-  // for the excluded texts is spared.
-  if (!shown && kept_ == nullptr && entry) return;
+  // entry; when it has one, whether the line is excluded makes no difference, and the search
+  // for the excluded texts is spared. Whether the entry can be made is asked before it is:
+  // such a line, most of those of a run that lists nothing, takes no copy of its parts.
+  if (!shown && kept_ == nullptr && FileLineName(line) && dateLine_.FindDateText()) return;
+  const std::optional<Entry> entry = MakeEntry(line);
   if (Excluded(line)) return;
   // A dial or charge line is kept once, whatever other class it belongs to.
   if (!keptAlready) KeepDated(line, dated);

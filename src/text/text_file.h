@@ -203,7 +203,9 @@ class LineReader {
     const char* data = buffer_.data();
     const std::size_t end = end_;
     std::size_t begin = begin_;
-    for (std::size_t window = begin; end - window >= 64; window += 64) {
+    if (end - begin < 64) return;
+    const std::size_t lastWindow = end - 64;
+    for (std::size_t window = begin; window <= lastWindow; window += 64) {
       for (std::uint64_t stops = text_detail::LineStopMask(data + window, kEnd, kOtherEnd); stops != 0;
            stops &= stops - 1) {
         const std::size_t stop = window + static_cast<std::size_t>(__builtin_ctzll(stops));
@@ -223,7 +225,8 @@ class LineReader {
             next = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
           }
         } else if constexpr (kEnds == LineEnds::kCrLf) {
-          if (data[stop] != '\n' || length == 0 || data[stop - 1] != '\r') return;
+          // The stop and the byte before it, compared as one: CR LF ends the line.
+          if (length == 0 || std::string_view(data + stop - 1, 2) != "\r\n") return;
           --length;
           next = stop + 1;
         } else if constexpr (kEnds == LineEnds::kLf) {

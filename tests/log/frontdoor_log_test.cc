@@ -63,6 +63,10 @@ TEST(LineClasses, EachLineGetsTheClassesOfItsColumns) {
       {"$ 14:05:12  to 99", false, false, false, false, false},
       {"$ xTox", false, false, true, false, false},
       {"* 14:03:01  Rcvd B.ZIP", false, false, false, false, true},
+      {"* 02:03:SentSent X", false, false, false, false, false},  // first at column 9
+      {"* 02:03:RcvdRcvd X", false, false, false, false, false},
+      {"* 02:03:RcvdSent X", false, false, false, true, false},
+      {"* 02:03:SentRcvd X", false, false, false, false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsDateLine(c.line), c.date) << c.line;
@@ -70,6 +74,28 @@ TEST(LineClasses, EachLineGetsTheClassesOfItsColumns) {
     EXPECT_EQ(IsChargeLine(c.line), c.charge) << c.line;
     EXPECT_EQ(IsFileLine(c.line, "Sent"), c.sent) << c.line;
     EXPECT_EQ(IsFileLine(c.line, "Rcvd"), c.received) << c.line;
+  }
+}
+
+// A word that ends with bytes it begins with can stand before column 13 overlapping itself
+// there; the test looks for it at those columns too.
+TEST(LineClasses, AWordThatEndsWithItsStartIsFoundOverlappingTheOneInColumnThirteen) {
+  struct Case {
+    std::string_view line;
+    bool abab, aaaa;
+  } cases[] = {
+      {"0123456789ababab", false, false},  // "abab" first at column 11
+      {"01234567890abab", false, false},   // too short
+      {"01234567890babab", true, false},
+      {"012345678aaaaaaa", false, false},  // "aaaa" first at column 10
+      {"0123456789aaaaaa", false, false},
+      {"01234567890aaaaa", false, false},
+      {"0123456789abaaaa", false, true},
+      {"01234567890baaaa", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFileLine(c.line, "abab"), c.abab) << c.line;
+    EXPECT_EQ(IsFileLine(c.line, "aaaa"), c.aaaa) << c.line;
   }
 }
 
