@@ -30,10 +30,9 @@ PrefixTrie::Added PrefixTrie::Add(std::string_view prefix, std::int32_t entry) {
   node->latestBelow = entry;
   for (; i < prefix.size(); ++i) {
     // The row's bytes stand at the places of its nodes: the byte found is the child's place.
-    const unsigned char* at = bytes + node->firstChild;
-    const unsigned char* const end = at + node->childCount;
-    const unsigned char byte = static_cast<unsigned char>(prefix[i]);
-    while (at != end && *at != byte) ++at;
+    const unsigned char* const row = bytes + node->firstChild;
+    const unsigned char* const end = row + node->childCount;
+    const unsigned char* const at = std::find(row, end, static_cast<unsigned char>(prefix[i]));
     if (at == end) break;
     latestAbove = std::max(latestAbove, node->entry);
     node = nodes + (at - bytes);
