@@ -92,9 +92,12 @@ class PrefixTrie {
   /// The sizes of the rows: a full row moves to one of the next size. Rows of 11 hold the ten
   /// digits and one more character, as a node of a phone tariff has at most.
   static constexpr std::array<std::uint16_t, 14> kRoom = {0, 1, 2, 4, 7, 11, 16, 24, 36, 54, 81, 122, 183, 256};
-  /// A new child of `parent` on the edge of `byte`, under which `entry` is the latest.
+  /// A new child of `parent`, which has children, on the edge of `byte`, under which `entry`
+  /// is the latest.
   std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte, std::int32_t entry);
-  /// The full row of `parent`'s children, moved to one of the next size.
+  /// The first child of `parent`, which has none, in a row of one.
+  std::uint32_t FirstChildMade(std::uint32_t parent, unsigned char byte, std::int32_t entry);
+  /// The full row of `parent`'s children (one at least), moved to one of the next size.
   void RowMoved(std::uint32_t parent);
   /// A row of the size class, from the rows given up or past the last.
   std::uint32_t RowOf(std::uint8_t room);
