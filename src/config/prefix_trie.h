@@ -80,7 +80,9 @@ class PrefixTrie {
   /// start, tests no bound at each step (2.7 M instructions of a one-processor -X1 on the 100
   /// MiB benchmark log). ChildOf's walk along a row, with the end of the path met inside it:
   /// through ChildOf the test of its null costs a call's lookup 7 M instructions (70.3 against
-  /// 63.0 M).
+  /// 63.0 M). The row is walked by a node number as wide as a pointer, from which the child's
+  /// node follows at once: 3.6 M fewer than a walk by pointers into the row (5.5 M with 100,000
+  /// NUM lines), 1.7 M fewer than by a 32-bit number.
   template <bool kBelow>
   OnPath Walk(std::string_view text, std::int32_t above, std::int32_t below) const {
     const Node* const nodes = nodes_.data();
@@ -90,13 +92,13 @@ class PrefixTrie {
     OnPath latest{above, 0};
     const Node* node = nodes;
     for (const unsigned char* at = first; at != end; ++at) {
-      const unsigned char* child = bytes + node->firstChild;
-      const unsigned char* const last = child + node->childCount;
+      std::size_t child = node->firstChild;
+      const std::size_t last = child + node->childCount;
       for (;; ++child) {
         if (child == last) return latest;
-        if (*child == *at) break;
+        if (bytes[child] == *at) break;
       }
-      node = nodes + (child - bytes);
+      node = nodes + child;
       if (node->entry > latest.entry && (!kBelow || node->entry < below)) {
         latest = {node->entry, static_cast<std::size_t>(at - first) + 1};
       }
