@@ -56,32 +56,16 @@ class PrefixTrie {
     return child != nullptr ? static_cast<std::uint32_t>(child - nodes_.data()) : kNone;
   }
 
-  /// The latest entry above `above` and below `below` whose prefix begins `text`, with the
-  /// prefix's length; `above` itself, of length 0, when there is none.
+  /// The latest entry above `above` whose prefix begins `text`, with the prefix's length;
+  /// `above` itself, of length 0, when there is none.
   struct OnPath {
     std::int32_t entry;
     std::size_t length;
   };
+  OnPath LatestOnPath(std::string_view text, std::int32_t above) const { return Walk<false>(text, above, 0); }
+  /// The same, of the entries below `below` too.
   OnPath LatestOnPath(std::string_view text, std::int32_t above, std::int32_t below) const {
-    // ChildOf's walk along a row, with the end of the path met inside it: through ChildOf the
-    // test of its null costs a call's lookup 7 M instructions of a one-processor -X1 on the
-    // 100 MiB benchmark log (70.3 against 63.0 M).
-    const Node* const nodes = nodes_.data();
-    const unsigned char* const bytes = bytes_.data();
-    OnPath latest{above, 0};
-    const Node* node = nodes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const unsigned char* const row = bytes + node->firstChild;
-      const unsigned char byte = static_cast<unsigned char>(text[i]);
-      std::uint32_t at = 0;
-      for (;; ++at) {
-        if (at == node->childCount) return latest;
-        if (row[at] == byte) break;
-      }
-      node = nodes + node->firstChild + at;
-      if (node->entry > latest.entry && node->entry < below) latest = {node->entry, i + 1};
-    }
-    return latest;
+    return Walk<true>(text, above, below);
   }
 
   const Node& operator[](std::uint32_t node) const { return nodes_[node]; }
@@ -92,6 +76,35 @@ class PrefixTrie {
   /// The sizes of the rows: a full row moves to one of the next size. Rows of 11 hold the ten
   /// digits and one more character, as a node of a phone tariff has at most.
   static constexpr std::array<std::uint16_t, 14> kRoom = {0, 1, 2, 4, 7, 11, 16, 24, 36, 54, 81, 122, 183, 256};
+  /// LatestOnPath, of the entries below `below` when `kBelow`: the usual walk, the first at a
+  /// start, tests no bound at each step (2.7 M instructions of a one-processor -X1 on the 100
+  /// MiB benchmark log). ChildOf's walk along a row, with the end of the path met inside it:
+  /// through ChildOf the test of its null costs a call's lookup 7 M instructions (70.3 against
+  /// 63.0 M). The row is walked by a node number as wide as a pointer, from which the child's
+  /// node follows at once: 3.6 M fewer than a walk by pointers into the row (5.5 M with 100,000
+  /// NUM lines), 1.7 M fewer than by a 32-bit number.
+  template <bool kBelow>
+  OnPath Walk(std::string_view text, std::int32_t above, std::int32_t below) const {
+    const Node* const nodes = nodes_.data();
+    const unsigned char* const bytes = bytes_.data();
+    const auto* const first = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = first + text.size();
+    OnPath latest{above, 0};
+    const Node* node = nodes;
+    for (const unsigned char* at = first; at != end; ++at) {
+      std::size_t child = node->firstChild;
+      const std::size_t last = child + node->childCount;
+      for (;; ++child) {
+        if (child == last) return latest;
+        if (bytes[child] == *at) break;
+      }
+      node = nodes + child;
+      if (node->entry > latest.entry && (!kBelow || node->entry < below)) {
+        latest = {node->entry, static_cast<std::size_t>(at - first) + 1};
+      }
+    }
+    return latest;
+  }
   /// A new child of `parent`, which has children, on the edge of `byte`, under which `entry`
   /// is the latest.
   std::uint32_t ChildMade(std::uint32_t parent, unsigned char byte, std::int32_t entry);

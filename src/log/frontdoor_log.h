@@ -9,9 +9,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "log/prefix_index.h"
@@ -179,16 +181,20 @@ class CurrentDialLine {
   void Assign(std::string_view line) { Assign(line, FindText(line, "Phone")); }
   /// The same, for a line whose first "Phone" the caller has found at column `phone`.
   void Assign(std::string_view line, std::int64_t phone) {
-    text_.assign(line);
+    // The line's bytes into a room that only grows: std::string's assign cost a dial line 12
+    // instructions more (3.4 M of a one-processor -X1 on the 100 MiB benchmark log).
+    if (line.size() > room_.size()) room_.resize(line.size());
+    if (!line.empty()) std::memcpy(room_.data(), line.data(), line.size());
+    size_ = line.size();
     phone_ = phone;
     zone_.reset();
   }
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return {room_.data(), size_}; }
   /// The column of the first "Phone" of the line; 0 for none.
   std::int64_t phone() const { return phone_; }
   /// The last entry whose prefix stands first at the zone columns; null when none does.
   const PrefixEntry* Zone() {
-    if (!zone_) zone_ = current_->Find(text_);
+    if (!zone_) zone_ = current_->Find(text());
     return *zone_;
   }
   /// Finds the zone by the prefix table of the tariff in force on a day.
@@ -201,7 +207,8 @@ class CurrentDialLine {
  private:
   const PrefixIndex& prefixes_;
   const PrefixIndex* current_;
-  std::string text_;
+  std::vector<char> room_;  // the line in its first size_ bytes
+  std::size_t size_ = 0;
   std::int64_t phone_ = 0;
   std::optional<const PrefixEntry*> zone_;  // null inside: found, of no zone
 };

@@ -31,11 +31,12 @@ bool OccursBefore(std::string_view text, std::size_t at, std::size_t length) {
 /// is, no other entry of the path can win, and only when it is not is the path walked again for
 /// the one before it.
 std::int32_t LatestFirstAt(const PrefixTrie& trie, std::string_view text, std::size_t at, std::int32_t above) {
-  for (std::int32_t below = INT32_MAX;;) {
-    const PrefixTrie::OnPath next = trie.LatestOnPath(text.substr(at), above, below);
-    if (next.entry == above || !OccursBefore(text, at, next.length)) return next.entry;
-    below = next.entry;
+  const std::string_view from = text.substr(at);
+  PrefixTrie::OnPath next = trie.LatestOnPath(from, above);
+  while (next.entry != above && OccursBefore(text, at, next.length)) [[unlikely]] {
+    next = trie.LatestOnPath(from, above, next.entry);
   }
+  return next.entry;
 }
 
 /// The starts from the first on.

@@ -363,6 +363,30 @@ TEST(CurrentDateLine, EachValueIsThatOfTheLineAssignedLast) {
   }
 }
 
+TEST(CurrentDialLine, HoldsTheLineAssignedLastAfterItsBytesAreGone) {
+  // Longer and shorter lines one after another, each from a buffer that is written over once
+  // it is assigned, as the reader's block is: the dial line is the line's own bytes, and its
+  // zone that of the line.
+  PrefixEntry region;
+  StoreField("99-5", region.Prefix);
+  const PrefixTable table = {region};
+  const testing::DialIndex prefixes(table);
+  CurrentDialLine dial(prefixes.index);
+  const std::string lines[] = {"~ 14:02:33  Phone +99-555-0100", "~ 14:02:33  Phone +9", "",
+                               "~ 14:02:33  Phone +99-555-0100 and a tail longer than any line before it",
+                               "~ 14:02:33  Phone +99-5", "x"};
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& line : lines) {
+      std::string block = line;
+      dial.Assign(block);
+      block.assign(block.size(), '#');
+      EXPECT_EQ(dial.text(), line);
+      EXPECT_EQ(dial.phone(), FindText(line, "Phone")) << line;
+      EXPECT_EQ(dial.Zone(), prefixes.Find(line)) << line;
+    }
+  }
+}
+
 TEST(DateLineDayNumber, ReadsTheFixedColumns) {
   struct Case {
     std::string line;
