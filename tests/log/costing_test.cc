@@ -42,9 +42,9 @@ struct PricedRun : Settings {
   double TotalCost = 0.0;
 };
 
-/// The call of a charge line as the judge prices it: read from its lines when its day is
-/// analysed, then priced; false where the judge adds no record. The tariff, made or changed
-/// by hand, is resolved first as the reader resolves it.
+/// The call of a charge line as the judge prices and keeps it: read from its lines when its
+/// day is analysed, then priced, then its own fields taken; false where the judge adds no
+/// record. The tariff, made or changed by hand, is resolved first as the reader resolves it.
 bool PriceCall(Settings& run, CurrentDateLine& date, std::string_view dialLine, std::string_view chargeLine,
                CallRecord& call) {
   ResolveTariff(run);
@@ -54,7 +54,9 @@ bool PriceCall(Settings& run, CurrentDateLine& date, std::string_view dialLine, 
   dial.Assign(dialLine);
   LoggedCall logged;
   ReadCall(date, dial, chargeLine, run.DelaySecs, logged);
-  return CostCall(run, logged, call);
+  if (!CostCall(run, logged, call)) return false;
+  TakeCall(logged, call);
+  return true;
 }
 
 /// One call on its own, priced as a scan prices it: its cost is added to the total.
