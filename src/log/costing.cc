@@ -27,10 +27,12 @@ namespace {
       const double units = addend / ulp;
       const double step = std::nearbyint(units);
       if (units < 0x1p52 && units - std::floor(units) != 0.5 && step > 0) {
-        // Additions whose exact sum stays below top, less one for safety at the boundary.
-        long double room = (static_cast<long double>(top) - sum - addend) / (step * ulp);
-        std::int64_t jump = room > 2 ? static_cast<std::int64_t>(room) - 1 : 0;
-        if (jump > count) jump = count;
+        // Additions whose exact sum stays below top, less one for safety at the boundary. Where
+        // the room holds the whole count (an infinite room too, in the last binade, whose top is
+        // infinity), the jump is the count: the room itself may be too large for an integer.
+        const long double room = (static_cast<long double>(top) - sum - addend) / (step * ulp);
+        std::int64_t jump = 0;
+        if (room > 2) jump = room >= static_cast<long double>(count) + 1 ? count : static_cast<std::int64_t>(room) - 1;
         if (jump > 0) {
           sum = sum + static_cast<double>(jump) * step * ulp;
           count -= jump;

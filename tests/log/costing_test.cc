@@ -446,6 +446,21 @@ TEST(AddRepeatedly, MatchesAdditionOneAtATimeForRandomValues) {
   }
 }
 
+TEST(AddRepeatedly, MatchesAdditionOneAtATimeInTheLargestBinade) {
+  // Sums from 2^1023 on, whose binade ends at infinity, in runs long enough to be made at once,
+  // and with addends that reach infinity within the run.
+  std::mt19937_64 random(23);
+  for (int i = 0; i < 2000; ++i) {
+    const double start = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52, 1023);
+    const double addend = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52, 960 + static_cast<int>(random() % 64));
+    const std::int64_t count = 65 + static_cast<std::int64_t>(random() % 2000);
+    double expected = start;
+    for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;
+    ASSERT_EQ(AddRepeatedly(start, addend, count), expected)
+        << std::hexfloat << addend << " " << start << " " << std::dec << count;
+  }
+}
+
 TEST(CountUnits, TheLongestCallEndsAtOnce) {
   DayTariff seconds{0, 0, 1, 1};
   std::optional<double> cost = CostOf(0, INT32_MAX, seconds, 1.0);
