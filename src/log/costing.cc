@@ -27,10 +27,12 @@ namespace {
       const double units = addend / ulp;
       const double step = std::nearbyint(units);
       if (units < 0x1p52 && units - std::floor(units) != 0.5 && step > 0) {
-        // Additions whose exact sum stays below top, less one for safety at the boundary.
-        long double room = (static_cast<long double>(top) - sum - addend) / (step * ulp);
-        std::int64_t jump = room > 2 ? static_cast<std::int64_t>(room) - 1 : 0;
-        if (jump > count) jump = count;
+        // Additions whose exact sum stays below top, less one for safety at the boundary. Where
+        // the room holds the whole count (an infinite room too, in the last binade, whose top is
+        // infinity), the jump is the count: the room itself may be too large for an integer.
+        const long double room = (static_cast<long double>(top) - sum - addend) / (step * ulp);
+        std::int64_t jump = 0;
+        if (room > 2) jump = room >= static_cast<long double>(count) + 1 ? count : static_cast<std::int64_t>(room) - 1;
         if (jump > 0) {
           sum = sum + static_cast<double>(jump) * step * ulp;
           count -= jump;
@@ -192,20 +194,6 @@ void PriceByTariff(const ConfigSettings& config, const TariffPeriod& period, con
   if (minimum && record.cost < *minimum) record.cost = *minimum;
 }
 
-/// The fields of the record that the call gives: its texts as the table shows them.
-void TakeCall(const LoggedCall& call, CallRecord& record) {
-  record.date = call.date;
-  record.duration = call.duration;
-  record.seconds = call.seconds;
-  const std::string_view clock = call.clock.substr(0, record.clock.size());
-  std::copy(clock.begin(), clock.end(), record.clock.begin());
-  record.clockLength = static_cast<std::uint8_t>(clock.size());
-  const std::string_view number = call.number.substr(0, record.number.size());
-  record.number.fill(' ');
-  std::copy(number.begin(), number.end(), record.number.begin());
-  record.numberLength = static_cast<std::uint8_t>(number.size());
-}
-
 /// Prices a call of the entry's zone: the record's zone, cost and units.
 void PriceCall(const Settings& settings, const PrefixEntry& entry, const LoggedCall& call, CallRecord& record) {
   // The tariff of the call's day, the units after midnight too, whose prefix table gave the
@@ -245,8 +233,6 @@ bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& reco
     }
     PriceCall(settings, *candidate, call, record);
   }
-  // The texts last, when little else is left to keep across their copies.
-  TakeCall(call, record);
   return true;
 }
 

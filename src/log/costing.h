@@ -42,12 +42,12 @@ inline bool InAnalysedDays(const Settings& settings, std::int32_t day) {
   return day >= settings.FromDay && day <= settings.ToDay;
 }
 
-/// Prices a call read from the log into `record`, every field of which it sets when it gives
-/// true: false for a call of a zone that -Z does not select; true, with an unpriced record,
-/// for one whose number matched no prefix. The record's date and duration are the call's. Raises 100 for a zone
-/// without a tariff record or without a usable unit length, 6 for a cost whose hundredths no
-/// long long holds. The record is the caller's, so that a call costs no record made and
-/// cleared.
+/// Prices a call read from the log into `record`, whose zone, cost and units it sets when it
+/// gives true: false for a call of a zone that -Z does not select; true, with an unpriced
+/// record, for one whose number matched no prefix. The call's own fields are left to TakeCall
+/// (log/records.h), for the records that are kept. Raises 100 for a zone without a tariff
+/// record or without a usable unit length, 6 for a cost whose hundredths no long long holds.
+/// The record is the caller's, so that a call costs no record made and cleared.
 bool CostCall(const Settings& settings, const LoggedCall& call, CallRecord& record);
 
 }  // namespace calltab

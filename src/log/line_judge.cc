@@ -76,7 +76,7 @@ void LineJudge::DollarLine(std::string_view line) {
     if (InAnalysedDays(settings_, dateLine_.DayNumber())) {
       if (!settings_.Periods.empty()) dialLine_.OnDay(dateLine_.DayNumber());
       ReadCall(dateLine_, dialLine_, line, settings_.DelaySecs, logged_);
-      if (CostCall(settings_, logged_, call_)) AddCall(call_);
+      if (CostCall(settings_, logged_, call_)) AddCall(logged_, call_);
     }
   }
   FileLineTests(line, false, charge);
@@ -143,12 +143,19 @@ std::string ShownInWarning(std::string_view dateText) {
 
 }  // namespace
 
-void LineJudge::AddCall(CallRecord& call) {
-  if (!call.Priced() && ++findings_.UnmatchedCalls == 1) {
-    findings_.FirstUnmatched = {ShownInWarning(call.date->text), std::string(call.Number())};
-  }
-  // What the record points to lives only as long as its lines: a kept record takes copies.
+void LineJudge::NoteFirstUnmatched(const LoggedCall& logged) {
+  CallRecord shown;
+  TakeCall(logged, shown);
+  findings_.FirstUnmatched = {ShownInWarning(shown.date->text), std::string(shown.Number())};
+}
+
+// Inline in DollarLine, which every priced call passes.
+inline void LineJudge::AddCall(const LoggedCall& logged, CallRecord& call) {
+  if (!call.Priced() && ++findings_.UnmatchedCalls == 1) [[unlikely]] NoteFirstUnmatched(logged);
+  // Only a kept record needs the call's own fields; what they point to lives only as long as
+  // its lines, so it takes copies.
   if (findings_.Keeps(call)) {
+    TakeCall(logged, call);
     call.date = KeptDate();
     call.duration = findings_.Texts.Keep(call.duration);
   }

@@ -98,8 +98,11 @@ class LineJudge {
   void NoteDateLineAtFault(ProgramError& error);
   void Keep(std::string_view line);
   void KeepDated(std::string_view line, bool lineIsTheDateLine);
-  /// Counts and keeps a call; a kept one first takes copies of the texts it points to.
-  void AddCall(CallRecord& call);
+  /// Counts and keeps a call priced from `logged`; a kept one first takes the call's fields
+  /// and copies of the texts they point to.
+  void AddCall(const LoggedCall& logged, CallRecord& call);
+  /// The date and number of the first call that matched no zone, for the warning.
+  [[gnu::cold]] void NoteFirstUnmatched(const LoggedCall& logged);
   /// The current date line's record, kept in the findings' texts.
   const LogDate* KeptDate();
   bool InSelectedZoneAndDays();

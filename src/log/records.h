@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -99,7 +100,7 @@ struct LoggedCall {
 /// bounds, on either side of 0.
 inline bool HundredthsFit(double cost) {
   constexpr double kFirstTooLarge = 92233720368547760.0;  // 5764607523034235 steps of 16
-  return cost > -kFirstTooLarge && cost < kFirstTooLarge;
+  return std::fabs(cost) < kFirstTooLarge;  // false for a NaN, as both bounds are
 }
 
 /// A call: priced when `zone` is set; one that matched no zone is unpriced and shows only the
@@ -133,6 +134,22 @@ struct CallRecord {
   std::string_view ZoneField() const { return zone != nullptr ? FetchField(zone->ZoneName) : std::string_view(); }
   std::string_view Zone() const { return TrimSpaces(ZoneField()); }
 };
+
+/// The fields of a call's record that the call gives: its date, its duration and its texts as
+/// the table shows them. Only a record that is kept or shown needs them, so a call that is only
+/// counted costs no copies.
+inline void TakeCall(const LoggedCall& call, CallRecord& record) {
+  record.date = call.date;
+  record.duration = call.duration;
+  record.seconds = call.seconds;
+  const std::string_view clock = call.clock.substr(0, record.clock.size());
+  std::copy(clock.begin(), clock.end(), record.clock.begin());
+  record.clockLength = static_cast<std::uint8_t>(clock.size());
+  const std::string_view number = call.number.substr(0, record.number.size());
+  record.number.fill(' ');
+  std::copy(number.begin(), number.end(), record.number.begin());
+  record.numberLength = static_cast<std::uint8_t>(number.size());
+}
 
 /// A listed file: the date line it stands under, and the file's name as the line gives it.
 struct FileEntry {

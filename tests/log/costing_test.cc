@@ -42,9 +42,9 @@ struct PricedRun : Settings {
   double TotalCost = 0.0;
 };
 
-/// The call of a charge line as the judge prices it: read from its lines when its day is
-/// analysed, then priced; false where the judge adds no record. The tariff, made or changed
-/// by hand, is resolved first as the reader resolves it.
+/// The call of a charge line as the judge prices and keeps it: read from its lines when its
+/// day is analysed, then priced, then its own fields taken; false where the judge adds no
+/// record. The tariff, made or changed by hand, is resolved first as the reader resolves it.
 bool PriceCall(Settings& run, CurrentDateLine& date, std::string_view dialLine, std::string_view chargeLine,
                CallRecord& call) {
   ResolveTariff(run);
@@ -54,7 +54,9 @@ bool PriceCall(Settings& run, CurrentDateLine& date, std::string_view dialLine, 
   dial.Assign(dialLine);
   LoggedCall logged;
   ReadCall(date, dial, chargeLine, run.DelaySecs, logged);
-  return CostCall(run, logged, call);
+  if (!CostCall(run, logged, call)) return false;
+  TakeCall(logged, call);
+  return true;
 }
 
 /// One call on its own, priced as a scan prices it: its cost is added to the total.
@@ -437,6 +439,21 @@ TEST(AddRepeatedly, MatchesAdditionOneAtATimeForRandomValues) {
     if (i % 4 == 0) addend = std::ldexp(static_cast<double>(random() % 64) * 2 + 1, -static_cast<int>(random() % 8));
     double start = i % 3 == 0 ? 0.0 : std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 70));
     std::int64_t count = static_cast<std::int64_t>(random() % 3000);
+    double expected = start;
+    for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;
+    ASSERT_EQ(AddRepeatedly(start, addend, count), expected)
+        << std::hexfloat << addend << " " << start << " " << std::dec << count;
+  }
+}
+
+TEST(AddRepeatedly, MatchesAdditionOneAtATimeInTheLargestBinade) {
+  // Sums from 2^1023 on, whose binade ends at infinity, in runs long enough to be made at once,
+  // and with addends that reach infinity within the run.
+  std::mt19937_64 random(23);
+  for (int i = 0; i < 2000; ++i) {
+    const double start = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52, 1023);
+    const double addend = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52, 960 + static_cast<int>(random() % 64));
+    const std::int64_t count = 65 + static_cast<std::int64_t>(random() % 2000);
     double expected = start;
     for (std::int64_t k = 0; k < count; ++k) expected = expected + addend;
     ASSERT_EQ(AddRepeatedly(start, addend, count), expected)

@@ -40,6 +40,7 @@ class Tariff {
     ReadCall(dateLine, dial, "$ 00:00:00  To " + number + ", " + duration + ", done", settings.DelaySecs, logged);
     CallRecord record;
     EXPECT_TRUE(CostCall(settings, logged, record));
+    TakeCall(logged, record);
     return record;
   }
 
