@@ -200,8 +200,10 @@ void ReadCall(CurrentDateLine& dateLine, CurrentDialLine& dialLine, std::string_
   // line and the byte after it, trimmed, without its leading "+"; a line that ends before that
   // byte has no number.
   const char* const text = dial.data();
-  const std::size_t from = dial.empty() ? 0 : 1;
-  call.clock = std::string_view(text + from, std::min<std::size_t>(9, dial.size() - from));
+  constexpr auto kClockAt = static_cast<std::size_t>(column::kTableTime - 1);
+  constexpr std::size_t kClockWidth = 9;
+  const std::size_t from = std::min(kClockAt, dial.size());
+  call.clock = std::string_view(text + from, std::min(kClockWidth, dial.size() - from));
   const auto numberAt = static_cast<std::size_t>(dialLine.phone()) + 5;
   if (numberAt > dial.size()) Raise(kIllegalArgument);
   std::string_view number = TrimSpaces(std::string_view(text + numberAt, dial.size() - numberAt));

@@ -213,6 +213,8 @@ class CurrentDialLine {
   std::optional<const PrefixEntry*> zone_;  // null inside: found, of no zone
 };
 
+// The call's clock and duration as ReadCall reads them, for the test that compares them with
+// the general reading.
 namespace frontdoor_detail {
 /// Seconds after midnight at which the dial line says the call began, moved `delaySecs`
 /// earlier: the fields of the usual clock "hh:mm:ss" read as two digits each, any other
