@@ -4,6 +4,7 @@
 // prefixes before it. The reader of CALLTAB.CFG grows it line by line, and its checks ask it
 // which earlier prefixes a new one begins; the zone lookup walks the same trie.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -42,18 +43,13 @@ class PrefixTrie {
   /// number holds only until the next Add.
   Added Add(std::string_view prefix, std::int32_t entry);
 
-  /// The child of `parent` on the edge of `byte`; null when there is none.
-  const Node* ChildOf(const Node& parent, unsigned char byte) const {
-    const unsigned char* const row = bytes_.data() + parent.firstChild;
-    for (std::uint32_t at = 0; at < parent.childCount; ++at) {
-      if (row[at] == byte) return nodes_.data() + parent.firstChild + at;
-    }
-    return nullptr;
-  }
-  /// The same by node numbers; kNone when there is none.
+  /// The child of `node` on the edge of `byte`, by the reader's search of a row (Add); kNone
+  /// when there is none.
   std::uint32_t Child(std::uint32_t node, unsigned char byte) const {
-    const Node* const child = ChildOf(nodes_[node], byte);
-    return child != nullptr ? static_cast<std::uint32_t>(child - nodes_.data()) : kNone;
+    const unsigned char* const row = bytes_.data() + nodes_[node].firstChild;
+    const unsigned char* const end = row + nodes_[node].childCount;
+    const unsigned char* const at = std::find(row, end, byte);
+    return at != end ? static_cast<std::uint32_t>(at - bytes_.data()) : kNone;
   }
 
   /// The latest entry above `above` whose prefix begins `text`, with the prefix's length;
@@ -78,9 +74,9 @@ class PrefixTrie {
   static constexpr std::array<std::uint16_t, 14> kRoom = {0, 1, 2, 4, 7, 11, 16, 24, 36, 54, 81, 122, 183, 256};
   /// LatestOnPath, of the entries below `below` when `kBelow`: the usual walk, the first at a
   /// start, tests no bound at each step (2.7 M instructions of a one-processor -X1 on the 100
-  /// MiB benchmark log). ChildOf's walk along a row, with the end of the path met inside it:
-  /// through ChildOf the test of its null costs a call's lookup 7 M instructions (70.3 against
-  /// 63.0 M). The row is walked by a node number as wide as a pointer, from which the child's
+  /// MiB benchmark log). The row is searched with the end of the path met inside the search:
+  /// a walk by a child looked up first and tested for none after cost a call's lookup 7 M
+  /// instructions (70.3 against 63.0 M). The row is walked by a node number as wide as a pointer, from which the child's
   /// node follows at once: 3.6 M fewer than a walk by pointers into the row (5.5 M with 100,000
   /// NUM lines), 1.7 M fewer than by a 32-bit number.
   template <bool kBelow>
